@@ -1,0 +1,43 @@
+# Shared by scripts/run and scripts/test: the Debian packages Tollbeam needs
+# to build, run and test, installed when missing.
+
+TOLLBEAM_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+  libldns-dev libbenchmark-dev
+  dbus-daemon python3-dbusmock xvfb xauth poppler-utils
+)
+
+tollbeam_missing_packages() {
+  local pkg missing=()
+  for pkg in "${TOLLBEAM_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  printf '%s\n' "${missing[@]}"
+}
+
+tollbeam_install_packages() {
+  local missing
+  mapfile -t missing < <(tollbeam_missing_packages)
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  [ -z "${missing[0]}" ] && return 0
+  echo "Installing Debian packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tollbeam_jobs() {
+  nproc 2>/dev/null || echo 2
+}
