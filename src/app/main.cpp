@@ -1,13 +1,122 @@
+// The desktop program's composition root: it builds the real services and
+// hands them to the windows.
+
+#include "base/core/desktophelpers.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+#include "base/platform/displaysettings.h"
+#include "base/platform/helpviewer.h"
+#include "base/platform/paths.h"
+#include "gui/core/dynamess.h"
+#include "gui/core/mainform.h"
+#include "gui/core/splash.h"
+#include "gui/help/helpwindow.h"
+#include "gui/platform/desktopshell.h"
+#include "gui/platform/qtsoundplayer.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+// Below 15 bits per pixel the program's pictures look wrong; offer the
+// desktop's display settings and end when the user takes them.
+bool PassesColourDepthCheck()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= 15)
+        return true;
+    const auto answer = QMessageBox::question(
+        nullptr, QObject::tr("Tollbeam"),
+        QObject::tr("Tollbeam requires a display setting of at least 800x600 in 16bit colour. "
+                    "\r\nWould you like to change your display settings now?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return true;
+    QStringList command = DisplaySettingsCommand();
+    if (!command.isEmpty()) {
+        const QString program = command.takeFirst();
+        QProcess::startDetached(program, command);
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Tollbeam"));
-    QMainWindow window;
-    window.setWindowTitle(QObject::tr("Velmora Tollbeam"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tollbeam"));
+    QApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tollbeam"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QObject::tr("Times and prices your Internet connections and keeps a call log."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QObject::tr("Keep the data files in <dir>."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QObject::tr("Read and write the settings in <file>."),
+                                    QStringLiteral("file"));
+    parser.addOption(dataDir);
+    parser.addOption(config);
+    parser.process(app);
+
+    if (!PassesColourDepthCheck())
+        return 0;
+
+    PathInputs inputs = SystemPathInputs();
+    inputs.DataDirOption = parser.value(dataDir);
+    inputs.ConfigOption = parser.value(config);
+
+    Workspace::Environment env;
+    env.Paths = ResolveAppPaths(inputs);
+    env.System = SystemFormats::FromLocale(QLocale::system());
+    env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    env.ProgramPath = QCoreApplication::applicationFilePath();
+    QDir().mkpath(env.Paths.DataDir);
+
+    SystemClock clock;
+    Workspace work(env, clock);
+
+    const QString shared = SharedDataDir(QCoreApplication::applicationDirPath());
+    // The help window keeps its size in the program's settings file.
+    QSettings helpSettings(env.Paths.ConfigFile, QSettings::IniFormat);
+    QtHelpViewer help(HelpCollectionFile(shared), &helpSettings);
+    auto showHelp = [&help](const QString &topic) { help.ShowHelpTopic(topic); };
+    DialogPrompter prompter(nullptr, showHelp);
+
+    QtSoundPlayer sounds;
+    DesktopShell shell;
+    DesktopSettings desktopSettings;
+    desktopSettings.PlayApplicationSounds = [&work] {
+        return work.Settings().PlayApplicationSounds;
+    };
+    desktopSettings.WebSiteAddress = [&work] { return work.Settings().WebSiteAddress; };
+    desktopSettings.SupportMailAddress = [&work] { return work.Settings().SupportMailAddress; };
+    DesktopHelpers desktop(sounds, shell, shared + QStringLiteral("/sounds/default"),
+                           desktopSettings);
+
+    {
+        TSplash splash(work.Files(), work.Store(), prompter, clock, showHelp);
+        if (splash.exec() != QDialog::Accepted)
+            return 0;
+    }
+
+    TMainForm window(MainServices{work, prompter, desktop, help});
+    prompter.SetParent(&window);
     window.show();
     return app.exec();
 }

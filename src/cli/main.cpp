@@ -1,7 +1,56 @@
+#include "cli/commands.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+void PrintUsage(QTextStream &out)
+{
+    out << "Usage: tollbeam-cli [--data-dir DIR] [--config FILE] COMMAND [ARGS]\n"
+           "\n"
+           "Commands:\n"
+           "  init              prepare the data folder as a first start does\n"
+           "  dump FILE [--all] print a data file as JSON (Providers.data, Log.data,\n"
+           "                    Tariffs.data, Alerts.data, Users.data)\n";
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tollbeam"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    CliOptions options;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    while (!args.isEmpty() && args.first().startsWith(u"--")) {
+        const QString option = args.takeFirst();
+        if (option == u"--help") {
+            PrintUsage(out);
+            return 0;
+        }
+        if ((option == u"--data-dir" || option == u"--config") && args.isEmpty()) {
+            err << "tollbeam-cli: " << option << " needs a value\n";
+            return 2;
+        }
+        if (option == u"--data-dir")
+            options.DataDir = args.takeFirst();
+        else if (option == u"--config")
+            options.ConfigFile = args.takeFirst();
+        else {
+            err << "tollbeam-cli: unknown option " << option << "\n";
+            return 2;
+        }
+    }
+    if (args.isEmpty()) {
+        PrintUsage(err);
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    return RunCommand(command, args, options, out, err);
 }

@@ -13,7 +13,13 @@
 class ScriptedPrompter final : public Prompter
 {
 public:
-    enum Variant { VariantYesNo, VariantYesNoOptOut, VariantYesNoCancel, VariantNotice };
+    enum Variant
+    {
+        VariantYesNo,
+        VariantYesNoOptOut,
+        VariantYesNoCancel,
+        VariantNotice
+    };
 
     struct Call
     {

@@ -44,7 +44,8 @@ void TestCoreTypes::parseMoney_data()
     QTest::newRow("half to even down") << "0.00005" << QChar(u'.') << true << qint64(0);
     QTest::newRow("half to even up") << "0.00015" << QChar(u'.') << true << qint64(2);
     QTest::newRow("above half") << "0.000051" << QChar(u'.') << true << qint64(1);
-    QTest::newRow("tie decided far out") << "0.00025000000000001" << QChar(u'.') << true << qint64(3);
+    QTest::newRow("tie decided far out")
+        << "0.00025000000000001" << QChar(u'.') << true << qint64(3);
     QTest::newRow("negative tie") << "-0.00015" << QChar(u'.') << true << qint64(-2);
     QTest::newRow("comma separator") << " 3,25 " << QChar(u',') << true << qint64(32500);
     QTest::newRow("leading separator") << ".5" << QChar(u'.') << true << qint64(5000);
@@ -176,10 +177,14 @@ void TestCoreTypes::dataFolderRules_data()
     QTest::addColumn<QString>("env");
     QTest::addColumn<bool>("portable");
     QTest::addColumn<QString>("expected"); // relative to the temp dir; "exe" or "std" or a name
-    QTest::newRow("option wins") << "opt" << "envdir" << true << "opt";
-    QTest::newRow("environment next") << "" << "envdir" << true << "envdir";
-    QTest::newRow("portable marker") << "" << "" << true << "exe";
-    QTest::newRow("standard location") << "" << "" << false << "std";
+    QTest::newRow("option wins") << "opt"
+                                 << "envdir" << true << "opt";
+    QTest::newRow("environment next") << ""
+                                      << "envdir" << true << "envdir";
+    QTest::newRow("portable marker") << ""
+                                     << "" << true << "exe";
+    QTest::newRow("standard location") << ""
+                                       << "" << false << "std";
 }
 
 void TestCoreTypes::dataFolderRules()
@@ -204,8 +209,9 @@ void TestCoreTypes::dataFolderRules()
     in.StandardConfigDir = root.filePath(QStringLiteral("stdconf"));
     const AppPaths paths = ResolveAppPaths(in);
     QCOMPARE(paths.DataDir, root.filePath(expected));
-    const QString expectedConfig = portable ? root.filePath(QStringLiteral("exe/tollbeam.conf"))
-                                            : root.filePath(QStringLiteral("stdconf/tollbeam.conf"));
+    const QString expectedConfig = portable
+                                       ? root.filePath(QStringLiteral("exe/tollbeam.conf"))
+                                       : root.filePath(QStringLiteral("stdconf/tollbeam.conf"));
     QCOMPARE(paths.ConfigFile, expectedConfig);
 }
 

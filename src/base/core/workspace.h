@@ -1,0 +1,148 @@
+#pragma once
+
+#include "base/core/datafiles.h"
+#include "base/core/displaytexts.h"
+#include "base/core/formats.h"
+#include "base/core/mainsettings.h"
+#include "base/core/settingsstore.h"
+#include "base/platform/autostart.h"
+#include "base/platform/paths.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class Clock;
+
+// What happened to one data file while the program started.
+struct StartupFile
+{
+    DataFileId Id = DataFileId::Providers;
+    LoadOutcome Outcome = LoadOutcome::Missing;
+    bool Written = false;   // it was missing and has been written
+    SaveResult WriteResult; // the result of that write
+};
+
+// The tables, the settings and the signed-in user's state, held for the whole
+// run. The main window owns one Workspace; tool windows and editors read and
+// change it; tollbeam-cli runs on one of its own.
+class Workspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        AppPaths Paths;
+        SystemFormats System;     // the system's formats, remembered at start
+        QString AutostartHome;    // XDG config home for the autostart entry
+        QString ProgramPath;      // written into the autostart entry
+    };
+
+    Workspace(Environment environment, Clock &clock, QObject *parent = nullptr);
+    ~Workspace() override;
+
+    Clock &GetClock() const { return m_clock; }
+    const AppPaths &Paths() const { return m_env.Paths; }
+    DataFiles &Files() { return *m_files; }
+    SettingsStore &Store() { return *m_store; }
+    MainSettings &Settings() { return m_settings; }
+    const MainSettings &Settings() const { return m_settings; }
+    DisplayFormats &Formats() { return m_formats; }
+    const DisplayFormats &Formats() const { return m_formats; }
+
+    ProviderTable &Providers() { return m_providers; }
+    CallLogTable &CallLog() { return m_callLog; }
+    TariffTable &Tariffs() { return m_tariffs; }
+    AlertTable &Alerts() { return m_alerts; }
+    UserTable &Users() { return m_users; }
+    const ProviderTable &Providers() const { return m_providers; }
+    const CallLogTable &CallLog() const { return m_callLog; }
+    const TariffTable &Tariffs() const { return m_tariffs; }
+    const AlertTable &Alerts() const { return m_alerts; }
+    const UserTable &Users() const { return m_users; }
+    const std::array<char, 6> &Signature() const { return m_signature; }
+
+    // The signed-in user and the rights taken from that user's record.
+    QString CurrentUserName;
+    bool CurrentUserIsAdmin = false;
+    bool MayEditTariffs = false;
+    bool MayEditProviders = false;
+    bool MayEditAlarms = false;
+    bool MayEditCallLog = false;
+
+    // What the windows show, and whether the "no dial-up accounts" notice
+    // has been shown in this run.
+    DisplayTexts Display;
+    bool NoAccountsShown = false;
+
+    // Brings everything up as the main window's creation does: start values,
+    // the signed-in name, empty tables, then Providers, Log, Tariffs, the
+    // settings, Alerts and Users in that order, then every missing file
+    // written (Log, Providers, Tariffs, Alerts, Users), then the rights.
+    // Returns what happened to each file, in load order.
+    std::array<StartupFile, 5> Start();
+
+    // False on a first run (no stored main settings): nothing is read or
+    // applied then. Otherwise reads the stored values and applies the formats.
+    bool LoadSettings();
+    // Writes the autostart entry and every main setting.
+    SaveResult SaveSettings();
+    void ApplyFormats();
+
+    SaveResult SaveProviders();
+    SaveResult SaveCallLog();
+    SaveResult SaveTariffs();
+    SaveResult SaveAlerts();
+    SaveResult SaveUsers();
+    SaveResult Save(DataFileId id);
+    // The saves of the program's end, in order; stops at nothing, returns the
+    // failures.
+    QList<SaveResult> SaveAllDataFiles();
+
+    // Rights of CurrentUserName from the last record carrying that name.
+    void ComputeRights();
+    // Index of the first user record with exactly this name, or -1.
+    int FindUserByName(const QString &name) const;
+
+Q_SIGNALS:
+    // A data file or the settings could not be written; the text names the
+    // file and the reason. The tables in memory are unchanged.
+    void SaveFailed(const QString &message);
+
+private:
+    SaveResult Report(SaveResult result);
+
+    Environment m_env;
+    Clock &m_clock;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<DataFiles> m_files;
+    AutostartEntry m_autostart;
+    MainSettings m_settings;
+    DisplayFormats m_formats;
+    std::array<char, 6> m_signature = DataFileSignature;
+
+    ProviderTable m_providers;
+    CallLogTable m_callLog;
+    TariffTable m_tariffs;
+    AlertTable m_alerts;
+    UserTable m_users;
+};
+
+// What the log-in window and "tollbeam-cli init" do before the main tables
+// exist: read Users.data with the load rules, and when it is missing make the
+// first user (the default administrator) and write the file.
+struct LoginUsers
+{
+    UserTable Users;
+    LoadOutcome Outcome = LoadOutcome::Missing;
+    bool Created = false;
+    SaveResult WriteResult;
+};
+LoginUsers LoadLoginUsers(const DataFiles &files, QDate today);
+
+// The name stored by the last successful log-in, "Administrator" when none.
+QString LastSignedInUser(const SettingsStore &store);
+void RememberSignedInUser(SettingsStore &store, const QString &name);

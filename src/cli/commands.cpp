@@ -1,0 +1,216 @@
+#include "cli/commands.h"
+
+#include "base/core/recordjson.h"
+#include "base/core/settingskeys.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+Workspace::Environment MakeEnvironment(const CliOptions &options)
+{
+    PathInputs in = SystemPathInputs();
+    in.DataDirOption = options.DataDir;
+    in.ConfigOption = options.ConfigFile;
+    Workspace::Environment env;
+    env.Paths = ResolveAppPaths(in);
+    env.System = SystemFormats::FromLocale(QLocale::system());
+    env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    env.ProgramPath = QCoreApplication::applicationDirPath() + QStringLiteral("/tollbeam");
+    return env;
+}
+
+// The folder must exist (or be creatable) and be readable.
+bool CheckFolder(const QString &folder, QTextStream &err)
+{
+    QFileInfo info(folder);
+    if (!info.exists() && !QDir().mkpath(folder)) {
+        err << "tollbeam-cli: cannot create the data folder " << folder << "\n";
+        return false;
+    }
+    info.refresh();
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        err << "tollbeam-cli: cannot read the data folder " << folder << "\n";
+        return false;
+    }
+    return true;
+}
+
+QString OutcomeText(const StartupFile &f)
+{
+    if (f.Written)
+        return QStringLiteral("created");
+    switch (f.Outcome) {
+    case LoadOutcome::Loaded:
+        return QStringLiteral("loaded");
+    case LoadOutcome::SetAside:
+        return QStringLiteral("set aside");
+    case LoadOutcome::Unreadable:
+        return QStringLiteral("unreadable");
+    case LoadOutcome::Missing:
+        return QStringLiteral("missing");
+    }
+    return {};
+}
+
+int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
+{
+    SystemClock clock;
+    Workspace workspace(MakeEnvironment(options), clock);
+    if (!CheckFolder(workspace.Paths().DataDir, err))
+        return 2;
+
+    // As at a real first start, the log-in step makes the first user before
+    // the main tables are loaded.
+    const LoginUsers login = LoadLoginUsers(workspace.Files(), clock.Today());
+    if (!login.WriteResult.Ok) {
+        err << "tollbeam-cli: " << login.WriteResult.Error << "\n";
+        return 2;
+    }
+    const auto files = workspace.Start();
+    int status = 0;
+    for (const StartupFile &f : files) {
+        const QString name = QString::fromLatin1(InfoOf(f.Id).FileName);
+        if (!f.WriteResult.Ok) {
+            err << "tollbeam-cli: " << f.WriteResult.Error << "\n";
+            status = 2;
+            continue;
+        }
+        const qint64 size = QFileInfo(workspace.Files().PathOf(f.Id)).size();
+        const bool created = f.Written || (f.Id == DataFileId::Users && login.Created);
+        out << name << ' ' << size << ' '
+            << (created ? QStringLiteral("created") : OutcomeText(f)) << '\n';
+    }
+    return status;
+}
+
+std::optional<DataFileId> FileByName(const QString &name)
+{
+    for (DataFileId id : {DataFileId::Providers, DataFileId::CallLog, DataFileId::Tariffs,
+                          DataFileId::Alerts, DataFileId::Users}) {
+        if (name.compare(QLatin1String(InfoOf(id).FileName), Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return std::nullopt;
+}
+
+template <typename Table>
+QJsonObject DumpTable(const QString &name, const Table &table, bool all)
+{
+    QJsonArray records;
+    const int n = all ? Table::Capacity : qMin(int(table.Count), Table::Capacity);
+    for (int i = 0; i < n; ++i)
+        records.append(ToJson(table.Records[size_t(i)]));
+    const auto &sig = DataFileSignature;
+    return {
+        {QStringLiteral("file"), name},
+        {QStringLiteral("signature"), QString::fromLatin1(sig.data() + 1, sig[0])},
+        {QStringLiteral("count"), table.Count},
+        {QStringLiteral("current"), table.Current},
+        {QStringLiteral("records"), records},
+    };
+}
+
+template <typename Table, typename Load>
+int DumpWith(const QString &name, const DataFiles &files, DataFileId id, Load load, bool all,
+             QTextStream &out, QTextStream &err)
+{
+    auto table = std::make_unique<Table>();
+    const LoadOutcome outcome = load(*table);
+    switch (outcome) {
+    case LoadOutcome::Loaded:
+        break;
+    case LoadOutcome::Missing:
+        err << "tollbeam-cli: " << files.PathOf(id) << " does not exist\n";
+        return 2;
+    case LoadOutcome::Unreadable:
+        err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
+        return 2;
+    case LoadOutcome::SetAside:
+        err << "tollbeam-cli: " << files.PathOf(id)
+            << " has a wrong signature or size; it was set aside as "
+            << files.SetAsidePathOf(id) << "\n";
+        return 2;
+    }
+    out << QJsonDocument(DumpTable(name, *table, all)).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
+int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out,
+            QTextStream &err)
+{
+    QString fileName;
+    bool all = false;
+    for (const QString &a : args) {
+        if (a == u"--all")
+            all = true;
+        else if (fileName.isEmpty())
+            fileName = a;
+        else {
+            err << "tollbeam-cli: dump takes one file name\n";
+            return 2;
+        }
+    }
+    const std::optional<DataFileId> id = FileByName(fileName);
+    if (!id) {
+        err << "tollbeam-cli: unknown data file \"" << fileName
+            << "\" (expected Providers.data, Log.data, Tariffs.data, Alerts.data or Users.data)\n";
+        return 2;
+    }
+    const Workspace::Environment env = MakeEnvironment(options);
+    const QFileInfo folder(env.Paths.DataDir);
+    if (!folder.isDir() || !folder.isReadable()) {
+        err << "tollbeam-cli: cannot read the data folder " << env.Paths.DataDir << "\n";
+        return 2;
+    }
+    SettingsStore store(env.Paths.ConfigFile);
+    const DataFiles files(env.Paths.DataDir,
+                          quint16(store.Value(SettingsKeys::Settings::UserFileKey).toInt()));
+    const QString name = QString::fromLatin1(InfoOf(*id).FileName);
+    switch (*id) {
+    case DataFileId::Providers:
+        return DumpWith<ProviderTable>(
+            name, files, *id, [&](ProviderTable &t) { return files.LoadProviders(t); }, all, out,
+            err);
+    case DataFileId::CallLog:
+        return DumpWith<CallLogTable>(
+            name, files, *id, [&](CallLogTable &t) { return files.LoadCallLog(t); }, all, out, err);
+    case DataFileId::Tariffs:
+        return DumpWith<TariffTable>(
+            name, files, *id, [&](TariffTable &t) { return files.LoadTariffs(t); }, all, out, err);
+    case DataFileId::Alerts:
+        return DumpWith<AlertTable>(
+            name, files, *id, [&](AlertTable &t) { return files.LoadAlerts(t); }, all, out, err);
+    case DataFileId::Users:
+        return DumpWith<UserTable>(
+            name, files, *id, [&](UserTable &t) { return files.LoadUsers(t); }, all, out, err);
+    }
+    return 2;
+}
+
+} // namespace
+
+int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
+               QTextStream &out, QTextStream &err)
+{
+    if (command == u"init") {
+        if (!args.isEmpty()) {
+            err << "tollbeam-cli: init takes no arguments\n";
+            return 2;
+        }
+        return RunInit(options, out, err);
+    }
+    if (command == u"dump")
+        return RunDump(args, options, out, err);
+    err << "tollbeam-cli: unknown command \"" << command << "\"\n";
+    return 2;
+}

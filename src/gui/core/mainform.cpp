@@ -1,0 +1,520 @@
+#include "gui/core/mainform.h"
+
+#include "base/core/desktophelpers.h"
+#include "base/core/prompter.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+#include "base/platform/helpviewer.h"
+#include "gui/core/aboutbox.h"
+#include "gui/core/busyanimation.h"
+#include "gui/core/lefttoolbar.h"
+#include "gui/core/maincommands.h"
+#include "gui/widgets/icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString ExitTopic = QStringLiteral("Application Dialog Messages/Exit TBM.htm");
+const QString ProvidersTopic = QStringLiteral("Using Tollbeam\\Settings\\Providers.htm");
+
+QLabel *StatusPanel(QWidget *parent, const char *name, int width)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(width);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+} // namespace
+
+TMainForm::TMainForm(MainServices services, QWidget *parent)
+    : QMainWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(tr("Velmora Tollbeam"));
+    setWindowIcon(TollbeamIcon(QStringLiteral("tollbeam")));
+    setMinimumSize(640, 186);
+
+    Workspace &work = m_services.Work;
+    connect(&work, &Workspace::SaveFailed, this, [this](const QString &message) {
+        m_services.Prompts.ShowNotice(Prompter::Warning, message);
+    });
+
+    m_commands = new MainCommands(this);
+    BuildWindow();
+    m_tools = new ToolHost(m_toolArea, this);
+    connect(m_tools, &ToolHost::ToolOpening, this, [this](ToolKind kind) {
+        const bool timer = kind == ToolKind::InternetTimer;
+        m_commands->ToolbarMain()->setVisible(timer);
+        m_commands->ToolbarSup()->setVisible(!timer);
+        m_commands->ToolbarHotWeb()->setVisible(kind == ToolKind::HotWeb);
+        m_commands->ToolbarDNC()->setVisible(kind == ToolKind::DomainChecker);
+    });
+    connect(m_tools, &ToolHost::ToolsChanged, this, &TMainForm::RefreshToolButtons);
+    ConnectCommands();
+
+    // Bring the tables, the settings and the signed-in user's rights up.
+    work.Start();
+    ApplyViewSettings();
+    ApplyPlacement();
+    if (work.Providers().Count > 0) {
+        const ProviderTable &providers = work.Providers();
+        const int current = providers.Current < providers.Count ? providers.Current : 0;
+        work.Display.CurrentProviderName = providers.Records[size_t(current)].ProviderName;
+    }
+
+    m_secondsTimer = new QTimer(this);
+    m_secondsTimer->setObjectName(QStringLiteral("SecondsTimer"));
+    m_secondsTimer->setInterval(1000);
+    connect(m_secondsTimer, &QTimer::timeout, this, &TMainForm::Tick);
+    m_animationTimer = new QTimer(this);
+    m_animationTimer->setObjectName(QStringLiteral("AnimationTimer"));
+    m_animationTimer->setInterval(100);
+    connect(m_animationTimer, &QTimer::timeout, m_leftBar->Animation(), &BusyAnimation::Step);
+    StopBusyAnimation();
+    m_secondsTimer->start();
+
+    UpdateDisplay();
+    RefreshToolButtons();
+    QTimer::singleShot(0, this, &TMainForm::FirstStart);
+}
+
+TMainForm::~TMainForm()
+{
+    // Tool windows die with the window's children; by then the buttons they
+    // would refresh are gone.
+    disconnect(m_tools, nullptr, this, nullptr);
+}
+
+void TMainForm::BuildWindow()
+{
+    m_commands->BuildMenuBar(menuBar());
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolbarPanel = new QWidget(central);
+    m_toolbarPanel->setObjectName(QStringLiteral("PanelMainToolbar"));
+    m_toolbarPanel->setFixedHeight(28);
+    auto *bars = new QHBoxLayout(m_toolbarPanel);
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    bars->addWidget(m_commands->ToolbarMain());
+    bars->addWidget(m_commands->ToolbarSup());
+    bars->addWidget(m_commands->ToolbarHotWeb());
+    bars->addWidget(m_commands->ToolbarDNC());
+    bars->addStretch(1);
+    bars->addWidget(m_commands->ToolbarRight());
+    layout->addWidget(m_toolbarPanel);
+    m_providerName = m_commands->ProviderPanel()->findChild<QLabel *>(
+        QStringLiteral("PanelProviderName"));
+
+    m_titlePanel = new QWidget(central);
+    m_titlePanel->setObjectName(QStringLiteral("PanelTitleBar"));
+    m_titlePanel->setFixedHeight(27);
+    m_titlePanel->setAutoFillBackground(true);
+    QPalette black = m_titlePanel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, QColor(0xD0, 0xD0, 0xD0));
+    m_titlePanel->setPalette(black);
+    auto *title = new QHBoxLayout(m_titlePanel);
+    title->setContentsMargins(4, 0, 4, 0);
+    m_captionBar = new QLabel(m_titlePanel);
+    m_captionBar->setObjectName(QStringLiteral("MainCaptionBar"));
+    QFont bold = m_captionBar->font();
+    bold.setBold(true);
+    m_captionBar->setFont(bold);
+    title->addWidget(m_captionBar, 1);
+    m_chargeIndicator = new QWidget(m_titlePanel);
+    m_chargeIndicator->setObjectName(QStringLiteral("ChargeIndicator"));
+    m_chargeIndicator->setFixedSize(200, 14);
+    title->addWidget(m_chargeIndicator);
+    layout->addWidget(m_titlePanel);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_leftBar = new LeftToolBar(central);
+    connect(m_leftBar, &LeftToolBar::ToolRequested, this, &TMainForm::OpenTool);
+    body->addWidget(m_leftBar);
+
+    m_winHolder = new QWidget(central);
+    m_winHolder->setObjectName(QStringLiteral("PanelWinHolder"));
+    auto *holder = new QVBoxLayout(m_winHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSpacing(0);
+    m_toolArea = new QWidget(m_winHolder);
+    m_toolArea->setObjectName(QStringLiteral("ToolArea"));
+    holder->addWidget(m_toolArea, 1);
+    auto *strip = new QWidget(m_winHolder);
+    strip->setObjectName(QStringLiteral("HintStrip"));
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    m_hintPanel = new QLabel(strip);
+    m_hintPanel->setObjectName(QStringLiteral("HintPanel"));
+    m_hintPanel->setFixedWidth(350);
+    m_hintPanel->setFrameShape(QFrame::StyledPanel);
+    m_hintPanel->setFrameShadow(QFrame::Sunken);
+    m_clockPanel = new QLabel(strip);
+    m_clockPanel->setObjectName(QStringLiteral("ClockPanel"));
+    m_clockPanel->setAlignment(Qt::AlignCenter);
+    m_clockPanel->setMinimumWidth(140);
+    m_clockPanel->setFrameShape(QFrame::StyledPanel);
+    m_clockPanel->setFrameShadow(QFrame::Sunken);
+    stripLayout->addWidget(m_hintPanel);
+    stripLayout->addWidget(m_clockPanel, 1);
+    holder->addWidget(strip);
+    body->addWidget(m_winHolder, 1);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_statusTariff = StatusPanel(bar, "StatusTariff", 190);
+    m_statusDuration = StatusPanel(bar, "StatusDuration", 190);
+    m_statusCost = StatusPanel(bar, "StatusCost", 150);
+    bar->addWidget(m_statusTariff);
+    bar->addWidget(m_statusDuration);
+    bar->addWidget(m_statusCost);
+
+    m_tray = new QSystemTrayIcon(TollbeamIcon(QStringLiteral("tray-offline")), this);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason != QSystemTrayIcon::Trigger)
+                    return;
+                if (isMinimized())
+                    showNormal();
+                show();
+                raise();
+                activateWindow();
+            });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+
+    m_hintPanel->setText(u' ' + m_services.Work.Display.HintText);
+}
+
+void TMainForm::ConnectCommands()
+{
+    MainCommands &c = *m_commands;
+    for (int i = 0; i < ToolCount; ++i) {
+        const ToolKind kind = ToolKind(i);
+        connect(c.OpenTool[size_t(i)], &QAction::triggered, this, [this, kind] { OpenTool(kind); });
+    }
+    connect(c.Exit, &QAction::triggered, this, &QWidget::close);
+    connect(c.ViewTitleBar, &QAction::triggered, this,
+            [this] { ToggleView(m_commands->ViewTitleBar, m_titlePanel); });
+    connect(c.ViewMainToolbar, &QAction::triggered, this,
+            [this] { ToggleView(m_commands->ViewMainToolbar, m_toolbarPanel); });
+    connect(c.ViewStatusBar, &QAction::triggered, this,
+            [this] { ToggleView(m_commands->ViewStatusBar, statusBar()); });
+    connect(c.ViewQuickBar, &QAction::triggered, this,
+            [this] { ToggleView(m_commands->ViewQuickBar, m_leftBar); });
+
+    auto openAt = [this](int section) { return [this, section] { OpenSettingsAt(section); }; };
+    connect(c.EditProvider, &QAction::triggered, this, openAt(3));
+    connect(c.EditUsers, &QAction::triggered, this, openAt(5));
+    connect(c.EditTariffs, &QAction::triggered, this, openAt(4));
+    connect(c.EditAlarms, &QAction::triggered, this, openAt(2));
+    connect(c.Settings, &QAction::triggered, this, openAt(0));
+    connect(c.SupSettings, &QAction::triggered, this, openAt(0));
+
+    connect(c.HowToUse, &QAction::triggered, this, [this] { ShowHelpTopic(HowToUseTopic()); });
+    connect(c.CustomerSupport, &QAction::triggered, this,
+            [this] { ShowHelpTopic(QStringLiteral("Support/Support.htm")); });
+    connect(c.OtherApplications, &QAction::triggered, this,
+            [this] { ShowHelpTopic(QStringLiteral("Other Velmora Applications\\Tollbeam.htm")); });
+    connect(c.About, &QAction::triggered, this, &TMainForm::ShowAbout);
+    connect(c.WebSite, &QAction::triggered, this, [this] { m_services.Desktop.OpenWebSite(); });
+    connect(c.Mail, &QAction::triggered, this, [this] { m_services.Desktop.OpenSupportMail(); });
+
+    // Commands whose windows and engines arrive later stay off until a
+    // feature registers them.
+    for (QAction *a : {c.EditProvider, c.EditUsers, c.EditTariffs, c.EditAlarms, c.Settings,
+                       c.SupSettings, c.NewDialup, c.Connect, c.SupConnect, c.SmallMode,
+                       c.DialUpList})
+        a->setEnabled(false);
+}
+
+void TMainForm::RegisterTool(ToolKind kind, ToolHost::Factory factory)
+{
+    m_tools->RegisterTool(kind, std::move(factory));
+    RefreshToolButtons();
+}
+
+void TMainForm::RegisterSettingsWindow(std::function<void(int)> open)
+{
+    m_openSettings = std::move(open);
+    const bool on = bool(m_openSettings);
+    for (QAction *a : {m_commands->EditProvider, m_commands->EditUsers, m_commands->EditTariffs,
+                       m_commands->EditAlarms, m_commands->Settings, m_commands->SupSettings})
+        a->setEnabled(on);
+}
+
+void TMainForm::OpenTool(ToolKind kind)
+{
+    if (m_tools->Exists(kind)) {
+        RefreshToolButtons();
+        return;
+    }
+    if (kind == ToolKind::InternetTimer)
+        SetCaption(ToolHost::ToolLabel(kind));
+    if (!m_tools->OpenTool(kind)) {
+        RefreshToolButtons();
+        return;
+    }
+    RefreshToolButtons();
+    SetCaption(ToolHost::ToolLabel(kind));
+}
+
+bool TMainForm::CloseAllTools()
+{
+    return m_tools->CloseAllTools();
+}
+
+void TMainForm::RefreshToolButtons()
+{
+    for (int i = 0; i < ToolCount; ++i) {
+        const ToolKind kind = ToolKind(i);
+        QToolButton *button = m_leftBar->ToolButton(kind);
+        button->setChecked(m_tools->Exists(kind));
+        button->setEnabled(m_tools->IsAvailable(kind));
+        m_commands->OpenTool[size_t(i)]->setEnabled(m_tools->IsAvailable(kind));
+    }
+    m_commands->ShowToolItems(m_tools->Exists(ToolKind::InternetTimer),
+                              m_tools->Exists(ToolKind::HotWeb),
+                              m_tools->Exists(ToolKind::DomainChecker));
+}
+
+void TMainForm::OpenSettingsAt(int section)
+{
+    m_startSection = section;
+    if (m_openSettings)
+        m_openSettings(section);
+    if (section == 0)
+        m_startSection = 0;
+}
+
+void TMainForm::ShowHelpTopic(const QString &topic)
+{
+    m_services.Help.ShowHelpTopic(topic);
+}
+
+void TMainForm::StartBusyAnimation()
+{
+    m_leftBar->Animation()->Start();
+    m_animationTimer->start();
+}
+
+void TMainForm::StopBusyAnimation()
+{
+    m_animationTimer->stop();
+    m_leftBar->Animation()->Stop();
+}
+
+void TMainForm::Tick()
+{
+    Workspace &work = m_services.Work;
+    work.Display.ClockText = work.Formats().FormatDateTime(ClockPattern, work.GetClock().Now());
+    m_clockPanel->setText(work.Display.ClockText);
+    Q_EMIT Ticked();
+}
+
+void TMainForm::UpdateDisplay()
+{
+    const DisplayTexts &d = m_services.Work.Display;
+    m_statusTariff->setText(d.TariffText);
+    m_statusDuration->setText(d.StatusText + QStringLiteral(": ") + d.DurationText);
+    m_statusCost->setText(tr("Cost: ") + d.CostText);
+    m_clockPanel->setText(d.ClockText);
+    if (m_providerName)
+        m_providerName->setText(d.CurrentProviderName);
+}
+
+void TMainForm::SetCaption(const QString &label)
+{
+    m_captionBar->setText(QString(14, u' ') + tr("Tollbeam - ") + label);
+}
+
+QString TMainForm::Caption() const
+{
+    return m_captionBar->text();
+}
+
+QString TMainForm::HowToUseTopic() const
+{
+    struct Topic
+    {
+        ToolKind Kind;
+        const char *Path;
+    };
+    static constexpr Topic topics[] = {
+        {ToolKind::HotWeb, "Using Tollbeam\\HotWeb\\Using the Hot Web.htm"},
+        {ToolKind::DomainChecker,
+         "Using Tollbeam\\Domain Name Checker\\Using the Domain Name Checker.htm"},
+        {ToolKind::DateTime, "Using Tollbeam\\Date and Time\\Using Date and Time.htm"},
+        {ToolKind::NSLookup, "Using Tollbeam\\NSLookup\\Using Name Server Lookup.htm"},
+        {ToolKind::Ping, "Using Tollbeam\\Ping\\Using Ping.htm"},
+        {ToolKind::TraceRoute, "Using Tollbeam\\Trace\\Using Trace Route.htm"},
+    };
+    for (const Topic &t : topics) {
+        if (m_tools->Exists(t.Kind))
+            return QLatin1String(t.Path);
+    }
+    return QStringLiteral("Welcome.htm");
+}
+
+void TMainForm::ApplyViewSettings()
+{
+    const MainSettings &s = m_services.Work.Settings();
+    m_commands->ViewQuickBar->setChecked(s.PanelLeftToolBar);
+    m_commands->ViewTitleBar->setChecked(s.PanelTitleBar);
+    m_commands->ViewStatusBar->setChecked(s.StatusBar);
+    m_commands->ViewMainToolbar->setChecked(s.PanelMainToolbar);
+    m_leftBar->setVisible(s.PanelLeftToolBar);
+    m_titlePanel->setVisible(s.PanelTitleBar);
+    statusBar()->setVisible(s.StatusBar);
+    m_toolbarPanel->setVisible(s.PanelMainToolbar);
+    m_tray->setIcon(TollbeamIcon(QStringLiteral("tray-offline")));
+}
+
+void TMainForm::ApplyPlacement()
+{
+    const MainSettings &s = m_services.Work.Settings();
+    QRect placed(s.Left, s.Top, qMax(s.Width, minimumWidth()), qMax(s.Height, minimumHeight()));
+    // Keep the window reachable when the stored place is off every screen.
+    bool visible = false;
+    for (QScreen *screen : QGuiApplication::screens())
+        visible = visible || screen->availableGeometry().intersects(placed);
+    if (!visible && QGuiApplication::primaryScreen())
+        placed.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    setGeometry(placed);
+    if (s.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::StorePlacement()
+{
+    MainSettings &s = m_services.Work.Settings();
+    s.Maximized = isMaximized();
+    if (!s.Maximized) {
+        const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+        s.Top = g.top();
+        s.Left = g.left();
+        s.Width = g.width();
+        s.Height = g.height();
+    }
+}
+
+void TMainForm::ToggleView(QAction *action, QWidget *panel)
+{
+    panel->setVisible(action->isChecked());
+    MainSettings &s = m_services.Work.Settings();
+    s.PanelLeftToolBar = m_commands->ViewQuickBar->isChecked();
+    s.PanelTitleBar = m_commands->ViewTitleBar->isChecked();
+    s.StatusBar = m_commands->ViewStatusBar->isChecked();
+    s.PanelMainToolbar = m_commands->ViewMainToolbar->isChecked();
+}
+
+void TMainForm::ShowAbout()
+{
+    TfAbout about(m_services.Desktop, [this](const QString &topic) { ShowHelpTopic(topic); },
+                  this);
+    about.exec();
+}
+
+void TMainForm::FirstStart()
+{
+    Workspace &work = m_services.Work;
+    Tick();
+    if (work.Display.CurrentProviderName == u"None" && !work.NoAccountsShown) {
+        work.NoAccountsShown = true;
+        m_services.Prompts.ShowNotice(
+            Prompter::Information,
+            tr("Tollbeam couldn't locate any valid dialup accounts on your system.\rYou need to "
+               "set up at least one dialup networking connection to operate TBM to it's full "
+               "advantages."),
+            ProvidersTopic);
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    m_services.Desktop.PlayEventSound(SoundWelcome);
+    SetCaption(ToolHost::ToolLabel(ToolKind::InternetTimer));
+    if (m_tools->IsAvailable(ToolKind::InternetTimer))
+        m_tools->OpenTool(ToolKind::InternetTimer);
+    RefreshToolButtons();
+}
+
+bool TMainForm::ConfirmClose()
+{
+    MainSettings &s = m_services.Work.Settings();
+    if (s.ConfirmExit) {
+        const int result = m_services.Prompts.AskYesNoOptOut(
+            false, Prompter::Confirmation, tr("Are you sure you want to exit Tollbeam?"),
+            ExitTopic);
+        if (Prompter::OptOutTicked(result))
+            s.ConfirmExit = false;
+        if (Prompter::OptOutAnswer(result) != Prompter::Yes)
+            return false;
+    }
+    return CloseAllTools();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_secondsTimer->stop();
+    m_animationTimer->stop();
+    StorePlacement();
+    Workspace &work = m_services.Work;
+    work.SaveSettings();
+    work.SaveAllDataFiles();
+    m_tray->hide();
+    event->accept();
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // The long hint of whatever is under the mouse goes to the hint strip.
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        DisplayTexts &d = m_services.Work.Display;
+        d.HintText = tip.isEmpty() ? tr("Tollbeam v2.0") : tip;
+        m_hintPanel->setText(u' ' + d.HintText);
+        return true;
+    }
+    return QMainWindow::event(event);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "gui/core/toolhost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class DesktopHelpers;
+class HelpViewer;
+class LeftToolBar;
+class MainCommands;
+class Prompter;
+class QLabel;
+class QSystemTrayIcon;
+class QTimer;
+class Workspace;
+
+// The services the main window works with; the composition root builds the
+// real ones, tests pass fakes.
+struct MainServices
+{
+    Workspace &Work;
+    Prompter &Prompts;
+    DesktopHelpers &Desktop;
+    HelpViewer &Help;
+};
+
+// The one top-level window that stays for the whole run: menus, toolbars, the
+// black caption bar, the left button bar, the tool area with its hint and
+// clock strip, and the status bar. It brings the workspace up, hosts the tool
+// windows and saves everything when it closes.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(MainServices services, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Registers the window of a tool; tools without one are not offered.
+    void RegisterTool(ToolKind kind, ToolHost::Factory factory);
+    // Registers the settings window, opened at a section (0 general, 2 alarms,
+    // 3 providers, 4 tariffs, 5 users). Without one the commands are off.
+    void RegisterSettingsWindow(std::function<void(int section)> open);
+
+    ToolHost &Tools() const { return *m_tools; }
+    MainCommands &Commands() const { return *m_commands; }
+    LeftToolBar &LeftBar() const { return *m_leftBar; }
+    QWidget *ToolArea() const { return m_toolArea; }
+
+    void OpenTool(ToolKind kind);
+    bool CloseAllTools();
+    void RefreshToolButtons();
+    void OpenSettingsAt(int section);
+    int StartSection() const { return m_startSection; }
+    void ShowHelpTopic(const QString &topic);
+    void StartBusyAnimation();
+    void StopBusyAnimation();
+
+    // One second of the program's life: the clock line for now.
+    void Tick();
+    // Copies the display texts to the clock strip, status bar and provider panel.
+    void UpdateDisplay();
+    // The caption bar text for a tool.
+    void SetCaption(const QString &label);
+    QString Caption() const;
+
+    // The help topic of "How to use Tollbeam" for the open tool.
+    QString HowToUseTopic() const;
+
+Q_SIGNALS:
+    // Emitted every second after the clock line is set.
+    void Ticked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void BuildWindow();
+    void ConnectCommands();
+    void ApplyViewSettings();
+    void ApplyPlacement();
+    void StorePlacement();
+    void ToggleView(QAction *action, QWidget *panel);
+    void ShowAbout();
+    void FirstStart();
+    bool ConfirmClose();
+
+    MainServices m_services;
+    MainCommands *m_commands = nullptr;
+    ToolHost *m_tools = nullptr;
+    LeftToolBar *m_leftBar = nullptr;
+    QWidget *m_toolbarPanel = nullptr;
+    QWidget *m_titlePanel = nullptr;
+    QLabel *m_captionBar = nullptr;
+    QWidget *m_chargeIndicator = nullptr;
+    QWidget *m_winHolder = nullptr;
+    QWidget *m_toolArea = nullptr;
+    QLabel *m_hintPanel = nullptr;
+    QLabel *m_clockPanel = nullptr;
+    QLabel *m_statusTariff = nullptr;
+    QLabel *m_statusDuration = nullptr;
+    QLabel *m_statusCost = nullptr;
+    QLabel *m_providerName = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QTimer *m_secondsTimer = nullptr;
+    QTimer *m_animationTimer = nullptr;
+    std::function<void(int)> m_openSettings;
+    int m_startSection = 0;
+    bool m_firstShowDone = false;
+    bool m_closing = false;
+};

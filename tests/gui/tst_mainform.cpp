@@ -1,0 +1,392 @@
+#include "base/core/desktophelpers.h"
+#include "base/core/settingskeys.h"
+#include "base/core/workspace.h"
+#include "gui/core/lefttoolbar.h"
+#include "gui/core/maincommands.h"
+#include "gui/core/mainform.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/recordinghelpviewer.h"
+#include "support/scriptedprompter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// A tool window that refuses to close while told to.
+class FakeTool : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool Refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (Refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// One program start on a temporary data folder and settings file.
+struct Harness
+{
+    explicit Harness(const QString &root)
+        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/tollbeam.conf")},
+              SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
+              root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
+          work(env, clock),
+          desktop(sounds, shell, root + QStringLiteral("/sounds"),
+                  DesktopSettings{[this] { return work.Settings().PlayApplicationSounds; },
+                                  [] { return QStringLiteral("https://example.invalid"); },
+                                  [] { return QStringLiteral("help@example.invalid"); }})
+    {
+    }
+
+    std::unique_ptr<TMainForm> Open()
+    {
+        return std::make_unique<TMainForm>(MainServices{work, prompter, desktop, help});
+    }
+
+    Workspace::Environment env;
+    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9))};
+    Workspace work;
+    ScriptedPrompter prompter;
+    RecordingSoundPlayer sounds;
+    RecordingShell shell;
+    RecordingHelpViewer help;
+    DesktopHelpers desktop;
+};
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void firstStartWritesFilesAndShowsNoticeOnce();
+    void rightsComeFromTheSignedInUser();
+    void openToolRules();
+    void toolbarsFollowTheTool_data();
+    void toolbarsFollowTheTool();
+    void howToUseTopicFollowsTheTool();
+    void unbuiltToolsAreNotOffered();
+    void confirmExitFlows();
+    void failedSaveIsReported();
+    void viewTogglesAreStored();
+    void buttonColumnScrolls();
+    void busyAnimationTurns();
+    void clockLineEverySecond();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMainForm::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestMainForm::firstStartWritesFilesAndShowsNoticeOnce()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    const struct
+    {
+        const char *name;
+        qint64 size;
+    } files[] = {{"Providers.data", 59402},
+                 {"Log.data", 1703946},
+                 {"Tariffs.data", 40970},
+                 {"Alerts.data", 172042},
+                 {"Users.data", 53258}};
+    for (const auto &f : files) {
+        const QFileInfo info(h.env.Paths.DataDir + u'/' + QLatin1String(f.name));
+        QVERIFY2(info.exists(), f.name);
+        QCOMPARE(info.size(), f.size);
+    }
+    QCOMPARE(h.work.CurrentUserName, QStringLiteral("Administrator"));
+
+    // The notice comes once the event loop runs, and only once per run.
+    QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1));
+    const ScriptedPrompter::Call notice = h.prompter.LastCall();
+    QCOMPARE(notice.variant, ScriptedPrompter::VariantNotice);
+    QCOMPARE(notice.kind, int(Prompter::Information));
+    QVERIFY(notice.text.startsWith(
+        QStringLiteral("Tollbeam couldn't locate any valid dialup accounts on your system.\r")));
+    QVERIFY(notice.helpTopic.endsWith(QStringLiteral("Providers.htm")));
+    QVERIFY(h.work.NoAccountsShown);
+    window->show();
+    QTest::qWait(20);
+    QCOMPARE(h.prompter.CallCount(), qsizetype(1));
+    // The first show plays the welcome sound.
+    QVERIFY(!h.sounds.Played().isEmpty());
+    QVERIFY(h.sounds.Played().first().endsWith(QStringLiteral("welcome.wav")));
+}
+
+void TestMainForm::rightsComeFromTheSignedInUser()
+{
+    Harness h(m_dir->path());
+    // The log-in step makes the default administrator before the main window.
+    const LoginUsers login = LoadLoginUsers(h.work.Files(), h.clock.Today());
+    QVERIFY(login.Created);
+    auto window = h.Open();
+    QCOMPARE(h.work.CurrentUserName, QStringLiteral("Administrator"));
+    QVERIFY(h.work.CurrentUserIsAdmin);
+    QVERIFY(h.work.MayEditTariffs && h.work.MayEditProviders && h.work.MayEditAlarms
+            && h.work.MayEditCallLog);
+}
+
+void TestMainForm::openToolRules()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    int created = 0;
+    QPointer<FakeTool> ping;
+    window->RegisterTool(ToolKind::Ping, [&](QWidget *parent) {
+        ++created;
+        ping = new FakeTool(parent);
+        return ping.data();
+    });
+    window->RegisterTool(ToolKind::TraceRoute,
+                         [&](QWidget *parent) { return new FakeTool(parent); });
+
+    window->OpenTool(ToolKind::Ping);
+    QVERIFY(window->Tools().Exists(ToolKind::Ping));
+    QCOMPARE(created, 1);
+    QCOMPARE(window->Caption(), QString(14, u' ') + QStringLiteral("Tollbeam - Ping"));
+    QVERIFY(window->LeftBar().ToolButton(ToolKind::Ping)->isChecked());
+
+    // Opening the open tool again changes nothing.
+    window->OpenTool(ToolKind::Ping);
+    QCOMPARE(created, 1);
+
+    // A tool that refuses to close keeps the next one out.
+    ping->Refuse = true;
+    window->OpenTool(ToolKind::TraceRoute);
+    QVERIFY(window->Tools().Exists(ToolKind::Ping));
+    QVERIFY(!window->Tools().Exists(ToolKind::TraceRoute));
+    QVERIFY(!window->LeftBar().ToolButton(ToolKind::TraceRoute)->isChecked());
+
+    ping->Refuse = false;
+    window->OpenTool(ToolKind::TraceRoute);
+    QVERIFY(!window->Tools().Exists(ToolKind::Ping));
+    QVERIFY(window->Tools().Exists(ToolKind::TraceRoute));
+    QTRY_VERIFY(ping.isNull()); // freed after closing
+    QVERIFY(!window->LeftBar().ToolButton(ToolKind::Ping)->isChecked());
+    QCOMPARE(window->Caption(), QString(14, u' ') + QStringLiteral("Tollbeam - Trace Route"));
+}
+
+void TestMainForm::toolbarsFollowTheTool_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<bool>("sup");
+    QTest::addColumn<bool>("hotweb");
+    QTest::addColumn<bool>("dnc");
+    QTest::addColumn<bool>("timerMenu");
+    QTest::newRow("Internet Timer") << int(ToolKind::InternetTimer) << true << false << false
+                                    << false << true;
+    QTest::newRow("HotWeb") << int(ToolKind::HotWeb) << false << true << true << false << false;
+    QTest::newRow("D.N.C.") << int(ToolKind::DomainChecker) << false << true << false << true
+                            << false;
+    QTest::newRow("Ping") << int(ToolKind::Ping) << false << true << false << false << false;
+}
+
+void TestMainForm::toolbarsFollowTheTool()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, main);
+    QFETCH(bool, sup);
+    QFETCH(bool, hotweb);
+    QFETCH(bool, dnc);
+    QFETCH(bool, timerMenu);
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    for (int i = 0; i < ToolCount; ++i)
+        window->RegisterTool(ToolKind(i), [](QWidget *parent) { return new FakeTool(parent); });
+    window->OpenTool(ToolKind(kind));
+    MainCommands &c = window->Commands();
+    QCOMPARE(c.ToolbarMain()->isVisibleTo(window.get()), main);
+    QCOMPARE(c.ToolbarSup()->isVisibleTo(window.get()), sup);
+    QCOMPARE(c.ToolbarHotWeb()->isVisibleTo(window.get()), hotweb);
+    QCOMPARE(c.ToolbarDNC()->isVisibleTo(window.get()), dnc);
+    QCOMPARE(c.TimerMenu()->menuAction()->isVisible(), timerMenu);
+    QCOMPARE(c.FoldersMenu()->menuAction()->isVisible(), hotweb);
+    QCOMPARE(c.OpenHotWeb->isVisible(), hotweb);
+    QCOMPARE(c.OpenDnc->isVisible(), dnc);
+}
+
+void TestMainForm::howToUseTopicFollowsTheTool()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    for (int i = 0; i < ToolCount; ++i)
+        window->RegisterTool(ToolKind(i), [](QWidget *parent) { return new FakeTool(parent); });
+    QCOMPARE(window->HowToUseTopic(), QStringLiteral("Welcome.htm"));
+    window->OpenTool(ToolKind::Ping);
+    window->Commands().HowToUse->trigger();
+    QCOMPARE(h.help.Topics().last(), QStringLiteral("Using Tollbeam\\Ping\\Using Ping.htm"));
+    window->OpenTool(ToolKind::InternetTimer);
+    QCOMPARE(window->HowToUseTopic(), QStringLiteral("Welcome.htm"));
+    window->OpenTool(ToolKind::DomainChecker);
+    QCOMPARE(window->HowToUseTopic(),
+             QStringLiteral("Using Tollbeam\\Domain Name Checker\\Using the Domain Name Checker.htm"));
+}
+
+void TestMainForm::unbuiltToolsAreNotOffered()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->RegisterTool(ToolKind::Ping, [](QWidget *parent) { return new FakeTool(parent); });
+    QVERIFY(window->LeftBar().ToolButton(ToolKind::Ping)->isEnabled());
+    QVERIFY(!window->LeftBar().ToolButton(ToolKind::HotWeb)->isEnabled());
+    QVERIFY(!window->Commands().OpenTool[size_t(ToolKind::HotWeb)]->isEnabled());
+    window->OpenTool(ToolKind::HotWeb);
+    QCOMPARE(window->Tools().OpenKind(), -1);
+}
+
+void TestMainForm::confirmExitFlows()
+{
+    {
+        Harness h(m_dir->path());
+        auto window = h.Open();
+        QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1)); // the no-accounts notice
+        window->show();
+
+        // "No" keeps the program running.
+        h.prompter.Queue(Prompter::No);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        const ScriptedPrompter::Call asked = h.prompter.LastCall();
+        QCOMPARE(asked.variant, ScriptedPrompter::VariantYesNoOptOut);
+        QCOMPARE(asked.text, QStringLiteral("Are you sure you want to exit Tollbeam?"));
+        QCOMPARE(asked.kind, int(Prompter::Confirmation));
+        QVERIFY(!asked.ticked);
+        QVERIFY(asked.helpTopic.endsWith(QStringLiteral("Exit TBM.htm")));
+
+        // Ticking the box and answering Yes exits and stores the choice.
+        h.prompter.Queue(Prompter::Yes + Prompter::OptOutOffset);
+        QVERIFY(window->close());
+    }
+    SettingsStore store(m_dir->path() + QStringLiteral("/tollbeam.conf"));
+    QCOMPARE(store.Read(SettingsKeys::Main::ConfirmExit).value_or(QVariant(true)).toBool(), false);
+
+    // The next run exits without asking.
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->show();
+    QTest::qWait(10);
+    const qsizetype before = h.prompter.CallCount();
+    QVERIFY(window->close());
+    QCOMPARE(h.prompter.CallCount(), before);
+}
+
+void TestMainForm::failedSaveIsReported()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1));
+    h.work.Settings().ConfirmExit = false;
+    // The data folder turns into a plain file: every save must fail.
+    QVERIFY(QDir(h.env.Paths.DataDir).removeRecursively());
+    QFile blocker(h.env.Paths.DataDir);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const int providersBefore = h.work.Providers().Count;
+    QVERIFY(window->close());
+    QVERIFY(h.prompter.CallCount() >= 2);
+    const ScriptedPrompter::Call warning = h.prompter.Calls().at(1);
+    QCOMPARE(warning.variant, ScriptedPrompter::VariantNotice);
+    QCOMPARE(warning.kind, int(Prompter::Warning));
+    QVERIFY(warning.text.contains(QStringLiteral("Providers.data")));
+    QCOMPARE(h.work.Providers().Count, providersBefore);
+}
+
+void TestMainForm::viewTogglesAreStored()
+{
+    {
+        Harness h(m_dir->path());
+        auto window = h.Open();
+        h.work.Settings().ConfirmExit = false;
+        window->show();
+        QWidget *title = window->findChild<QWidget *>(QStringLiteral("PanelTitleBar"));
+        QVERIFY(title && title->isVisible());
+        window->Commands().ViewTitleBar->trigger();
+        QVERIFY(!title->isVisible());
+        QVERIFY(!window->Commands().ViewTitleBar->isChecked());
+        QVERIFY(window->close());
+    }
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->show();
+    QWidget *title = window->findChild<QWidget *>(QStringLiteral("PanelTitleBar"));
+    QVERIFY(!title->isVisible());
+    QVERIFY(!window->Commands().ViewTitleBar->isChecked());
+    QVERIFY(window->Commands().ViewStatusBar->isChecked());
+}
+
+void TestMainForm::buttonColumnScrolls()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->resize(640, 186); // too short for the whole column
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LeftToolBar &bar = window->LeftBar();
+    QCOMPARE(bar.ColumnTop(), 0);
+    QVERIFY(!bar.ScrollUpButton()->isEnabled());
+    QVERIFY(bar.ScrollDownButton()->isEnabled());
+    bar.ScrollUp(); // already at the top
+    QCOMPARE(bar.ColumnTop(), 0);
+    for (int i = 0; i < 12; ++i)
+        bar.ScrollDown();
+    // Ten steps of 19 px reach -190; the next would pass -201.
+    QCOMPARE(bar.ColumnTop(), -190);
+    QVERIFY(bar.ScrollUpButton()->isEnabled());
+    bar.ScrollUp();
+    QCOMPARE(bar.ColumnTop(), -171);
+}
+
+void TestMainForm::busyAnimationTurns()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    auto *animation = window->findChild<QWidget *>(QStringLiteral("pbMainAnim"));
+    QVERIFY(animation);
+    window->StartBusyAnimation();
+    QTest::qWait(350);
+    const QImage running = animation->grab().toImage();
+    window->StopBusyAnimation();
+    const QImage idle = animation->grab().toImage();
+    QVERIFY(running != idle);
+}
+
+void TestMainForm::clockLineEverySecond()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->Tick();
+    QCOMPARE(h.work.Display.ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
+    auto *clock = window->findChild<QLabel *>(QStringLiteral("ClockPanel"));
+    QCOMPARE(clock->text(), h.work.Display.ClockText);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
