@@ -14,8 +14,6 @@
 
 #include <optional>
 
-namespace {
-
 Workspace::Environment MakeEnvironment(const CliOptions &options)
 {
     PathInputs in = SystemPathInputs();
@@ -28,6 +26,8 @@ Workspace::Environment MakeEnvironment(const CliOptions &options)
     env.ProgramPath = QCoreApplication::applicationDirPath() + QStringLiteral("/tollbeam");
     return env;
 }
+
+namespace {
 
 // The folder must exist (or be creatable) and be readable.
 bool CheckFolder(const QString &folder, QTextStream &err)
@@ -211,6 +211,11 @@ int RunCommand(const QString &command, const QStringList &args, const CliOptions
     }
     if (command == u"dump")
         return RunDump(args, options, out, err);
+    for (auto group : {RunTimingCommand, RunTariffCommand, RunCallLogCommand}) {
+        const int status = group(command, args, options, out, err);
+        if (status != NotMine)
+            return status;
+    }
     err << "tollbeam-cli: unknown command \"" << command << "\"\n";
     return 2;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/workspace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +16,17 @@ struct CliOptions
 // Runs one command; returns the exit status (0 success, 2 usage or file error).
 int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
                QTextStream &out, QTextStream &err);
+
+// The program's folders and formats for these options, as the desktop
+// program would use them.
+Workspace::Environment MakeEnvironment(const CliOptions &options);
+
+// Command groups kept in their own files. Each returns the exit status, or
+// NotMine when the command is not one of its own.
+inline constexpr int NotMine = -1;
+int RunTimingCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                     QTextStream &out, QTextStream &err);
+int RunTariffCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                     QTextStream &out, QTextStream &err);
+int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                      QTextStream &out, QTextStream &err);

@@ -37,7 +37,7 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(2);
 
     m_animation = new BusyAnimation(this);
@@ -55,10 +55,13 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
     m_area->setObjectName(QStringLiteral("ToolButtonArea"));
     layout->addWidget(m_area, 1);
     m_column = new QWidget(m_area);
-    m_column->setFixedSize(48, ButtonSpacing * ToolCount);
+    m_column->setFixedSize(52, ButtonSpacing * ToolCount);
 
+    QFont small = font();
+    small.setPointSizeF(qMin(small.pointSizeF(), 7.0));
     for (const ToolButtonText &b : Buttons) {
         auto *button = new QToolButton(m_column);
+        button->setFont(small);
         button->setObjectName(QStringLiteral("ToolButton_") + QLatin1String(b.Caption));
         button->setText(tr(b.Caption));
         button->setIcon(TollbeamIcon(QLatin1String(b.Icon)));
@@ -66,7 +69,7 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(18, 18));
-        button->setGeometry(0, int(b.Kind) * ButtonSpacing, 48, ButtonSpacing - 2);
+        button->setGeometry(0, int(b.Kind) * ButtonSpacing, 52, ButtonSpacing - 2);
         const ToolKind kind = b.Kind;
         connect(button, &QToolButton::clicked, this, [this, button, kind] {
             // The pressed state follows the tool's window, not the click.

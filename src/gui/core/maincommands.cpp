@@ -247,8 +247,12 @@ void MainCommands::BuildToolbars(QWidget *owner)
         bar->setObjectName(QLatin1String(name));
         bar->setMovable(false);
         bar->setFloatable(false);
-        bar->setIconSize(QSize(18, 18));
+        bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // The bars share one 28 px row; a compact font lets the captions fit.
+        QFont font = bar->font();
+        font.setPointSizeF(qMin(font.pointSizeF(), 8.0));
+        bar->setFont(font);
         return bar;
     };
 
@@ -303,6 +307,8 @@ void MainCommands::BuildToolbars(QWidget *owner)
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     m_toolbarRight->addActions({HowToUse, WebSite, Mail});
+    // The fixed bar at the right keeps its size; the tool's bar gives way.
+    m_toolbarRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void MainCommands::ShowToolItems(bool internetTimer, bool hotWeb, bool domainChecker)
