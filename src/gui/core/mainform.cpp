@@ -9,6 +9,7 @@
 #include "gui/core/busyanimation.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
+#include "gui/widgets/chargeindicator.h"
 #include "gui/widgets/icons.h"
 
 #include <QAction>
@@ -142,9 +143,8 @@ void TMainForm::BuildWindow()
     bold.setBold(true);
     m_captionBar->setFont(bold);
     title->addWidget(m_captionBar, 1);
-    m_chargeIndicator = new QWidget(m_titlePanel);
-    m_chargeIndicator->setObjectName(QStringLiteral("ChargeIndicator"));
-    m_chargeIndicator->setFixedSize(200, 14);
+    m_chargeIndicator = new ChargeIndicator(m_titlePanel);
+    m_chargeIndicator->setFixedSize(244, 14);
     title->addWidget(m_chargeIndicator);
     layout->addWidget(m_titlePanel);
 

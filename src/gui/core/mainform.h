@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ChargeIndicator;
 class DesktopHelpers;
 class HelpViewer;
 class LeftToolBar;
@@ -97,7 +98,7 @@ private:
     QWidget *m_toolbarPanel = nullptr;
     QWidget *m_titlePanel = nullptr;
     QLabel *m_captionBar = nullptr;
-    QWidget *m_chargeIndicator = nullptr;
+    ChargeIndicator *m_chargeIndicator = nullptr;
     QWidget *m_winHolder = nullptr;
     QWidget *m_toolArea = nullptr;
     QLabel *m_hintPanel = nullptr;
