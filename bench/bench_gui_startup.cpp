@@ -6,6 +6,8 @@
 #include "base/core/prompter.h"
 #include "base/core/userpasswords.h"
 #include "base/core/workspace.h"
+#include "base/dialup/dialupfactory.h"
+#include "base/timing/timingengine.h"
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
 #include "base/platform/shell.h"
@@ -128,19 +130,32 @@ struct Program
         work.SaveAllDataFiles();
     }
 
-    // Builds and shows the main window; returns it.
-    std::unique_ptr<TMainForm> Show(std::unique_ptr<Workspace> &work)
+    // A running main window with what it stands on; members are destroyed
+    // window first.
+    struct Started
     {
-        work = std::make_unique<Workspace>(Env, Clock);
-        auto window =
-            std::make_unique<TMainForm>(MainServices{*work, Prompts, Desktop, Help});
-        window->show();
+        std::unique_ptr<Workspace> Work;
+        std::unique_ptr<DialUpService> DialUp;
+        std::unique_ptr<TimingEngine> Engine;
+        std::unique_ptr<TMainForm> Window;
+    };
+
+    // Builds and shows the main window over the demo phone book.
+    Started Show()
+    {
+        Started s;
+        s.Work = std::make_unique<Workspace>(Env, Clock);
+        s.DialUp = MakeDialUpService(QStringLiteral("simulated"), nullptr);
+        s.Engine = std::make_unique<TimingEngine>(*s.Work, Clock, *s.DialUp, Prompts, Desktop);
+        s.Window = std::make_unique<TMainForm>(
+            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp});
+        s.Window->show();
         QElapsedTimer waited;
         waited.start();
-        while ((!window->windowHandle() || !window->windowHandle()->isExposed())
+        while ((!s.Window->windowHandle() || !s.Window->windowHandle()->isExposed())
                && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return window;
+        return s;
     }
 };
 
@@ -149,12 +164,10 @@ Program *TheProgram = nullptr;
 void BM_MainWindowStartup(benchmark::State &state)
 {
     for (auto _ : state) {
-        std::unique_ptr<Workspace> work;
-        auto window = TheProgram->Show(work);
-        benchmark::DoNotOptimize(window.get());
+        auto started = TheProgram->Show();
+        benchmark::DoNotOptimize(started.Window.get());
         state.PauseTiming();
-        window.reset();
-        work.reset();
+        started = {};
         state.ResumeTiming();
     }
 }
@@ -170,12 +183,11 @@ void BM_ProcessStartToShownAndIdleRss(benchmark::State &state)
 {
     static double windowMs = -1;
     static long idleKiB = -1;
-    static std::unique_ptr<Workspace> work;
-    static std::unique_ptr<TMainForm> window;
-    if (!window) {
+    static Program::Started started;
+    if (!started.Window) {
         QElapsedTimer timer;
         timer.start();
-        window = TheProgram->Show(work);
+        started = TheProgram->Show();
         windowMs = double(timer.nsecsElapsed()) / 1e6;
         QEventLoop idle;
         QTimer::singleShot(1000, &idle, &QEventLoop::quit);

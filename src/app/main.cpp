@@ -2,7 +2,10 @@
 // hands them to the windows.
 
 #include "base/core/desktophelpers.h"
+#include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
+#include "base/dialup/dialupfactory.h"
+#include "base/timing/timingengine.h"
 #include "base/platform/clock.h"
 #include "base/platform/displaysettings.h"
 #include "base/platform/helpviewer.h"
@@ -70,8 +73,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption config(QStringLiteral("config"),
                                     QObject::tr("Read and write the settings in <file>."),
                                     QStringLiteral("file"));
+    const QCommandLineOption dialup(
+        QStringLiteral("dialup"),
+        QObject::tr("Use <backend> for connections: networkmanager, simulated or "
+                    "simulated:FILE."),
+        QStringLiteral("backend"));
     parser.addOption(dataDir);
     parser.addOption(config);
+    parser.addOption(dialup);
     parser.process(app);
 
     if (!PassesColourDepthCheck())
@@ -115,7 +124,17 @@ int main(int argc, char *argv[])
             return 0;
     }
 
-    TMainForm window(MainServices{work, prompter, desktop, help});
+    // The dial-up backend: --dialup, else the stored choice.
+    const QString backend = parser.isSet(dialup)
+                                ? parser.value(dialup)
+                                : work.Store().Text(SettingsKeys::Main::DialUpBackend);
+    QString dialUpError;
+    std::unique_ptr<DialUpService> dialUp = MakeDialUpService(backend, nullptr, &dialUpError);
+    if (!dialUpError.isEmpty())
+        prompter.ShowNotice(Prompter::Warning, dialUpError);
+    TimingEngine engine(work, clock, *dialUp, prompter, desktop);
+
+    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp});
     prompter.SetParent(&window);
     window.show();
     return app.exec();

@@ -1,13 +1,344 @@
 #include "cli/commands.h"
 
+#include "base/core/desktophelpers.h"
+#include "base/core/prompter.h"
+#include "base/core/recordjson.h"
+#include "base/core/settingskeys.h"
+#include "base/core/workspace.h"
+#include "base/dialup/dialupservice.h"
+#include "base/platform/shell.h"
+#include "base/platform/soundplayer.h"
+#include "base/timing/providerbook.h"
+#include "base/timing/steppedclock.h"
+#include "base/timing/tariffselection.h"
+#include "base/timing/timingengine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <optional>
+
 // Commands: tariff-at, simulate.
+namespace {
+
+constexpr int RefusedStatus = 3;
+
+// "YYYY-MM-DD HH:MM:SS" with optional ".zzz", local time.
+std::optional<QDateTime> ParseMoment(const QString &text)
+{
+    for (const char *pattern : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime moment = QDateTime::fromString(text.trimmed(), QLatin1String(pattern));
+        if (moment.isValid())
+            return moment;
+    }
+    return std::nullopt;
+}
+
+// No dial-up service: the poll fails and only the manual timer runs.
+class OfflineDialUp final : public DialUpService
+{
+public:
+    bool Entries(QStringList &) override { return false; }
+    bool ActiveConnections(QList<DialConnection> &) override { return false; }
+    bool ConnectionStatus(quint64, DialStatus &) override { return false; }
+    int EntryDialParams(const QString &, DialParams &) override { return 1; }
+    int Dial(const QString &, const DialParams &, quint64 &) override { return 1; }
+    int HangUp(quint64) override { return 1; }
+    QString ErrorText(int) const override { return QStringLiteral("No dial-up service"); }
+    int CreateEntry() override { return 1; }
+    int EditEntry(const QString &) override { return 1; }
+    bool HasEntryEditor() const override { return false; }
+    bool ConnectedState(quint32 &) override { return false; }
+};
+
+// Questions are answered "No", notices acknowledged; every text is kept.
+class QuietPrompter final : public Prompter
+{
+public:
+    int AskYesNo(int, const QString &text, const QString & = {}) override { return Keep(text, No); }
+    int AskYesNoOptOut(bool, int, const QString &text, const QString & = {}) override
+    {
+        return Keep(text, No);
+    }
+    int AskYesNoCancel(int, const QString &text, const QString & = {}) override
+    {
+        return Keep(text, Cancel);
+    }
+    int ShowNotice(int, const QString &text, const QString & = {}) override
+    {
+        return Keep(text, Cancel);
+    }
+    const QStringList &Texts() const { return m_texts; }
+
+private:
+    int Keep(const QString &text, int answer)
+    {
+        m_texts.append(text);
+        return answer;
+    }
+    QStringList m_texts;
+};
+
+// Nothing is played, opened or started from the command line.
+class SilentPlayer final : public SoundPlayer
+{
+public:
+    void Play(const QString &) override {}
+};
+class NoShell final : public Shell
+{
+public:
+    bool OpenUrl(const QString &) override { return false; }
+    bool RunCommandLine(const QString &) override { return false; }
+};
+
+// Collects the call-log entries a session writes.
+class EntryCollector final : public TimingHooks
+{
+public:
+    explicit EntryCollector(const CallLogTable &log) : m_log(log), m_lastCount(log.Count) {}
+
+    void LogChanged() override
+    {
+        // A full log that could not make room writes nothing.
+        if (m_log.Count == m_lastCount || m_log.Count == 0)
+            return;
+        m_lastCount = m_log.Count;
+        Entries.append(ToJson(m_log.Records[size_t(m_log.Count - 1)]));
+    }
+
+    QJsonArray Entries;
+
+private:
+    const CallLogTable &m_log;
+    quint16 m_lastCount;
+};
+
+// The tables and settings as the program would find them, without writing
+// anything (a missing file leaves its table empty). False when a file exists
+// but cannot be used.
+bool LoadTables(Workspace &work, QTextStream &err)
+{
+    work.Display = DisplayTexts();
+    work.CurrentUserName = LastSignedInUser(work.Store());
+    ClearProviderTable(work.Providers());
+    ClearCallLogTable(work.CallLog());
+    work.Tariffs() = TariffTable();
+    work.Users() = UserTable();
+    work.Formats().System().StartUserFormats(work.Settings());
+
+    DataFiles &files = work.Files();
+    const std::pair<DataFileId, LoadOutcome> outcomes[] = {
+        {DataFileId::Providers, files.LoadProviders(work.Providers())},
+        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
+        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
+        {DataFileId::Users, files.LoadUsers(work.Users())},
+    };
+    bool ok = true;
+    for (const auto &[id, outcome] : outcomes) {
+        if (outcome == LoadOutcome::Unreadable) {
+            err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
+            ok = false;
+        } else if (outcome == LoadOutcome::SetAside) {
+            err << "tollbeam-cli: " << files.PathOf(id)
+                << " has a wrong signature or size; it was set aside as "
+                << files.SetAsidePathOf(id) << "\n";
+            ok = false;
+        }
+    }
+    work.LoadSettings();
+    work.ComputeRights();
+    return ok;
+}
+
+int RunTariffAt(const QStringList &args, const CliOptions &options, QTextStream &out,
+                QTextStream &err)
+{
+    if (args.size() != 1) {
+        err << "tollbeam-cli: tariff-at takes one moment, \"YYYY-MM-DD HH:MM:SS[.zzz]\"\n";
+        return 2;
+    }
+    const std::optional<QDateTime> moment = ParseMoment(args.first());
+    if (!moment) {
+        err << "tollbeam-cli: \"" << args.first()
+            << "\" is not a moment of the form YYYY-MM-DD HH:MM:SS[.zzz]\n";
+        return 2;
+    }
+    const Workspace::Environment env = MakeEnvironment(options);
+    SettingsStore store(env.Paths.ConfigFile);
+    const DataFiles files(env.Paths.DataDir,
+                          quint16(store.Value(SettingsKeys::Settings::UserFileKey).toInt()));
+    auto tariffs = std::make_unique<TariffTable>();
+    const LoadOutcome outcome = files.LoadTariffs(*tariffs);
+    if (outcome == LoadOutcome::Unreadable || outcome == LoadOutcome::SetAside) {
+        err << "tollbeam-cli: cannot use " << files.PathOf(DataFileId::Tariffs) << "\n";
+        return 2;
+    }
+    const int index = SelectTariff(*tariffs, *moment);
+    if (index == NoTariffMatches)
+        out << NoTariffMatches << "\n";
+    else
+        out << index << ' ' << tariffs->Records[size_t(index)].TariffName << "\n";
+    return 0;
+}
+
+struct SimulateOptions
+{
+    QDateTime Start;
+    qint64 Seconds = -1;
+    QString Provider = QStringLiteral("LAN");
+    std::optional<QString> User;
+    qint64 TickMs = 1000;
+    quint32 CounterStart = 0;
+    bool Commit = false;
+};
+
+std::optional<SimulateOptions> ParseSimulate(QStringList args, QTextStream &err)
+{
+    SimulateOptions o;
+    bool startGiven = false;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == u"--commit") {
+            o.Commit = true;
+            continue;
+        }
+        if (args.isEmpty()) {
+            err << "tollbeam-cli: simulate: " << option << " needs a value\n";
+            return std::nullopt;
+        }
+        const QString value = args.takeFirst();
+        bool ok = true;
+        if (option == u"--start") {
+            const std::optional<QDateTime> start = ParseMoment(value);
+            ok = start.has_value();
+            if (ok)
+                o.Start = *start;
+            startGiven = ok;
+        } else if (option == u"--seconds") {
+            o.Seconds = value.toLongLong(&ok);
+            ok = ok && o.Seconds >= 0 && o.Seconds <= qint64(10) * 365 * 86400;
+        } else if (option == u"--provider") {
+            o.Provider = value;
+            ok = !value.isEmpty();
+        } else if (option == u"--user") {
+            o.User = value;
+        } else if (option == u"--tick-ms") {
+            o.TickMs = value.toLongLong(&ok);
+            ok = ok && o.TickMs >= 1 && o.TickMs <= qint64(86400) * 1000;
+        } else if (option == u"--counter-start") {
+            o.CounterStart = value.toUInt(&ok);
+        } else {
+            err << "tollbeam-cli: simulate: unknown option " << option << "\n";
+            return std::nullopt;
+        }
+        if (!ok) {
+            err << "tollbeam-cli: simulate: bad value \"" << value << "\" for " << option << "\n";
+            return std::nullopt;
+        }
+    }
+    if (!startGiven || o.Seconds < 0) {
+        err << "tollbeam-cli: simulate needs --start \"YYYY-MM-DD HH:MM:SS\" and --seconds N\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream &out,
+                QTextStream &err)
+{
+    const std::optional<SimulateOptions> o = ParseSimulate(args, err);
+    if (!o)
+        return 2;
+
+    SteppedClock clock(o->Start, o->CounterStart);
+    Workspace work(MakeEnvironment(options), clock);
+    const QString folder = work.Paths().DataDir;
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir()) {
+        err << "tollbeam-cli: " << folder << " is not a folder\n";
+        return 2;
+    }
+    if (!LoadTables(work, err))
+        return 2;
+    if (o->User) {
+        work.CurrentUserName = *o->User;
+        work.ComputeRights();
+    }
+
+    // The session's provider: created when missing, then the current one.
+    if (!ProviderExists(work.Providers(), o->Provider) &&
+        !AddProvider(work.Providers(), o->Provider, clock.Today())) {
+        err << "tollbeam-cli: the provider table is full; \"" << o->Provider
+            << "\" cannot be added\n";
+        return 2;
+    }
+    SelectProvider(work.Providers(), o->Provider);
+    work.Display.CurrentProviderName =
+        work.Providers().Records[work.Providers().Current].ProviderName;
+
+    bool saveFailed = false;
+    QObject::connect(&work, &Workspace::SaveFailed, [&](const QString &message) {
+        err << "tollbeam-cli: " << message << "\n";
+        saveFailed = true;
+    });
+    if (o->Commit)
+        QDir().mkpath(folder);
+
+    OfflineDialUp dialUp;
+    QuietPrompter prompts;
+    SilentPlayer player;
+    NoShell shell;
+    DesktopHelpers desktop(
+        player, shell, QString(),
+        DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
+    EntryCollector collector(work.CallLog());
+    TimingEngine engine(work, clock, dialUp, prompts, desktop);
+    engine.SetHooks(&collector);
+    engine.SetSaveOnSessionEnd(o->Commit);
+
+    // The manual timer: Connect starts the session at once.
+    engine.Connect();
+    if (!engine.SessionActive()) {
+        QString text = prompts.Texts().isEmpty() ? QString() : prompts.Texts().last();
+        text.replace(u'\r', u'\n');
+        err << "tollbeam-cli: user \"" << work.CurrentUserName << "\" may not connect now\n"
+            << text << "\n";
+        return RefusedStatus;
+    }
+
+    const qint64 total = o->Seconds * 1000;
+    for (qint64 elapsed = 0; elapsed < total;) {
+        const qint64 step = qMin(o->TickMs, total - elapsed);
+        clock.AdvanceMs(step);
+        elapsed += step;
+        engine.Tick();
+    }
+    const SessionState &s = engine.Session();
+    const Money cost = s.CallCost;
+    const qint64 seconds = s.CallSeconds;
+    const int provider = s.SessionProvider;
+    engine.Disconnect();
+
+    const QJsonObject result{
+        {QStringLiteral("cost"), MoneyToFixed(cost)},
+        {QStringLiteral("seconds"), seconds},
+        {QStringLiteral("entries"), collector.Entries},
+        {QStringLiteral("provider"), ToJson(work.Providers().Records[size_t(provider)])},
+    };
+    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    return saveFailed ? 2 : 0;
+}
+
+} // namespace
+
 int RunTimingCommand(const QString &command, const QStringList &args, const CliOptions &options,
                      QTextStream &out, QTextStream &err)
 {
-    Q_UNUSED(command);
-    Q_UNUSED(args);
-    Q_UNUSED(options);
-    Q_UNUSED(out);
-    Q_UNUSED(err);
+    if (command == u"tariff-at")
+        return RunTariffAt(args, options, out, err);
+    if (command == u"simulate")
+        return RunSimulate(args, options, out, err);
     return NotMine;
 }

@@ -1,11 +1,13 @@
 #include "base/core/desktophelpers.h"
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
+#include "base/timing/timingengine.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
+#include "support/fakedialup.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 
@@ -52,13 +54,15 @@ struct Harness
           desktop(sounds, shell, root + QStringLiteral("/sounds"),
                   DesktopSettings{[this] { return work.Settings().PlayApplicationSounds; },
                                   [] { return QStringLiteral("https://example.invalid"); },
-                                  [] { return QStringLiteral("help@example.invalid"); }})
+                                  [] { return QStringLiteral("help@example.invalid"); }}),
+          engine(work, clock, dialUp, prompter, desktop)
     {
     }
 
     std::unique_ptr<TMainForm> Open()
     {
-        return std::make_unique<TMainForm>(MainServices{work, prompter, desktop, help});
+        return std::make_unique<TMainForm>(
+            MainServices{work, prompter, desktop, help, engine, dialUp});
     }
 
     Workspace::Environment env;
@@ -69,6 +73,8 @@ struct Harness
     RecordingShell shell;
     RecordingHelpViewer help;
     DesktopHelpers desktop;
+    FakeDialUp dialUp;
+    TimingEngine engine;
 };
 
 } // namespace

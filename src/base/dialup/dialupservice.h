@@ -13,6 +13,7 @@ inline constexpr int ConnectingDevice = 2;
 inline constexpr int DeviceConnected = 3;
 inline constexpr int Authenticating = 5;
 inline constexpr int Authenticated = 14;
+inline constexpr int Projected = 18;
 inline constexpr int Connected = 8192;
 inline constexpr int Disconnected = 8193;
 } // namespace DialState
@@ -74,7 +75,8 @@ public:
     // DialStateChanged reports every state change, on the user-interface
     // thread, in arrival order; `handle` identifies the new connection.
     virtual int Dial(const QString &entry, const DialParams &params, quint64 &handle) = 0;
-    // Asks the system to hang a connection up; 0 when it accepted.
+    // Asks the system to hang a connection up; 0 when it accepted. No
+    // DialStateChanged follows for that handle once this was called.
     virtual int HangUp(quint64 handle) = 0;
     // The text of an error code, at most 100 characters.
     virtual QString ErrorText(int code) const = 0;

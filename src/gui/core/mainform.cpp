@@ -4,7 +4,9 @@
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
+#include "base/dialup/dialupservice.h"
 #include "base/platform/helpviewer.h"
+#include "base/timing/timingengine.h"
 #include "gui/core/aboutbox.h"
 #include "gui/core/busyanimation.h"
 #include "gui/core/lefttoolbar.h"
@@ -17,8 +19,10 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QCursor>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -69,15 +73,17 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
     connect(m_tools, &ToolHost::ToolsChanged, this, &TMainForm::RefreshToolButtons);
     ConnectCommands();
 
-    // Bring the tables, the settings and the signed-in user's rights up.
+    // Bring the tables, the settings and the signed-in user's rights up, then
+    // the providers of the phone book and the display.
     work.Start();
     ApplyViewSettings();
     ApplyPlacement();
-    if (work.Providers().Count > 0) {
-        const ProviderTable &providers = work.Providers();
-        const int current = providers.Current < providers.Count ? providers.Current : 0;
-        work.Display.CurrentProviderName = providers.Records[size_t(current)].ProviderName;
-    }
+    TimingEngine &engine = m_services.Engine;
+    engine.SetHooks(this);
+    engine.EnumerateDialUpEntries();
+    if (work.Providers().Count > 0)
+        engine.UpdateStatistics();
+    engine.UpdateDisplay();
 
     m_secondsTimer = new QTimer(this);
     m_secondsTimer->setObjectName(QStringLiteral("SecondsTimer"));
@@ -90,8 +96,8 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
     StopBusyAnimation();
     m_secondsTimer->start();
 
-    UpdateDisplay();
     RefreshToolButtons();
+    engine.PollConnection();
     QTimer::singleShot(0, this, &TMainForm::FirstStart);
 }
 
@@ -100,6 +106,7 @@ TMainForm::~TMainForm()
     // Tool windows die with the window's children; by then the buttons they
     // would refresh are gone.
     disconnect(m_tools, nullptr, this, nullptr);
+    m_services.Engine.SetHooks(nullptr);
 }
 
 void TMainForm::BuildWindow()
@@ -247,11 +254,23 @@ void TMainForm::ConnectCommands()
     connect(c.WebSite, &QAction::triggered, this, [this] { m_services.Desktop.OpenWebSite(); });
     connect(c.Mail, &QAction::triggered, this, [this] { m_services.Desktop.OpenSupportMail(); });
 
+    TimingEngine &engine = m_services.Engine;
+    for (QAction *a : {c.Connect, c.SupConnect})
+        connect(a, &QAction::triggered, &engine, &TimingEngine::Connect);
+    for (QAction *a : {c.Disconnect, c.SupDisconnect})
+        connect(a, &QAction::triggered, &engine, &TimingEngine::Disconnect);
+    connect(c.DialUpList, &QAction::triggered, this, [this] {
+        QWidget *arrow = m_commands->ProviderPanel()->findChild<QWidget *>(
+            QStringLiteral("MMGradButton1Button"));
+        ShowDialUpMenu(arrow);
+    });
+    connect(c.NewDialup, &QAction::triggered, this, &TMainForm::CreateNewDialup);
+    c.NewDialup->setEnabled(m_services.DialUp.HasEntryEditor());
+
     // Commands whose windows and engines arrive later stay off until a
     // feature registers them.
     for (QAction *a : {c.EditProvider, c.EditUsers, c.EditTariffs, c.EditAlarms, c.Settings,
-                       c.SupSettings, c.NewDialup, c.Connect, c.SupConnect, c.SmallMode,
-                       c.DialUpList})
+                       c.SupSettings, c.SmallMode})
         a->setEnabled(false);
 }
 
@@ -333,21 +352,103 @@ void TMainForm::StopBusyAnimation()
 
 void TMainForm::Tick()
 {
-    Workspace &work = m_services.Work;
-    work.Display.ClockText = work.Formats().FormatDateTime(ClockPattern, work.GetClock().Now());
-    m_clockPanel->setText(work.Display.ClockText);
+    m_services.Engine.Tick();
     Q_EMIT Ticked();
+}
+
+void TMainForm::ShowDialUpMenu(QWidget *arrow)
+{
+    TimingEngine &engine = m_services.Engine;
+    if (engine.SessionActive() || !arrow)
+        return;
+    if (engine.ShowDialUpMenu()) {
+        if (!m_dialUpMenu) {
+            m_dialUpMenu = new QMenu(this);
+            m_dialUpMenu->setObjectName(QStringLiteral("PopupMenu_DialUps"));
+            m_dialUpMenu->setMinimumWidth(200);
+        }
+        m_dialUpMenu->clear();
+        int tag = 0;
+        for (const QString &entry : engine.DialUpMenuItems()) {
+            QAction *item = m_dialUpMenu->addAction(entry);
+            item->setData(++tag);
+            connect(item, &QAction::triggered, &engine,
+                    [&engine, entry] { engine.SelectDialUpEntry(entry); });
+        }
+    }
+    if (!m_dialUpMenu || m_dialUpMenu->isEmpty())
+        return;
+    m_dialUpMenu->close();
+    // Left edge 118 px left of the arrow, top 19 px below the arrow's top;
+    // the menu keeps itself on the screen.
+    m_dialUpMenu->popup(arrow->mapToGlobal(QPoint(-118, 19)));
+}
+
+void TMainForm::CreateNewDialup()
+{
+    if (m_services.DialUp.CreateEntry() != 0) {
+        m_services.Prompts.ShowNotice(
+            Prompter::Error,
+            tr("Tollbeam couldn''t create a new dial up connection. Make sure you have Windows Dial "
+               "Up Networking fully installed and configured properly."));
+    }
+}
+
+void TMainForm::ConnectControlsChanged(const ConnectControls &controls)
+{
+    MainCommands &c = *m_commands;
+    for (QAction *a : {c.Connect, c.SupConnect})
+        a->setEnabled(controls.ConnectEnabled());
+    for (QAction *a : {c.Disconnect, c.SupDisconnect})
+        a->setEnabled(controls.DisconnectEnabled());
+    c.DialUpList->setEnabled(controls.ArrowEnabled);
+    if (QWidget *arrow = c.ProviderPanel()->findChild<QWidget *>(
+            QStringLiteral("MMGradButton1Button")))
+        arrow->setVisible(controls.ArrowVisible);
+    m_tray->setIcon(
+        TollbeamIcon(controls.Online ? QStringLiteral("tray-online") : QStringLiteral("tray-offline")));
+    Q_EMIT ConnectControlsUpdated(controls);
+}
+
+void TMainForm::BusyCursor(bool on)
+{
+    if (on == m_busyCursor)
+        return;
+    m_busyCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::Minimise()
+{
+    showMinimized();
+}
+
+void TMainForm::TitleChanged(const QString &title)
+{
+    // What the task bar shows for the program during a session.
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TMainForm::DisplayChanged(const MainDisplayLines &lines)
+{
+    m_statusTariff->setText(lines.StatusTariff);
+    m_statusDuration->setText(lines.StatusDuration);
+    m_statusCost->setText(lines.StatusCost);
+    m_clockPanel->setText(lines.ClockPanel);
+    if (m_providerName)
+        m_providerName->setText(lines.ProviderPanel);
+    const ChargeMeter &meter = m_services.Engine.Meter();
+    m_chargeIndicator->SetMaximum(meter.Maximum);
+    m_chargeIndicator->SetValue(meter.Value);
+    Q_EMIT DisplayUpdated();
 }
 
 void TMainForm::UpdateDisplay()
 {
-    const DisplayTexts &d = m_services.Work.Display;
-    m_statusTariff->setText(d.TariffText);
-    m_statusDuration->setText(d.StatusText + QStringLiteral(": ") + d.DurationText);
-    m_statusCost->setText(tr("Cost: ") + d.CostText);
-    m_clockPanel->setText(d.ClockText);
-    if (m_providerName)
-        m_providerName->setText(d.CurrentProviderName);
+    m_services.Engine.UpdateDisplay();
 }
 
 void TMainForm::SetCaption(const QString &label)
@@ -445,7 +546,6 @@ void TMainForm::ShowAbout()
 void TMainForm::FirstStart()
 {
     Workspace &work = m_services.Work;
-    Tick();
     if (work.Display.CurrentProviderName == u"None" && !work.NoAccountsShown) {
         work.NoAccountsShown = true;
         m_services.Prompts.ShowNotice(
@@ -496,6 +596,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    // A session still being timed is logged now rather than lost; the
+    // connection itself stays up.
+    if (m_services.Engine.SessionActive())
+        m_services.Engine.EndSession();
     m_secondsTimer->stop();
     m_animationTimer->stop();
     StorePlacement();

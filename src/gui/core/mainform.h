@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/timing/timinghooks.h"
 #include "gui/core/toolhost.h"
 
 #include <QMainWindow>
@@ -9,13 +10,16 @@
 
 class ChargeIndicator;
 class DesktopHelpers;
+class DialUpService;
 class HelpViewer;
 class LeftToolBar;
 class MainCommands;
 class Prompter;
 class QLabel;
 class QSystemTrayIcon;
+class QMenu;
 class QTimer;
+class TimingEngine;
 class Workspace;
 
 // The services the main window works with; the composition root builds the
@@ -26,13 +30,15 @@ struct MainServices
     Prompter &Prompts;
     DesktopHelpers &Desktop;
     HelpViewer &Help;
+    TimingEngine &Engine;
+    DialUpService &DialUp;
 };
 
 // The one top-level window that stays for the whole run: menus, toolbars, the
 // black caption bar, the left button bar, the tool area with its hint and
 // clock strip, and the status bar. It brings the workspace up, hosts the tool
 // windows and saves everything when it closes.
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, private TimingHooks
 {
     Q_OBJECT
 
@@ -54,16 +60,21 @@ public:
     void OpenTool(ToolKind kind);
     bool CloseAllTools();
     void RefreshToolButtons();
-    void OpenSettingsAt(int section);
+    void OpenSettingsAt(int section) override;
     int StartSection() const { return m_startSection; }
     void ShowHelpTopic(const QString &topic);
-    void StartBusyAnimation();
-    void StopBusyAnimation();
+    void StartBusyAnimation() override;
+    void StopBusyAnimation() override;
 
-    // One second of the program's life: the clock line for now.
+    // One second of the program's life: the timing engine's tick.
     void Tick();
     // Copies the display texts to the clock strip, status bar and provider panel.
     void UpdateDisplay();
+    ChargeIndicator &Meter() const { return *m_chargeIndicator; }
+    // The drop-down of dial-up entries under the arrow beside the provider name.
+    QMenu *DialUpMenu() const { return m_dialUpMenu; }
+    // Opens the drop-down of dial-up entries below an arrow button.
+    void ShowDialUpMenu(QWidget *arrow);
     // The caption bar text for a tool.
     void SetCaption(const QString &label);
     QString Caption() const;
@@ -72,8 +83,12 @@ public:
     QString HowToUseTopic() const;
 
 Q_SIGNALS:
-    // Emitted every second after the clock line is set.
+    // Emitted every second after the engine's tick.
     void Ticked();
+    // The connect controls or the display texts changed; tool windows that
+    // mirror them (the Internet Timer) follow.
+    void ConnectControlsUpdated(const ConnectControls &controls);
+    void DisplayUpdated();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +96,15 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // What the timing engine asks of the window (the busy animation and the
+    // settings window are public operations above).
+    void ConnectControlsChanged(const ConnectControls &controls) override;
+    void BusyCursor(bool on) override;
+    void Minimise() override;
+    void TitleChanged(const QString &title) override;
+    void DisplayChanged(const MainDisplayLines &lines) override;
+
+    void CreateNewDialup();
     void BuildWindow();
     void ConnectCommands();
     void ApplyViewSettings();
@@ -108,6 +132,8 @@ private:
     QLabel *m_statusCost = nullptr;
     QLabel *m_providerName = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_dialUpMenu = nullptr;
+    bool m_busyCursor = false;
     QTimer *m_secondsTimer = nullptr;
     QTimer *m_animationTimer = nullptr;
     std::function<void(int)> m_openSettings;

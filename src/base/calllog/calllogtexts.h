@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The call log's own texts, in one place.
+namespace CallLogTexts {
+QString AllProviders();  // "All Providers"
+QString AllUsers();      // "All Users"
+QString UnknownTariff(); // "-unknown-", the Tariff column of an entry whose tariff is gone
+QString ColumnHeader(int column);
+// The panels' captions of the totals table, slot 1 .. 8.
+QString TotalCaption(int slot);
+QString ToggleHint(); // "Click to toggle the result"
+
+QString DeleteSelectedQuestion();
+QString DeleteAllQuestion();
+QString DeleteHelpTopic();
+QString PrintQuestion();
+QString ReportErrorMessage();
+QString EditHelpTopic();
+} // namespace CallLogTexts

@@ -1,0 +1,331 @@
+#include "base/calllog/calllogview.h"
+
+#include "base/calllog/calllogtexts.h"
+#include "base/core/dateserial.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <numeric>
+
+CallLogView::CallLogView(Workspace &work) : m_work(work)
+{
+    m_rows.reserve(CallLogTable::Capacity);
+    ResetFilters(work.GetClock().Today(), work.CurrentUserIsAdmin, work.CurrentUserName);
+}
+
+void CallLogView::ResetFilters(QDate today, bool isAdministrator, const QString &userName)
+{
+    m_filter.Provider = {CallLogTexts::AllProviders(), CallLogTags::All};
+    m_filter.User = isAdministrator ? FilterChoice{CallLogTexts::AllUsers(), CallLogTags::All}
+                                    : FilterChoice{userName, CallLogTags::OwnUser};
+    m_filter.DateStart = DateToSerial(today.addDays(-DefaultRangeDays));
+    m_filter.DateEnd = DateToSerial(today.addDays(DefaultRangeDays));
+}
+
+void CallLogView::SetRangeStart(QDate date)
+{
+    if (!date.isValid())
+        return;
+    m_filter.DateStart = DateToSerial(date);
+    const QDate end = m_filter.EndDate();
+    if (!end.isValid() || date > end)
+        m_filter.DateEnd = m_filter.DateStart;
+}
+
+void CallLogView::SetRangeEnd(QDate date)
+{
+    if (!date.isValid())
+        return;
+    m_filter.DateEnd = DateToSerial(date);
+    const QDate start = m_filter.StartDate();
+    if (!start.isValid() || date < start)
+        m_filter.DateStart = m_filter.DateEnd;
+}
+
+void CallLogView::SetRange(double start, double end)
+{
+    m_filter.DateStart = start;
+    m_filter.DateEnd = end;
+}
+
+QList<FilterChoice> CallLogView::ProviderChoices() const
+{
+    QList<FilterChoice> choices;
+    const ProviderTable &providers = m_work.Providers();
+    const int count = qMin(int(providers.Count), ProviderTable::Capacity);
+    if (count == 0)
+        return choices;
+    choices.append({CallLogTexts::AllProviders(), CallLogTags::All});
+    for (int i = 0; i < count; ++i)
+        choices.append({providers.Records[size_t(i)].ProviderName, i});
+    return choices;
+}
+
+QList<FilterChoice> CallLogView::UserChoices() const
+{
+    QList<FilterChoice> choices;
+    const UserTable &users = m_work.Users();
+    const int count = qMin(int(users.Count), UserTable::Capacity);
+    if (count == 0)
+        return choices;
+    choices.append({CallLogTexts::AllUsers(), CallLogTags::All});
+    for (int i = 0; i < count; ++i)
+        choices.append({users.Records[size_t(i)].LoginName, i});
+    return choices;
+}
+
+void CallLogView::Refresh(bool online, const Progress &progress)
+{
+    if (!online)
+        RebuildUsageTotals(m_work.Providers(), m_work.Users(), m_work.CallLog(),
+                           m_work.GetClock().Today());
+    RebuildRows(progress);
+}
+
+void CallLogView::RebuildRows(const Progress &progress)
+{
+    m_totals.Reset();
+    m_rows.clear();
+
+    const CallLogTable &log = m_work.CallLog();
+    const int count = qMin(int(log.Count), CallLogTable::Capacity);
+    const EntryFilter filter(m_filter);
+    const qint64 today = m_work.GetClock().Today().toJulianDay();
+
+    Money costSum = 0;
+    qint64 durationSum = 0;
+    qint64 longest = 0;
+    qint64 shortest = std::numeric_limits<qint32>::max();
+    int callsToday = 0;
+    for (int i = 0; i < count; ++i) {
+        if (progress && i % 100 == 0)
+            progress(i);
+        const rcalllog &e = log.Records[size_t(i)];
+        if (!filter.Passes(e))
+            continue;
+        m_rows.push_back(quint16(i));
+        if (__builtin_add_overflow(costSum, e.LogCost, &costSum))
+            costSum = e.LogCost > 0 ? std::numeric_limits<Money>::max()
+                                    : std::numeric_limits<Money>::min();
+        durationSum += e.LogDuration;
+        longest = qMax<qint64>(longest, e.LogDuration);
+        shortest = qMin<qint64>(shortest, e.LogDuration);
+        if (StampDay(e.StartStamp) == today)
+            ++callsToday;
+    }
+    m_callsToday = callsToday;
+
+    const DisplayFormats &formats = m_work.Formats();
+    const qint64 n = qint64(m_rows.size());
+    const QString blank = QStringLiteral(" ");
+    if (n >= 1) {
+        // The average is rounded once, at the displayed decimals.
+        const int decimals = qBound(0, formats.DisplayDecimalPlaces(), 4);
+        qint64 unit = 1;
+        for (int d = decimals; d < 4; ++d)
+            unit *= 10;
+        m_totals.SetValue(1, formats.FormatMoney(RoundHalfEven(costSum, n * unit) * unit));
+    }
+    const qint64 average = n >= 1 ? RoundHalfEven(durationSum, n) : 0;
+    m_totals.SetValue(2, DisplayFormats::FormatLongDuration(average) + blank);
+    m_totals.SetValue(3, DisplayFormats::FormatLongDuration(longest) + blank);
+    m_totals.SetValue(4, DisplayFormats::FormatLongDuration(n >= 1 ? shortest : 0) + blank);
+    m_totals.SetValue(5, QString::number(callsToday) + blank);
+    m_totals.SetValue(6, DisplayFormats::FormatLongDuration(durationSum) + blank);
+    m_totals.SetValue(7, QString::number(n) + blank);
+    m_totals.SetValue(8, formats.FormatMoney(costSum));
+}
+
+int CallLogView::LogIndex(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return -1;
+    return m_rows[size_t(row)];
+}
+
+QString CallLogView::CellText(int row, int column) const
+{
+    const int index = LogIndex(row);
+    if (index < 0)
+        return QString();
+    return EntryText(m_work.CallLog().Records[size_t(index)], column);
+}
+
+QString CallLogView::EntryText(const rcalllog &entry, int column) const
+{
+    switch (column) {
+    case ColumnUser:
+        return entry.LogUser;
+    case ColumnConnection:
+        return ProviderName(entry.LogProvider);
+    case ColumnDate:
+        return m_work.Formats().StampDateText(entry.StartStamp);
+    case ColumnTime:
+        return DisplayFormats::StampTimeText(entry.StartStamp);
+    case ColumnFinish:
+        return DisplayFormats::StampTimeText(entry.EndStamp);
+    case ColumnDuration:
+        return DisplayFormats::FormatLongDuration(entry.LogDuration);
+    case ColumnTariff: {
+        const int t = FindTariffById(entry.LogTariff);
+        return t < 0 ? CallLogTexts::UnknownTariff()
+                     : m_work.Tariffs().Records[size_t(t)].TariffName;
+    }
+    case ColumnCost:
+        return m_work.Formats().FormatNumber(entry.LogCost);
+    default:
+        return QString();
+    }
+}
+
+QString CallLogView::ProviderName(int index) const
+{
+    if (index < 0 || index >= ProviderTable::Capacity)
+        return QString();
+    return m_work.Providers().Records[size_t(index)].ProviderName;
+}
+
+int CallLogView::FindTariffById(int id) const
+{
+    const TariffTable &tariffs = m_work.Tariffs();
+    const int count = qMin(int(tariffs.Count), TariffTable::Capacity);
+    for (int i = 0; i < count; ++i) {
+        if (tariffs.Records[size_t(i)].TariffId == id)
+            return i;
+    }
+    return -1;
+}
+
+void CallLogView::SetSortColumn(int column)
+{
+    if (column >= 0 && column < ColumnCount)
+        m_sortColumn = column;
+}
+
+namespace {
+
+// Sorts the first `count` records by a key, keeping the order of equal keys.
+template <typename Key> void SortLog(CallLogTable &log, int count, const std::vector<Key> &keys)
+{
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::vector<rcalllog> sorted;
+    sorted.reserve(size_t(count));
+    for (int i : order)
+        sorted.push_back(std::move(log.Records[size_t(i)]));
+    std::move(sorted.begin(), sorted.end(), log.Records.begin());
+}
+
+} // namespace
+
+bool CallLogView::SortBy(int column)
+{
+    if (column == m_sortColumn || column == ColumnTime || column == ColumnFinish || column < 0 ||
+        column >= ColumnCount)
+        return false;
+    m_sortColumn = column;
+
+    CallLogTable &log = m_work.CallLog();
+    const int count = qMin(int(log.Count), CallLogTable::Capacity);
+    if (count < 2)
+        return true;
+
+    auto entry = [&log](int i) -> const rcalllog & { return log.Records[size_t(i)]; };
+    switch (column) {
+    case ColumnUser: {
+        std::vector<QByteArray> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = entry(i).LogUser.toUtf8();
+        SortLog(log, count, keys);
+        break;
+    }
+    case ColumnConnection: {
+        std::array<QByteArray, 256> names;
+        for (int p = 0; p < ProviderTable::Capacity; ++p)
+            names[size_t(p)] = ProviderName(p).toUtf8();
+        std::vector<QByteArray> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = names[entry(i).LogProvider];
+        SortLog(log, count, keys);
+        break;
+    }
+    case ColumnDate: {
+        std::vector<qint64> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = StampDay(entry(i).StartStamp);
+        SortLog(log, count, keys);
+        break;
+    }
+    case ColumnDuration: {
+        std::vector<qint32> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = entry(i).LogDuration;
+        SortLog(log, count, keys);
+        break;
+    }
+    case ColumnTariff: {
+        std::array<QByteArray, 256> names;
+        for (int id = 0; id < 256; ++id) {
+            const int t = FindTariffById(id);
+            names[size_t(id)] = (t < 0 ? CallLogTexts::UnknownTariff()
+                                       : m_work.Tariffs().Records[size_t(t)].TariffName)
+                                    .toUtf8();
+        }
+        std::vector<QByteArray> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = names[entry(i).LogTariff];
+        SortLog(log, count, keys);
+        break;
+    }
+    case ColumnCost: {
+        std::vector<Money> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys[size_t(i)] = entry(i).LogCost;
+        SortLog(log, count, keys);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+int CallLogView::DeleteRows(const QList<int> &rows)
+{
+    CallLogTable &log = m_work.CallLog();
+    int marked = 0;
+    for (int row : rows) {
+        const int index = LogIndex(row);
+        if (index < 0 || index >= int(log.Count))
+            continue;
+        rcalllog &e = log.Records[size_t(index)];
+        if (e.LogProvider < rcalllog::DeletedProvider) {
+            e.LogProvider = rcalllog::DeletedProvider;
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+int CallLogView::DeleteAllShown()
+{
+    CallLogTable &log = m_work.CallLog();
+    const int count = qMin(int(log.Count), CallLogTable::Capacity);
+    const EntryFilter filter(m_filter);
+    int marked = 0;
+    for (int i = 0; i < count; ++i) {
+        rcalllog &e = log.Records[size_t(i)];
+        if (filter.Passes(e)) {
+            e.LogProvider = rcalllog::DeletedProvider;
+            ++marked;
+        }
+    }
+    return marked;
+}

@@ -1,0 +1,94 @@
+#include "base/calllog/logexport.h"
+
+#include "base/core/workspace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString Two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+// The filtered entries in log order.
+template <typename Visit> void ForEachShown(const CallLogView &view, Visit visit)
+{
+    const CallLogTable &log = view.Work().CallLog();
+    const int count = qMin(int(log.Count), CallLogTable::Capacity);
+    const EntryFilter filter(view.Filter());
+    for (int i = 0; i < count; ++i) {
+        const rcalllog &e = log.Records[size_t(i)];
+        if (filter.Passes(e))
+            visit(i, e);
+    }
+}
+
+QString TariffName(const CallLogView &view, const rcalllog &e)
+{
+    const int t = view.FindTariffById(e.LogTariff);
+    return t < 0 ? QString() : view.Work().Tariffs().Records[size_t(t)].TariffName;
+}
+
+QString CsvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString StampIsoText(const CallStamp &stamp)
+{
+    const QDate date = stamp.Date();
+    const QString time =
+        Two(stamp.Hour()) + u':' + Two(stamp.Minute()) + u':' + Two(stamp.Second());
+    if (!date.isValid())
+        return Two(stamp.Day()) + u'_' + Two(stamp.Month()) + u'_' + Two(stamp.Year2()) + u' ' +
+               time;
+    return date.toString(Qt::ISODate) + u'T' + time;
+}
+
+QByteArray LogEntriesCsv(const CallLogView &view)
+{
+    QByteArray out = "Index,Start,End,DurationSeconds,TariffId,Tariff,Cost,Provider,User\r\n";
+    ForEachShown(view, [&](int index, const rcalllog &e) {
+        const QStringList fields = {
+            QString::number(index),       StampIsoText(e.StartStamp),
+            StampIsoText(e.EndStamp),     QString::number(e.LogDuration),
+            QString::number(e.LogTariff), CsvField(TariffName(view, e)),
+            MoneyToFixed(e.LogCost, 4),   CsvField(view.ProviderName(e.LogProvider)),
+            CsvField(e.LogUser),
+        };
+        out += fields.join(u',').toUtf8();
+        out += "\r\n";
+    });
+    return out;
+}
+
+QByteArray LogEntriesJson(const CallLogView &view)
+{
+    QJsonArray entries;
+    ForEachShown(view, [&](int index, const rcalllog &e) {
+        const QString tariff = TariffName(view, e);
+        entries.append(QJsonObject{
+            {QStringLiteral("index"), index},
+            {QStringLiteral("start"), StampIsoText(e.StartStamp)},
+            {QStringLiteral("end"), StampIsoText(e.EndStamp)},
+            {QStringLiteral("durationSeconds"), e.LogDuration},
+            {QStringLiteral("tariffId"), e.LogTariff},
+            {QStringLiteral("tariff"),
+             view.FindTariffById(e.LogTariff) < 0 ? QJsonValue() : QJsonValue(tariff)},
+            {QStringLiteral("cost"), MoneyToFixed(e.LogCost, 4)},
+            {QStringLiteral("provider"), view.ProviderName(e.LogProvider)},
+            {QStringLiteral("user"), e.LogUser},
+        });
+    });
+    return QJsonDocument(entries).toJson(QJsonDocument::Indented);
+}

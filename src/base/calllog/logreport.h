@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/calllog/calllogview.h"
+#include "base/core/datafiles.h" // SaveResult
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The call-log report: a header naming today and the range (and the provider
+// and user when the view is filtered by them), the heading line, one line per
+// entry that passes the view's filters in log order (fields joined by tabs),
+// and the view's totals as they stand. The same lines are printed or written
+// to a file.
+QStringList LogReportLines(const CallLogView &view, QDate today,
+                           const CallLogView::Progress &progress = {});
+
+// The heading line for the view's filters.
+QString LogReportHeading(bool byProvider, bool byUser);
+
+// The lines as the text file holds them: UTF-8, each line ending in CR LF.
+QByteArray LogReportText(const QStringList &lines);
+
+// Writes bytes to a file, replacing it whole (a writable file in a folder that
+// takes no new files is overwritten in place); on failure Error says why.
+SaveResult WriteTextFile(const QString &fileName, const QByteArray &bytes);
+
+// Writes the lines to a file, replacing it whole; the file is left untouched
+// when anything fails.
+SaveResult WriteLogReportFile(const QString &fileName, const QStringList &lines);

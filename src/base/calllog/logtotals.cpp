@@ -1,0 +1,148 @@
+#include "base/calllog/logtotals.h"
+
+#include "base/calllog/calllogtexts.h"
+#include "base/calllog/logfilter.h"
+#include "base/core/dateserial.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+LogTotals::LogTotals()
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        m_labels[size_t(slot)] = (CallLogTexts::TotalCaption(slot) + u' ').left(TextCapacity);
+    Reset();
+}
+
+QString LogTotals::Label(int slot) const
+{
+    return slot >= 1 && slot <= SlotCount ? m_labels[size_t(slot)] : QString();
+}
+
+QString LogTotals::Value(int slot) const
+{
+    return slot >= 1 && slot <= SlotCount ? m_values[size_t(slot)] : QString();
+}
+
+void LogTotals::SetValue(int slot, const QString &value)
+{
+    if (slot >= 1 && slot <= SlotCount)
+        m_values[size_t(slot)] = value.left(TextCapacity);
+}
+
+void LogTotals::Reset()
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        m_values[size_t(slot)] = slot <= 6 ? QStringLiteral("0.00 ") : QStringLiteral("0 ");
+}
+
+namespace {
+
+struct ProviderSums
+{
+    qint64 TodaySeconds = 0, MonthSeconds = 0, TodateSeconds = 0;
+    Money TodayCost = 0, MonthCost = 0, TodateCost = 0;
+    qint64 TodayCalls = 0, MonthCalls = 0, TodateCalls = 0;
+};
+
+qint32 Clamp32(qint64 v)
+{
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+quint16 Clamp16(qint64 v)
+{
+    return quint16(std::clamp<qint64>(v, 0, std::numeric_limits<quint16>::max()));
+}
+
+Money AddMoney(Money a, Money b)
+{
+    Money r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<Money>::max() : std::numeric_limits<Money>::min();
+    return r;
+}
+
+} // namespace
+
+void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLogTable &log,
+                        QDate today)
+{
+    const int providerCount = qMin(int(providers.Count), ProviderTable::Capacity);
+    const int userCount = qMin(int(users.Count), UserTable::Capacity);
+    const int logCount = qMin(int(log.Count), CallLogTable::Capacity);
+
+    std::vector<ProviderSums> sums(static_cast<size_t>(providerCount));
+    struct UserSums
+    {
+        qint64 Seconds = 0;
+        qint64 Uses = 0;
+        double LastUsed = 0;
+    };
+    std::vector<UserSums> userSums(static_cast<size_t>(userCount));
+
+    QHash<QString, int> userByName;
+    userByName.reserve(userCount);
+    for (int u = userCount - 1; u >= 0; --u) // the first record of a name wins
+        userByName.insert(users.Records[size_t(u)].LoginName, u);
+
+    const qint64 todayDay = today.toJulianDay();
+    const int thisMonth = today.month();
+
+    for (int i = 0; i < logCount; ++i) {
+        const rcalllog &e = log.Records[size_t(i)];
+        if (e.LogProvider >= rcalllog::DeletedProvider)
+            continue;
+        if (e.LogProvider < providerCount) {
+            ProviderSums &p = sums[e.LogProvider];
+            const QDate start = e.StartStamp.Date();
+            if (start.isValid() && start.toJulianDay() == todayDay) {
+                p.TodaySeconds += e.LogDuration;
+                p.TodayCost = AddMoney(p.TodayCost, e.LogCost);
+                ++p.TodayCalls;
+            }
+            if (start.isValid() && start.month() == thisMonth) {
+                p.MonthSeconds += e.LogDuration;
+                p.MonthCost = AddMoney(p.MonthCost, e.LogCost);
+                ++p.MonthCalls;
+            }
+            p.TodateSeconds += e.LogDuration;
+            p.TodateCost = AddMoney(p.TodateCost, e.LogCost);
+            ++p.TodateCalls;
+        }
+        const auto found = userByName.constFind(e.LogUser);
+        if (found != userByName.cend()) {
+            UserSums &u = userSums[size_t(*found)];
+            ++u.Uses;
+            u.Seconds += e.LogDuration;
+            const QDate end = e.EndStamp.Date();
+            if (end.isValid())
+                u.LastUsed = DateToSerial(end);
+        }
+    }
+
+    for (int i = 0; i < providerCount; ++i) {
+        rprovider &p = providers.Records[size_t(i)];
+        const ProviderSums &s = sums[size_t(i)];
+        p.TodaySeconds = Clamp32(s.TodaySeconds);
+        p.TodayCost = s.TodayCost;
+        p.TodayCalls = Clamp16(s.TodayCalls);
+        p.MonthSeconds = Clamp32(s.MonthSeconds);
+        p.MonthCost = s.MonthCost;
+        p.MonthCalls = Clamp16(s.MonthCalls);
+        p.TodateSeconds = Clamp32(s.TodateSeconds);
+        p.TodateCost = s.TodateCost;
+        p.TodateCalls = Clamp16(s.TodateCalls);
+    }
+    for (int i = 0; i < userCount; ++i) {
+        ruser &u = users.Records[size_t(i)];
+        const UserSums &s = userSums[size_t(i)];
+        u.TotalSeconds = Clamp32(s.Seconds);
+        u.Uses = Clamp32(s.Uses);
+        u.LastUsed = s.LastUsed;
+    }
+}

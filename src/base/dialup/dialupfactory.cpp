@@ -1,0 +1,33 @@
+#include "base/dialup/dialupfactory.h"
+
+#include "base/dialup/networkmanagerdialup.h"
+#include "base/dialup/simulateddialup.h"
+
+#include <QDBusConnection>
+
+std::unique_ptr<DialUpService> MakeDialUpService(const QString &choice, QObject *parent,
+                                                 QString *error,
+                                                 const QStringList &extraProfileTypes)
+{
+    if (error != nullptr)
+        error->clear();
+    const QString trimmed = choice.trimmed();
+    const QString simulated = QStringLiteral("simulated");
+    if (trimmed.compare(simulated, Qt::CaseInsensitive) == 0)
+        return std::make_unique<SimulatedDialUp>(DemoPhoneBook(), parent);
+    if (trimmed.startsWith(simulated + QLatin1Char(':'), Qt::CaseInsensitive)) {
+        const QString path = trimmed.mid(simulated.size() + 1);
+        SimulatedPhoneBook book;
+        QString fault;
+        if (LoadSimulatedPhoneBook(path, book, fault))
+            return std::make_unique<SimulatedDialUp>(std::move(book), parent);
+        auto service = std::make_unique<SimulatedDialUp>(SimulatedPhoneBook{}, parent);
+        service->SetLoadError(fault);
+        if (error != nullptr)
+            *error = fault;
+        return service;
+    }
+    NetworkManagerDialUpOptions options;
+    options.ExtraProfileTypes = extraProfileTypes;
+    return std::make_unique<NetworkManagerDialUp>(QDBusConnection::systemBus(), options, parent);
+}

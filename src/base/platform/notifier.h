@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+// Desktop notifications: a short message that the desktop shows even when the
+// program's windows are hidden or behind others.
+class Notifier
+{
+public:
+    virtual ~Notifier() = default;
+    // Posts a notification; never waits and never fails loudly.
+    virtual void Notify(const QString &title, const QString &message) = 0;
+};
+
+// Notifications through the desktop's notification service
+// (org.freedesktop.Notifications) on a D-Bus connection, normally the
+// session bus. The call is made asynchronously and its answer ignored, so a
+// desktop without the service shows nothing and nothing waits for it.
+class DBusNotifier final : public Notifier
+{
+public:
+    static constexpr const char *Service = "org.freedesktop.Notifications";
+    static constexpr const char *Path = "/org/freedesktop/Notifications";
+    static constexpr const char *Interface = "org.freedesktop.Notifications";
+
+    explicit DBusNotifier(QDBusConnection connection = QDBusConnection::sessionBus(),
+                          QString applicationName = QStringLiteral("Tollbeam"),
+                          QString iconName = QStringLiteral("tollbeam"));
+
+    void Notify(const QString &title, const QString &message) override;
+
+    // Whether the service is on the bus now (asks the bus and waits for the
+    // answer; for diagnostics, not needed before Notify).
+    bool ServiceAvailable() const;
+
+private:
+    QDBusConnection m_connection;
+    QString m_applicationName;
+    QString m_iconName;
+};

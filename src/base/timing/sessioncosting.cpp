@@ -1,0 +1,281 @@
+#include "base/timing/sessioncosting.h"
+
+#include "base/core/dateserial.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+#include "base/timing/tariffselection.h"
+#include "base/timing/timingtexts.h"
+
+int ChargeMeter::LitSegments() const
+{
+    if (Maximum <= Minimum)
+        return 0;
+    const qint64 value = qBound(Minimum, Value, Maximum) - Minimum;
+    return int(value * Segments / (qint64(Maximum) - Minimum));
+}
+
+int ChargeMeter::BandOf(int segment)
+{
+    if (segment < FirstBand)
+        return 0;
+    if (segment < FirstBand + SecondBand)
+        return 1;
+    return 2;
+}
+
+bool CompactCallLog(CallLogTable &log)
+{
+    const int count = qMin(int(log.Count), CallLogTable::Capacity);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (log.Records[size_t(i)].LogProvider == rcalllog::DeletedProvider)
+            continue;
+        if (kept != i)
+            log.Records[size_t(kept)] = log.Records[size_t(i)];
+        ++kept;
+    }
+    if (kept == count)
+        return false;
+    std::array<quint8, rcalllog::Size> unused;
+    unused.fill(0xFF);
+    const rcalllog blank = rcalllog::FromBytes(unused.data());
+    for (int i = kept; i < count; ++i)
+        log.Records[size_t(i)] = blank;
+    log.Count = quint16(kept);
+    return true;
+}
+
+SessionCosting::SessionCosting(Workspace &work, Clock &clock) : m_work(work), m_clock(clock) {}
+
+void SessionCosting::ApplyTariff()
+{
+    const TariffTable &tariffs = m_work.Tariffs();
+    if (tariffs.Count == 0)
+        return;
+    const bool first = m_s.FirstTick;
+    const bool sessionFirst = m_s.SessionActive && first;
+    const QDateTime moment = sessionFirst ? m_s.SegmentStart : m_clock.Now();
+    const int index = SelectTariff(tariffs, moment);
+    if (index == NoTariffMatches)
+        return;
+    const rtariff &t = tariffs.Records[size_t(index)];
+    TariffInForce &f = m_s.Tariff;
+    f.TariffIndex = quint8(index);
+    f.ActiveUnitSeconds = ActiveUnitSecondsOf(t);
+    if (first)
+        m_s.UnitCounter = 0;
+    f.ActiveUnitCost = t.UnitCost;
+    f.PerUnit = t.ChargeType == 1;
+    // A cost-per-call tariff prices the whole call at its first tick.
+    if (t.ChargeType != 1 && sessionFirst)
+        m_s.SegmentCost = m_s.CallCost = t.UnitCost;
+    f.MinChargeSeconds = t.MinChargeDuration;
+    if (first)
+        f.FirstTickCharge = m_s.SegmentCost + t.MinimumCharge;
+    if (sessionFirst) {
+        m_s.SegmentCost += t.MinimumCharge;
+        m_s.CallCost += t.MinimumCharge;
+    }
+}
+
+void SessionCosting::UpdateTariffTexts()
+{
+    const TariffTable &tariffs = m_work.Tariffs();
+    DisplayTexts &d = m_work.Display;
+    const TariffInForce &f = m_s.Tariff;
+    if (f.TariffIndex < tariffs.Count) {
+        d.TariffText = tariffs.Records[f.TariffIndex].TariffName;
+        const Money rate = PerMinuteRate(f.ActiveUnitCost, f.ActiveUnitSeconds);
+        d.RateText = m_work.Formats().FormatFloat12_2n(rate).trimmed() +
+                     (f.PerUnit ? TimingTexts::PerMinute() : TimingTexts::PerCall());
+    } else {
+        d.TariffText = TimingTexts::PleaseAddTariffs();
+        d.RateText.clear();
+    }
+}
+
+void SessionCosting::Begin()
+{
+    m_work.Display.StatusText = TimingTexts::Connected();
+    m_s.SessionActive = true;
+
+    ProviderTable &providers = m_work.Providers();
+    m_s.SessionProvider = providers.Current;
+    rprovider &p = providers.Records[m_s.SessionProvider];
+    const QDate today = m_clock.Today();
+    const double todaySerial = DateToSerial(today);
+    if (SerialToDate(p.DayDate) == today) {
+        ++p.TodayCalls;
+    } else {
+        p.DayDate = todaySerial;
+        p.TodayCalls = 1;
+        p.TodaySeconds = 0;
+        p.TodayCost = 0;
+    }
+    // Only the month number is compared, not the year.
+    if (SerialToDate(p.MonthDate).month() == today.month()) {
+        ++p.MonthCalls;
+    } else {
+        p.MonthDate = todaySerial;
+        p.MonthCalls = 1;
+        p.MonthSeconds = 0;
+        p.MonthCost = 0;
+    }
+    ++p.TodateCalls;
+    p.LastCallDate = todaySerial;
+
+    TariffInForce &f = m_s.Tariff;
+    f.ActiveUnitCost = 0;
+    m_s.SegmentStart = m_clock.Now();
+    f.TariffIndex = 0;
+    m_s.SegmentCost = 0;
+    m_s.CallCost = 0;
+    f.ActiveUnitSeconds = 60;
+    m_s.UnitCounter = 0;
+    f.PerUnit = false;
+    m_s.FirstTick = true;
+    f.FirstTickCharge = 0;
+    f.MinChargeSeconds = 0;
+    m_s.LastTick = m_clock.TickCount();
+
+    m_s.Meter.Minimum = 0;
+    m_s.Meter.Value = m_s.UnitCounter;
+    m_s.Meter.Maximum = f.ActiveUnitSeconds;
+}
+
+void SessionCosting::MarkTick()
+{
+    m_s.PrevTick = m_s.LastTick;
+    m_s.LastTick = m_clock.TickCount();
+}
+
+void SessionCosting::CountElapsed()
+{
+    // Unsigned 32-bit difference: right across the counter's wrap.
+    const quint32 d = m_s.LastTick - m_s.PrevTick;
+    m_s.SegmentMs += d;
+    m_s.SegmentSeconds = m_s.SegmentMs / 1000;
+    m_s.CallMs += d;
+    m_s.CallSeconds = m_s.CallMs / 1000;
+    // The provider totals take whole seconds of this tick only.
+    m_elapsedSeconds = d / 1000;
+}
+
+SecondResult SessionCosting::ChargeSecond()
+{
+    SecondResult result;
+    TariffInForce &f = m_s.Tariff;
+    const bool first = m_s.FirstTick;
+
+    const bool charge = m_s.UnitCounter == 0 && f.PerUnit && m_s.CallSeconds >= f.MinChargeSeconds;
+    if (charge) {
+        m_s.SegmentCost += f.ActiveUnitCost;
+        m_s.CallCost += f.ActiveUnitCost;
+    }
+    result.UnitCharged = charge;
+
+    rprovider &p = m_work.Providers().Records[m_s.SessionProvider];
+    const QDateTime now = m_clock.Now();
+    const QDate today = now.date();
+    const qint32 e = qint32(m_elapsedSeconds);
+
+    const bool newDay = SerialToDate(p.DayDate) != today;
+    if (newDay) {
+        p.DayDate = DateToSerial(today);
+        p.TodaySeconds = 0;
+        p.TodayCost = 0;
+    }
+    p.TodaySeconds += e;
+    if (first)
+        p.TodayCost += f.FirstTickCharge;
+    if (charge)
+        p.TodayCost += f.ActiveUnitCost;
+
+    if (newDay) {
+        // The day that ended gets its own entry; the session goes on.
+        result.MidnightSplit = true;
+        result.SplitWrite = WriteLogEntry();
+        m_s.SegmentSeconds = 0;
+        m_s.SegmentMs = 0;
+        m_s.SegmentCost = 0;
+        m_s.SegmentStart = now;
+        p.ClearMidnightBytes();
+    }
+
+    if (SerialToDate(p.MonthDate).month() != today.month()) {
+        p.MonthDate = DateToSerial(today);
+        p.MonthSeconds = 0;
+        p.MonthCost = 0;
+    }
+    p.MonthSeconds += e;
+    if (first)
+        p.MonthCost += f.FirstTickCharge;
+    if (charge)
+        p.MonthCost += f.ActiveUnitCost;
+
+    p.TodateSeconds += e;
+    if (first)
+        p.TodateCost += f.FirstTickCharge;
+    if (charge)
+        p.TodateCost += f.ActiveUnitCost;
+
+    // The unit counter steps once per tick, whatever the elapsed time.
+    m_s.UnitCounter += 1;
+    if (m_s.UnitCounter >= f.ActiveUnitSeconds)
+        m_s.UnitCounter = 0;
+    if (f.ActiveUnitSeconds >= 2) {
+        m_s.Meter.Maximum = f.ActiveUnitSeconds;
+        m_s.Meter.Value = m_s.UnitCounter;
+    }
+    return result;
+}
+
+LogWrite SessionCosting::End()
+{
+    m_work.Display.StatusText = TimingTexts::NotConnected();
+    m_s.SessionActive = false;
+    const LogWrite written = WriteLogEntry();
+    m_s.Meter.Value = 0;
+    m_s.CallSeconds = 0;
+    m_s.CallMs = 0;
+    m_s.CallCost = 0;
+    m_s.SegmentSeconds = 0;
+    m_s.SegmentMs = 0;
+    m_s.LastTick = m_clock.TickCount();
+    m_s.SegmentCost = 0;
+    m_s.Tariff.ActiveUnitCost = 0;
+    m_s.Tariff.TariffIndex = 0;
+    return written;
+}
+
+LogWrite SessionCosting::WriteLogEntry()
+{
+    CallLogTable &log = m_work.CallLog();
+    LogWrite result = LogWrite::Written;
+    if (log.Count >= CallLogTable::Capacity)
+        result = CompactCallLog(log) ? LogWrite::WrittenAfterCompacting : LogWrite::LogFull;
+
+    // The tariff's usage counts the segment even when the log has no room.
+    TariffTable &tariffs = m_work.Tariffs();
+    quint8 logTariff = 0;
+    if (m_s.Tariff.TariffIndex < tariffs.Count) {
+        rtariff &t = tariffs.Records[m_s.Tariff.TariffIndex];
+        logTariff = quint8(t.TariffId & 0xFF);
+        t.UsedCalls += 1;
+        t.UsedSeconds += qint32(m_s.SegmentSeconds);
+        t.UsedCost += m_s.SegmentCost;
+    }
+    if (result == LogWrite::LogFull)
+        return result;
+
+    rcalllog &entry = log.Records[log.Count];
+    log.Count = quint16(log.Count + 1);
+    entry.StartStamp = CallStamp::FromDateTime(m_s.SegmentStart);
+    entry.EndStamp = CallStamp::FromDateTime(m_clock.Now());
+    entry.LogUser = m_work.CurrentUserName.left(rcalllog::UserCapacity);
+    entry.LogProvider = quint8(m_s.SessionProvider & 0xFF);
+    entry.LogDuration = qint32(m_s.SegmentSeconds);
+    entry.LogCost = m_s.SegmentCost;
+    entry.LogTariff = logTariff;
+    return result;
+}

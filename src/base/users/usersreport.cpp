@@ -1,0 +1,46 @@
+#include "base/users/usersreport.h"
+
+#include "base/core/dateserial.h"
+#include "base/core/formats.h"
+#include "base/users/userstexts.h"
+
+#include <QSaveFile>
+
+QString UsersReportText(const UserTable &users, const DisplayFormats &formats, QDate today)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QChar tab = u'\t';
+    QString text;
+    text += UsersTexts::ReportTitle() + formats.ShortDateText(today) + crlf;
+    text += crlf;
+    text += UsersTexts::ReportHeader() + crlf;
+    text += crlf;
+    const int count = qMin(int(users.Count), UserTable::Capacity);
+    for (int i = 0; i < count; ++i) {
+        const ruser &u = users.Records[size_t(i)];
+        const qint64 remaining = qint64(u.MaxSeconds) - u.TotalSeconds;
+        text += u.LoginName + tab + QString::number(u.Uses) + tab +
+                DisplayFormats::FormatLongDuration(u.TotalSeconds) + tab +
+                DisplayFormats::FormatLongDuration(u.MaxSeconds) + tab +
+                DisplayFormats::FormatLongDuration(remaining) + tab +
+                formats.ShortDateText(SerialToDate(u.LastUsed)) + tab +
+                DisplayFormats::FormatDuration(u.PeriodFrom) + UsersTexts::ReportPeriodJoin() +
+                DisplayFormats::FormatLongDuration(u.PeriodTo) + tab + crlf;
+    }
+    text += crlf;
+    text += UsersTexts::ReportTotal() + QString::number(count) + crlf;
+    return text;
+}
+
+SaveResult WriteUsersReport(const QString &path, const UserTable &users,
+                            const DisplayFormats &formats, QDate today)
+{
+    SaveResult result;
+    QSaveFile file(path);
+    const QByteArray bytes = UsersReportText(users, formats, today).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.Ok = false;
+        result.Error = path + QStringLiteral(": ") + file.errorString();
+    }
+    return result;
+}

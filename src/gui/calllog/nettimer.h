@@ -1,0 +1,190 @@
+#pragma once
+
+#include "base/calllog/calllogview.h"
+#include "gui/core/dynamess.h" // HelpTopicFunction
+
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CallLogModel;
+class ClickLabel;
+class Prompter;
+class QLabel;
+class QListWidget;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class Workspace;
+
+// What the Internet Timer window works with. Work and Prompts are required;
+// every function may be left empty.
+struct NetTimerContext
+{
+    Workspace &Work;
+    Prompter &Prompts;
+    // Shows a help topic (the entry editor's help button).
+    HelpTopicFunction ShowHelp;
+    // True while a connection is online; the provider and user totals are
+    // rebuilt from the log only while it is false. Empty: offline.
+    std::function<bool()> IsOnline;
+    // The main window's statistics display refresh, run at the end of every
+    // RefreshLogView.
+    std::function<void()> UpdateStatistics;
+    // The printer the report goes to; empty uses the default printer. A null
+    // result means there is no printer (the report's warning is shown).
+    std::function<std::unique_ptr<QPrinter>()> MakePrinter;
+    // Asks for the export file; an empty result cancels. Empty uses the
+    // "Save log to" dialog.
+    std::function<QString(QWidget *parent)> ChooseExportFile;
+};
+
+// The Internet Timer tool window. The upper half shows the live session
+// texts of the workspace's display, the provider with its connection chooser
+// arrow, Connect and Disconnect and the dialling status list; the lower half
+// is the call-log view: filters, the list, six total panels, the progress
+// gauge and the commands Edit entry, Delete, Delete all, Print and Export.
+class TfNetTimer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfNetTimer(NetTimerContext context, QWidget *parent = nullptr);
+    ~TfNetTimer() override;
+
+    CallLogView &View() { return m_view; }
+    QTreeView *LogList() const { return m_list; }
+
+    // Captions of the Connect and Disconnect buttons ("Connect"/"Disconnect",
+    // or "Start Timer"/"Stop Timer" without dial-up).
+    void SetConnectCaptions(const QString &connect, const QString &disconnect);
+    // Connect shows while offline, Disconnect while online; the chooser arrow
+    // shows when the main window shows its own.
+    void SetConnectButtons(bool online, bool arrowVisible);
+    // Hides the arrow, Connect and Disconnect (no dial-up account).
+    void HideConnectControls();
+    // Enables or disables Connect and Disconnect, and the chooser arrow.
+    void SetConnectEnabled(bool enabled);
+    void SetArrowEnabled(bool enabled);
+    // The connection chooser arrow (the main window opens its dial-up list
+    // below it).
+    QWidget *DialUpArrow() const;
+
+    // The "Connection status summary" list shown while dialling.
+    void ClearStatusList();
+    void AppendStatus(const QString &text);
+    void ShowStatusList();
+    void HideStatusList();
+
+    // Writes the report to the printer or to `fileName`; any failure shows the
+    // report's warning. True when the report was written.
+    bool WriteLogReport(bool toPrinter, const QString &fileName);
+
+    // The filter commands, as the drop-downs and calendars run them.
+    void ChooseProvider(const FilterChoice &choice);
+    void ChooseUser(const FilterChoice &choice);
+    void PickStartDate(QDate date);
+    void PickEndDate(QDate date);
+    // A click on a column header.
+    void HeaderClicked(int column);
+    // A click on a total panel or its icon.
+    void ToggleTotal(int slot);
+
+    // Whether Edit entry, Delete and Delete all show (the call-log right) and
+    // are enabled (a row is selected).
+    bool EditCommandsVisible() const;
+    bool EditCommandsEnabled() const;
+
+public Q_SLOTS:
+    // Rebuilds the list and the totals (and, while offline, the provider and
+    // user totals from the log).
+    void RefreshLogView();
+    // Copies the workspace's display texts to the live panel.
+    void RefreshLiveTexts();
+
+    // The Timer menu commands.
+    void ExportLog();
+    void PrintLog();
+    void DeleteAll();
+    void DeleteSelected();
+    void EditEntry();
+
+    // The drop-downs and calendars of the filter panels.
+    void OpenProviderList();
+    void OpenUserList();
+    void OpenStartCalendar();
+    void OpenEndCalendar();
+
+Q_SIGNALS:
+    void ConnectRequested();
+    void DisconnectRequested();
+    // The connection chooser arrow was pressed; the global position of its
+    // top-left corner.
+    void DialUpArrowPressed(QPoint globalPosition);
+    // The state of the Timer menu's Edit entry, Delete and Delete all.
+    void EditCommandsChanged(bool visible, bool enabled);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *BuildLivePanel();
+    QWidget *BuildLogPanel();
+    void ApplyLayout();
+    void StoreLayout();
+    void ShowRange();
+    void UpdateTotalPanels();
+    void UpdateEditCommands();
+    void SetHint(QWidget *widget, const QString &text);
+    void ShowGauge(int maximum);
+    void HideGauge();
+    // Moves the gauge; `paint` shows the move at once (long steps only).
+    void GaugeAt(int position, bool paint);
+    void OpenCalendar(QWidget *panel, bool start);
+    QList<int> SelectedRows() const;
+
+    NetTimerContext m_ctx;
+    CallLogView m_view;
+    CallLogModel *m_model = nullptr;
+    bool m_showHints = true;
+    bool m_layoutStored = false;
+    bool m_editVisible = false;
+    bool m_editEnabled = false;
+
+    // Live panel.
+    QLabel *m_providerName = nullptr;
+    QToolButton *m_dialUpArrow = nullptr;
+    QPushButton *m_connect = nullptr;
+    QPushButton *m_disconnect = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_tariff = nullptr;
+    QLabel *m_rate = nullptr;
+    std::array<QLabel *, 4> m_times{};
+    std::array<QLabel *, 4> m_costs{};
+    QWidget *m_statusPanel = nullptr;
+    QListWidget *m_statusList = nullptr;
+
+    // Call-log view.
+    ClickLabel *m_providerPanel = nullptr;
+    ClickLabel *m_userPanel = nullptr;
+    QToolButton *m_userArrow = nullptr;
+    ClickLabel *m_startPanel = nullptr;
+    ClickLabel *m_endPanel = nullptr;
+    QTreeView *m_list = nullptr;
+    std::array<ClickLabel *, 9> m_totalPanels{}; // by slot; null for 4 and 5
+    std::array<int, 9> m_totalTags{};
+    QProgressBar *m_gauge = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_deleteAllButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+};
+
+// The factory the main window registers for the Internet Timer tool.
+TfNetTimer *CreateNetTimer(const NetTimerContext &context, QWidget *parent);

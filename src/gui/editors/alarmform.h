@@ -1,0 +1,111 @@
+#pragma once
+
+#include "base/alarms/alarmediting.h"
+#include "gui/editors/editorpanel.h"
+
+#include <array>
+#include <functional>
+
+class DropDownMenu;
+class MoneyField;
+class Prompter;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class Workspace;
+
+// The alarm editor: one alarm with its event and threshold, what it does
+// when it fires (disconnect after a grace period, run a program, play a
+// sound) and whether it is armed.
+class Talarmform : public EditorPanel
+{
+    Q_OBJECT
+
+public:
+    enum FileKind
+    {
+        ApplicationFile = 0,
+        SoundFile = 1
+    };
+    // Asks for an existing file of a kind; empty when the user cancelled.
+    using FileChooser = std::function<QString(FileKind kind, const QString &current)>;
+
+    // Width of the event drop-down.
+    static constexpr int EventListWidth = 450;
+
+    Talarmform(Workspace &work, Prompter &prompts, QWidget *parent = nullptr);
+
+    void ShowRecord() override { UpdateAlertsDisplay(); }
+    void Add() override;
+    void Edit() override;
+    void Save() override;
+    void Cancel() override;
+    void Delete() override;
+
+    void UpdateAlertsDisplay();
+    // Picks an event as the drop-down does.
+    void ChooseEvent(int kind);
+    void BrowseApplication();
+    void BrowseSound();
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    int EditMode() const { return m_editing.EditMode(); }
+    // The fields as Save would take them.
+    AlarmDraft Draft() const;
+
+    // 0 active, 1 auto disconnect, 2 grace, 3 user can deactivate, 4 run
+    // application, 5 play sound.
+    QCheckBox *FlagBox(int which) const { return m_flags[size_t(which)]; }
+    QLineEdit *DescriptionField() const { return m_description; }
+    DropDownMenu *EventButton() const { return m_event; }
+    QLabel *ValueCaption() const { return m_valueCaption; }
+    QLabel *ValueLabel() const { return m_valueLabel; }
+    // Part 0 hours, 1 minutes, 2 seconds.
+    QSpinBox *TimeField(int part) const { return m_time[size_t(part)]; }
+    MoneyField *AmountField() const { return m_amount; }
+    QSpinBox *GraceField() const { return m_grace; }
+    QLineEdit *ApplicationField() const { return m_application; }
+    QLineEdit *SoundField() const { return m_sound; }
+    QPushButton *ApplicationBrowse() const { return m_browseApplication; }
+    QPushButton *SoundBrowse() const { return m_browseSound; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void FillEventMenu();
+    void LoadFields(const AlarmDraft &draft);
+    void SetKind(int kind);
+    void ShowValueFields();
+    void HideValueFields();
+    void UpdateValueLabel();
+    void SetFieldsEditable(bool editable);
+    void SetPath(QLineEdit *box, const QString &path);
+    void Leave();
+    static QString DefaultChooser(QWidget *parent, FileKind kind, const QString &current);
+
+    Workspace &m_work;
+    AlarmEditing m_editing;
+    FileChooser m_chooseFile;
+    int m_kind = 0;
+
+    std::array<QCheckBox *, 6> m_flags{};
+    QLineEdit *m_description = nullptr;
+    DropDownMenu *m_event = nullptr;
+    QLabel *m_valueCaption = nullptr;
+    QLabel *m_valueLabel = nullptr;
+    std::array<QSpinBox *, 3> m_time{};
+    QWidget *m_timeRow = nullptr;
+    MoneyField *m_amount = nullptr;
+    QSpinBox *m_grace = nullptr;
+    QLineEdit *m_application = nullptr;
+    QLineEdit *m_sound = nullptr;
+    QPushButton *m_browseApplication = nullptr;
+    QPushButton *m_browseSound = nullptr;
+};
+
+// The alarm editor for the settings window's alarms section.
+EditorPanel *CreateAlarmEditor(Workspace &work, Prompter &prompts, QWidget *parent);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/editors/providercharges.h"
+#include "gui/editors/editorpanel.h"
+
+#include <array>
+
+class DialUpService;
+class MoneyField;
+class PopupCalendar;
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class Workspace;
+
+// The provider editor: a provider's usage figures and its own charges (the
+// monthly fee, the hours included each month, the price of every hour beyond
+// them and the date the contract started), from which the charges to date
+// are computed; and the system's properties dialog of the connection.
+class TProviderEdit : public EditorPanel
+{
+    Q_OBJECT
+
+public:
+    // `dialUp` may be null; the properties button is then hidden, as it is
+    // when the backend has no entry editor.
+    TProviderEdit(Workspace &work, Prompter &prompts, DialUpService *dialUp,
+                  QWidget *parent = nullptr);
+
+    void ShowRecord() override { UpdateProviderDisplay(); }
+    void Edit() override { ButtonEditClick(); }
+    void Save() override { ButtonSaveClick(); }
+    void Cancel() override { ButtonCancelClick(); }
+
+    void UpdateProviderDisplay();
+    void ButtonEditClick();
+    void ButtonSaveClick();
+    void ButtonCancelClick();
+    void ButtonEditConnectionClick();
+    // Recomputes "Charges Todate" from the fields and writes it to the record.
+    void CalcTodateProviderCost();
+
+    // The fields as Save would store them.
+    ProviderCharges Charges() const;
+
+    QLabel *Heading() const { return m_heading; }
+    // Row 0 today, 1 this month, 2 to date; column 0 duration, 1 cost, 2 calls.
+    QLabel *UsageCell(int row, int column) const { return m_usage[size_t(row * 3 + column)]; }
+    MoneyField *MonthlyFeeField() const { return m_fee; }
+    QSpinBox *MonthlyMaxHoursField() const { return m_maxHours; }
+    MoneyField *ExcessHourField() const { return m_excess; }
+    QPushButton *DateButton() const { return m_date; }
+    QLineEdit *ChargesField() const { return m_charges; }
+    QPushButton *ConnectionButton() const { return m_connection; }
+    PopupCalendar *Calendar() const { return m_calendar; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void SetFieldsEditable(bool editable);
+    void SetDate(double serial);
+    void DatePicked(QDate date);
+    void FieldTyped(QWidget *field);
+    rprovider *CurrentProvider();
+
+    Workspace &m_work;
+    Prompter &m_prompts;
+    DialUpService *m_dialUp;
+
+    QLabel *m_heading = nullptr;
+    std::array<QLabel *, 9> m_usage{};
+    MoneyField *m_fee = nullptr;
+    QSpinBox *m_maxHours = nullptr;
+    MoneyField *m_excess = nullptr;
+    QPushButton *m_date = nullptr;
+    QLineEdit *m_charges = nullptr;
+    QPushButton *m_connection = nullptr;
+    PopupCalendar *m_calendar = nullptr;
+    double m_dateSerial = 0;
+    bool m_loading = false;
+};

@@ -1,0 +1,10 @@
+#include "gui/editors/tooltipswitch.h"
+
+#include <QEvent>
+
+bool ToolTipSwitch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_enabled && event->type() == QEvent::ToolTip)
+        return true;
+    return QObject::eventFilter(watched, event);
+}

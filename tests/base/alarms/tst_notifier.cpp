@@ -1,0 +1,86 @@
+#include "base/platform/notifier.h"
+#include "support/dbusmockfixture.h"
+
+#include <QDBusConnection>
+#include <QTest>
+
+// A notification server on the private bus that keeps what it was sent.
+class NotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Received
+    {
+        QString App;
+        QString Summary;
+        QString Body;
+        QVariantMap Hints;
+    };
+    QList<Received> Calls;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints,
+                int timeout)
+    {
+        Q_UNUSED(replaces);
+        Q_UNUSED(icon);
+        Q_UNUSED(actions);
+        Q_UNUSED(timeout);
+        Calls.append({app, summary, body, hints});
+        return uint(Calls.size());
+    }
+};
+
+class TestNotifier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The notification reaches the service with the alarm's title and text.
+    void reachesTheService()
+    {
+        DBusMockFixture bus;
+        QString why;
+        if (!bus.StartBus(why))
+            QSKIP(qPrintable(why));
+        QDBusConnection serverSide = bus.Connect();
+        NotificationServer server;
+        QVERIFY(serverSide.registerObject(QLatin1String(DBusNotifier::Path), &server,
+                                          QDBusConnection::ExportAllSlots));
+        QVERIFY(serverSide.registerService(QLatin1String(DBusNotifier::Service)));
+
+        DBusNotifier notifier(bus.Connect());
+        QTRY_VERIFY(notifier.ServiceAvailable());
+        notifier.Notify(QStringLiteral("Tollbeam Alarm"),
+                        QStringLiteral("Your current connection session time has expired."));
+        QTRY_COMPARE(server.Calls.size(), 1);
+        const NotificationServer::Received &r = server.Calls.first();
+        QCOMPARE(r.App, QStringLiteral("Tollbeam"));
+        QCOMPARE(r.Summary, QStringLiteral("Tollbeam Alarm"));
+        QCOMPARE(r.Body, QStringLiteral("Your current connection session time has expired."));
+        QCOMPARE(r.Hints.value(QStringLiteral("urgency")).toInt(), 2);
+        bus.StopBus();
+    }
+
+    // Without the service, or without a bus, a notification is dropped.
+    void noServiceDoesNotWait()
+    {
+        DBusMockFixture bus;
+        QString why;
+        if (!bus.StartBus(why))
+            QSKIP(qPrintable(why));
+        DBusNotifier notifier(bus.Connect());
+        QVERIFY(!notifier.ServiceAvailable());
+        notifier.Notify(QStringLiteral("t"), QStringLiteral("m"));
+        DBusNotifier unconnected(QDBusConnection(QStringLiteral("no such connection")));
+        unconnected.Notify(QStringLiteral("t"), QStringLiteral("m"));
+        QVERIFY(!unconnected.ServiceAvailable());
+        bus.StopBus();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotifier)
+#include "tst_notifier.moc"

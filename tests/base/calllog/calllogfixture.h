@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/core/dateserial.h"
+#include "base/core/workspace.h"
+#include "support/fakeclock.h"
+
+#include <QLocale>
+
+// A workspace on a temporary folder with tables the test fills, for the
+// call-log tests. Formats are those of the United Kingdom unless a locale is
+// given: short dates "dd/mm/yyyy", ',' thousands, '.' decimals.
+struct CallLogFixture
+{
+    explicit CallLogFixture(const QString &root,
+                            QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)),
+                            const QLocale &locale = QLocale(QLocale::English,
+                                                            QLocale::UnitedKingdom))
+        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/tollbeam.conf")},
+              SystemFormats::FromLocale(locale), root + QStringLiteral("/config"),
+              QStringLiteral("/usr/bin/tollbeam")},
+          clock(std::move(now)), work(env, clock)
+    {
+        ClearProviderTable(work.Providers());
+        ClearCallLogTable(work.CallLog());
+        env.System.StartUserFormats(work.Settings());
+        work.ApplyFormats();
+        SignIn(QStringLiteral("Administrator"), true, true);
+    }
+
+    void SignIn(const QString &name, bool admin, bool mayEditCallLog)
+    {
+        work.CurrentUserName = name;
+        work.CurrentUserIsAdmin = admin;
+        work.MayEditCallLog = mayEditCallLog || admin;
+    }
+
+    int AddProvider(const QString &name)
+    {
+        ProviderTable &t = work.Providers();
+        t.Records[t.Count] = NewProvider(name, clock.Today());
+        return t.Count++;
+    }
+
+    int AddTariff(quint16 id, const QString &name)
+    {
+        TariffTable &t = work.Tariffs();
+        t.Records[t.Count].TariffId = id;
+        t.Records[t.Count].TariffName = name;
+        return t.Count++;
+    }
+
+    int AddUser(const QString &name)
+    {
+        UserTable &t = work.Users();
+        t.Records[t.Count].LoginName = name;
+        t.Records[t.Count].UserId = t.Count + 1;
+        return t.Count++;
+    }
+
+    // An entry that starts at `start` and ends `seconds` later.
+    int AddEntry(int provider, const QDateTime &start, qint32 seconds, Money cost = 0,
+                 quint8 tariff = 0, const QString &user = QStringLiteral("Administrator"))
+    {
+        CallLogTable &t = work.CallLog();
+        rcalllog &e = t.Records[t.Count];
+        e.StartStamp = CallStamp::FromDateTime(start);
+        e.EndStamp = CallStamp::FromDateTime(start.addSecs(seconds));
+        e.LogProvider = quint8(provider);
+        e.LogDuration = seconds;
+        e.LogCost = cost;
+        e.LogTariff = tariff;
+        e.LogUser = user;
+        return t.Count++;
+    }
+
+    static QDateTime At(int y, int m, int d, int hh = 12, int mm = 0, int ss = 0)
+    {
+        return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
+    }
+
+    rcalllog &Entry(int i) { return work.CallLog().Records[size_t(i)]; }
+
+    Workspace::Environment env;
+    FakeClock clock;
+    Workspace work;
+};

@@ -1,0 +1,247 @@
+#pragma once
+
+// A timing engine on a started workspace in a temporary folder, with a fake
+// clock, a scripted dial-up service, a scripted prompter and recording sounds,
+// shell and window hooks.
+
+#include "base/core/dateserial.h"
+#include "base/core/desktophelpers.h"
+#include "base/core/workspace.h"
+#include "base/dialup/dialupservice.h"
+#include "base/timing/timingengine.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/scriptedprompter.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <type_traits>
+
+// A phone book, connections and dial results the test sets; every call that
+// changes something is recorded.
+class ScriptedDialUp final : public DialUpService
+{
+public:
+    QStringList PhoneBook;
+    bool PhoneBookOk = true;
+    QList<DialConnection> Connections;
+    bool ConnectionsOk = true;
+    QHash<quint64, DialStatus> Statuses;
+    bool Online = false;
+    quint32 Flags = 0;
+    int ParamsError = 0;
+    int DialError = 0;
+    quint64 NextHandle = 100;
+
+    QStringList Dialled;
+    QList<quint64> HungUp;
+
+    bool Entries(QStringList &names) override
+    {
+        names = PhoneBook;
+        return PhoneBookOk;
+    }
+    bool ActiveConnections(QList<DialConnection> &connections) override
+    {
+        connections = Connections;
+        return ConnectionsOk;
+    }
+    bool ConnectionStatus(quint64 handle, DialStatus &status) override
+    {
+        if (!Statuses.contains(handle))
+            return false;
+        status = Statuses.value(handle);
+        return true;
+    }
+    int EntryDialParams(const QString &, DialParams &params) override
+    {
+        params.UserName = QStringLiteral("someone");
+        return ParamsError;
+    }
+    int Dial(const QString &entry, const DialParams &, quint64 &handle) override
+    {
+        Dialled.append(entry);
+        handle = NextHandle;
+        return DialError;
+    }
+    int HangUp(quint64 handle) override
+    {
+        HungUp.append(handle);
+        return 0;
+    }
+    QString ErrorText(int code) const override
+    {
+        return QStringLiteral("Error %1: ").arg(code) + QString(120, u'x');
+    }
+    int CreateEntry() override { return 0; }
+    int EditEntry(const QString &) override { return 0; }
+    bool HasEntryEditor() const override { return false; }
+    bool ConnectedState(quint32 &flags) override
+    {
+        flags = Flags;
+        return Online;
+    }
+
+    void Notify(quint64 handle, int state, int error = 0)
+    {
+        Q_EMIT DialStateChanged(handle, state, error);
+    }
+};
+
+// Records what the engine asks of the window, in order.
+class RecordingHooks final : public TimingHooks
+{
+public:
+    QStringList Events;
+    QStringList Titles;
+    QList<int> Sections;
+    ConnectControls Controls;
+    MainDisplayLines Lines;
+    int LogChanges = 0;
+    int AlarmChecks = 0;
+
+    void StartBusyAnimation() override { Events << QStringLiteral("busy on"); }
+    void StopBusyAnimation() override { Events << QStringLiteral("busy off"); }
+    void ConnectControlsChanged(const ConnectControls &c) override { Controls = c; }
+    void DialStatusCleared() override { Events << QStringLiteral("list clear"); }
+    void DialStatusAppended(const QString &line) override
+    {
+        Events << QStringLiteral("list + ") + line;
+    }
+    void DialStatusVisible(bool v) override
+    {
+        Events << (v ? QStringLiteral("list show") : QStringLiteral("list hide"));
+    }
+    void Minimise() override { Events << QStringLiteral("minimise"); }
+    void OpenSettingsAt(int section) override { Sections << section; }
+    void TitleChanged(const QString &title) override { Titles << title; }
+    void DisplayChanged(const MainDisplayLines &lines) override { Lines = lines; }
+    void LogChanged() override { ++LogChanges; }
+    void CheckAlarms() override { ++AlarmChecks; }
+};
+
+inline SystemFormats PlainFormats()
+{
+    SystemFormats f;
+    f.CurrencySymbol.clear();
+    f.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    f.DateSeparator = u'/';
+    f.ThousandsSeparator = u',';
+    f.DecimalSeparator = u'.';
+    return f;
+}
+
+inline QDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+// A tariff: every day, all day, per minute, cost per unit, unless changed.
+inline rtariff Tariff(quint16 id, const QString &name, Money unitCost)
+{
+    rtariff t;
+    t.TariffId = id;
+    t.TariffName = name;
+    t.StartTime = 0;
+    t.EndTime = 86399;
+    t.ChargeUnit = 1;
+    t.UnitSeconds = 60;
+    t.ChargeType = 1;
+    t.UnitCost = unitCost;
+    t.WhenKind = 1;
+    return t;
+}
+
+template <typename DialUp> struct EngineFixtureOn
+{
+    explicit EngineFixtureOn(const QDateTime &start = At(2026, 3, 2, 12, 0), quint32 tick = 0)
+        : clock(start, tick),
+          work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
+                                               dir.path() + QStringLiteral("/t.conf")},
+                                      PlainFormats(), dir.path() + QStringLiteral("/config"),
+                                      QStringLiteral("/usr/bin/tollbeam")},
+               clock),
+          desktop(player, shell, QStringLiteral("/snd"),
+                  DesktopSettings{[] { return true; }, [] { return QString(); },
+                                  [] { return QString(); }}),
+          engine(std::make_unique<TimingEngine>(work, clock, dialUp, prompts, desktop))
+    {
+        work.Start();
+        engine->SetHooks(&hooks);
+    }
+
+    // A manual timer on a provider of its own, with no dial-up service.
+    void UseManualTimer(const QString &provider = QStringLiteral("LAN"))
+    {
+        if constexpr (std::is_same_v<DialUp, ScriptedDialUp>) {
+            dialUp.ConnectionsOk = false;
+            dialUp.PhoneBookOk = false;
+        }
+        if (!engine->ProviderExists(provider))
+            engine->AddProvider(provider);
+        engine->SelectProvider(provider);
+        work.Display.CurrentProviderName = provider;
+    }
+
+    void AddTariff(const rtariff &t)
+    {
+        TariffTable &table = work.Tariffs();
+        table.Records[table.Count] = t;
+        table.Count = quint16(table.Count + 1);
+    }
+
+    void TickMs(qint64 ms)
+    {
+        clock.AdvanceMs(ms);
+        engine->Tick();
+    }
+    void TickSeconds(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            TickMs(1000);
+    }
+    // Starts the manual timer now, runs n one-second ticks and stops.
+    void RunSession(int seconds)
+    {
+        engine->Connect();
+        TickSeconds(seconds);
+        engine->Disconnect();
+    }
+
+    rprovider &Provider(const QString &name)
+    {
+        ProviderTable &p = work.Providers();
+        for (int i = 0; i < p.Count; ++i) {
+            if (p.Records[size_t(i)].ProviderName == name)
+                return p.Records[size_t(i)];
+        }
+        qFatal("no provider %s", qPrintable(name));
+    }
+    const rcalllog &LastEntry() const
+    {
+        return work.CallLog().Records[size_t(work.CallLog().Count - 1)];
+    }
+    QStringList SoundsPlayed() const
+    {
+        QStringList names;
+        for (const QString &path : player.Played())
+            names << path.section(u'/', -1);
+        return names;
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    Workspace work;
+    DialUp dialUp;
+    ScriptedPrompter prompts;
+    RecordingSoundPlayer player;
+    RecordingShell shell;
+    DesktopHelpers desktop;
+    RecordingHooks hooks;
+    std::unique_ptr<TimingEngine> engine;
+};
+
+using EngineFixture = EngineFixtureOn<ScriptedDialUp>;

@@ -1,0 +1,284 @@
+// tollbeam-cli tariff-at and simulate on a temporary data folder.
+
+#include "base/core/datafiles.h"
+#include "base/core/dateserial.h"
+#include "base/core/settingskeys.h"
+#include "base/core/settingsstore.h"
+#include "support/testfiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+rtariff Tariff(quint16 id, const QString &name, Money unitCost)
+{
+    rtariff t;
+    t.TariffId = id;
+    t.TariffName = name;
+    t.EndTime = 86399;
+    t.ChargeUnit = 1;
+    t.UnitSeconds = 60;
+    t.ChargeType = 1;
+    t.UnitCost = unitCost;
+    t.WhenKind = 1;
+    return t;
+}
+
+} // namespace
+
+class TestTimingCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString DataDir() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString Config() const { return m_dir.path() + QStringLiteral("/tollbeam.conf"); }
+    DataFiles Files() const
+    {
+        SettingsStore store(Config());
+        return DataFiles(DataDir(),
+                         quint16(store.Value(SettingsKeys::Settings::UserFileKey).toInt()));
+    }
+
+    CliRun Run(const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/xdg"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/London"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TOLLBEAM_CLI_PATH),
+                QStringList{QStringLiteral("--data-dir"), DataDir(), QStringLiteral("--config"),
+                            Config()} +
+                    args);
+        CliRun run;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return run;
+        }
+        run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.out = p.readAllStandardOutput();
+        run.err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    }
+
+    QJsonObject Simulate(const QStringList &args) const
+    {
+        const CliRun run = Run(QStringList{QStringLiteral("simulate")} + args);
+        if (run.status != 0) {
+            qWarning("simulate failed (%d): %s", run.status, qPrintable(run.err));
+            return {};
+        }
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QCOMPARE(Run({QStringLiteral("init")}).status, 0);
+        TariffTable tariffs;
+        tariffs.Records[0] = Tariff(0x101, QStringLiteral("Every day"), 500);
+        rtariff christmas = Tariff(0x102, QStringLiteral("Christmas"), 1000);
+        christmas.WhenKind = 6;
+        christmas.WhenDate = DateToSerial(QDate(2025, 12, 25));
+        christmas.StartTime = 8 * 3600;
+        christmas.EndTime = 18 * 3600;
+        tariffs.Records[1] = christmas;
+        tariffs.Count = 2;
+        QVERIFY(Files().SaveTariffs(tariffs).Ok);
+    }
+
+    void tariffAt_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("every day") << "2025-12-24 10:00:00"
+                                   << "0 Every day\n";
+        QTest::newRow("holiday below wins") << "2025-12-25 18:00:00.999"
+                                            << "1 Christmas\n";
+        QTest::newRow("holiday window over") << "2025-12-25 18:00:01"
+                                             << "0 Every day\n";
+    }
+    void tariffAt()
+    {
+        QFETCH(QString, moment);
+        QFETCH(QString, printed);
+        const CliRun run = Run({QStringLiteral("tariff-at"), moment});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QString::fromUtf8(run.out), printed);
+    }
+
+    void tariffAtRefusesBadInput()
+    {
+        QCOMPARE(Run({QStringLiteral("tariff-at"), QStringLiteral("25/12/2025")}).status, 2);
+        QCOMPARE(Run({QStringLiteral("tariff-at")}).status, 2);
+    }
+
+    void tariffAtWithoutMatch()
+    {
+        QTemporaryDir other;
+        QProcess p;
+        p.start(QStringLiteral(TOLLBEAM_CLI_PATH),
+                {QStringLiteral("--data-dir"), other.path(), QStringLiteral("--config"),
+                 other.path() + QStringLiteral("/c.conf"), QStringLiteral("tariff-at"),
+                 QStringLiteral("2026-03-02 12:00:00")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("999\n"));
+    }
+
+    // Without --commit the session runs through the engine and nothing is saved.
+    void simulateDryRun()
+    {
+        const QByteArray logBefore = ReadWholeFile(Files().PathOf(DataFileId::CallLog));
+        const QByteArray providersBefore = ReadWholeFile(Files().PathOf(DataFileId::Providers));
+        const QJsonObject result =
+            Simulate({QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+                      QStringLiteral("--seconds"), QStringLiteral("150")});
+        QCOMPARE(result.value(QStringLiteral("cost")).toString(), QStringLiteral("0.1500"));
+        QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 150);
+        const QJsonArray entries = result.value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 1);
+        const QJsonObject entry = entries.first().toObject();
+        QCOMPARE(entry.value(QStringLiteral("LogCost")).toString(), QStringLiteral("0.1500"));
+        QCOMPARE(entry.value(QStringLiteral("LogDuration")).toInt(), 150);
+        QCOMPARE(entry.value(QStringLiteral("LogTariff")).toInt(), 1);
+        QCOMPARE(entry.value(QStringLiteral("LogUser")).toString(),
+                 QStringLiteral("Administrator"));
+        const QJsonObject provider = result.value(QStringLiteral("provider")).toObject();
+        QCOMPARE(provider.value(QStringLiteral("ProviderName")).toString(), QStringLiteral("LAN"));
+        QCOMPARE(provider.value(QStringLiteral("TodateCost")).toString(), QStringLiteral("0.1500"));
+        QCOMPARE(provider.value(QStringLiteral("TodateCalls")).toInt(), 1);
+
+        QCOMPARE(ReadWholeFile(Files().PathOf(DataFileId::CallLog)), logBefore);
+        QCOMPARE(ReadWholeFile(Files().PathOf(DataFileId::Providers)), providersBefore);
+    }
+
+    // Across midnight, with the millisecond counter wrapping on the way.
+    void simulateMidnightAndWrap()
+    {
+        const QJsonObject result =
+            Simulate({QStringLiteral("--start"), QStringLiteral("2025-12-24 23:59:30"),
+                      QStringLiteral("--seconds"), QStringLiteral("60"),
+                      QStringLiteral("--counter-start"), QStringLiteral("4294962296"),
+                      QStringLiteral("--provider"), QStringLiteral("Modem One")});
+        QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 60);
+        QCOMPARE(result.value(QStringLiteral("cost")).toString(), QStringLiteral("0.0500"));
+        const QJsonArray entries = result.value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].toObject().value(QStringLiteral("LogDuration")).toInt(), 30);
+        QCOMPARE(entries[0].toObject().value(QStringLiteral("LogCost")).toString(),
+                 QStringLiteral("0.0500"));
+        QCOMPARE(entries[1].toObject().value(QStringLiteral("LogDuration")).toInt(), 30);
+        QCOMPARE(entries[1].toObject().value(QStringLiteral("LogCost")).toString(),
+                 QStringLiteral("0.0000"));
+        QCOMPARE(entries[1].toObject().value(QStringLiteral("StartStamp")).toArray(),
+                 (QJsonArray{25, 12, 25, 0, 0, 0}));
+        QCOMPARE(result.value(QStringLiteral("provider"))
+                     .toObject()
+                     .value(QStringLiteral("ProviderName"))
+                     .toString(),
+                 QStringLiteral("Modem One"));
+    }
+
+    // The unit counter steps once per tick: quarter-second ticks charge a
+    // per-minute unit every 15 seconds.
+    void simulateTickLength()
+    {
+        const QJsonObject result =
+            Simulate({QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+                      QStringLiteral("--seconds"), QStringLiteral("30"),
+                      QStringLiteral("--tick-ms"), QStringLiteral("250")});
+        QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 30);
+        QCOMPARE(result.value(QStringLiteral("cost")).toString(), QStringLiteral("0.1000"));
+    }
+
+    // With --commit the session's saves happen as at a real session end.
+    void simulateCommit()
+    {
+        const QJsonObject result = Simulate(
+            {QStringLiteral("--start"), QStringLiteral("2025-12-25 09:00:00"),
+             QStringLiteral("--seconds"), QStringLiteral("61"), QStringLiteral("--commit")});
+        QCOMPARE(result.value(QStringLiteral("cost")).toString(), QStringLiteral("0.2000"));
+        CallLogTable log;
+        QCOMPARE(Files().LoadCallLog(log), LoadOutcome::Loaded);
+        QCOMPARE(log.Count, quint16(1));
+        QCOMPARE(log.Records[0].LogCost, Money(2000));
+        QCOMPARE(log.Records[0].LogTariff, quint8(2));
+        ProviderTable providers;
+        QCOMPARE(Files().LoadProviders(providers), LoadOutcome::Loaded);
+        QCOMPARE(providers.Count, quint16(1));
+        QCOMPARE(providers.Records[0].ProviderName, QStringLiteral("LAN"));
+        QCOMPARE(providers.Records[0].TodateSeconds, 61);
+    }
+
+    // A user outside the allowed period is refused with status 3.
+    void simulateRefusedUser()
+    {
+        UserTable users;
+        QCOMPARE(Files().LoadUsers(users), LoadOutcome::Loaded);
+        ruser &kid = users.Records[users.Count];
+        kid.LoginName = QStringLiteral("kid");
+        kid.PeriodFrom = 8 * 3600;
+        kid.PeriodTo = 17 * 3600;
+        kid.LimitOn = false;
+        users.Count = quint16(users.Count + 1);
+        QVERIFY(Files().SaveUsers(users).Ok);
+
+        const CliRun refused =
+            Run({QStringLiteral("simulate"), QStringLiteral("--start"),
+                 QStringLiteral("2025-12-24 18:00:00"), QStringLiteral("--seconds"),
+                 QStringLiteral("10"), QStringLiteral("--user"), QStringLiteral("kid")});
+        QCOMPARE(refused.status, 3);
+        QVERIFY(refused.err.contains(QStringLiteral("It is not possible to connect.")));
+        QVERIFY(refused.out.isEmpty());
+
+        const CliRun allowed =
+            Run({QStringLiteral("simulate"), QStringLiteral("--start"),
+                 QStringLiteral("2025-12-24 17:00:00"), QStringLiteral("--seconds"),
+                 QStringLiteral("10"), QStringLiteral("--user"), QStringLiteral("kid")});
+        QCOMPARE(allowed.status, 0);
+    }
+
+    void simulateRefusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no start") << QStringList{QStringLiteral("--seconds"), QStringLiteral("5")};
+        QTest::newRow("no seconds")
+            << QStringList{QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00")};
+        QTest::newRow("negative seconds")
+            << QStringList{QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+                           QStringLiteral("--seconds"), QStringLiteral("-1")};
+        QTest::newRow("zero tick length")
+            << QStringList{QStringLiteral("--start"),   QStringLiteral("2025-12-24 10:00:00"),
+                           QStringLiteral("--seconds"), QStringLiteral("5"),
+                           QStringLiteral("--tick-ms"), QStringLiteral("0")};
+        QTest::newRow("unknown option") << QStringList{
+            QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+            QStringLiteral("--seconds"), QStringLiteral("5"), QStringLiteral("--fast")};
+    }
+    void simulateRefusesBadOptions()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(Run(QStringList{QStringLiteral("simulate")} + args).status, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimingCli)
+#include "tst_timingcli.moc"

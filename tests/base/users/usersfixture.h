@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/core/userpasswords.h"
+#include "base/core/workspace.h"
+#include "support/fakeclock.h"
+#include "support/scriptedprompter.h"
+
+#include <QTemporaryDir>
+
+// A started workspace in a temporary folder with a user table the test fills.
+struct UsersFixture
+{
+    UsersFixture()
+        : work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
+                                               dir.path() + QStringLiteral("/t.conf")},
+                                      Formats(), dir.path() + QStringLiteral("/config"),
+                                      QStringLiteral("/usr/bin/tollbeam")},
+               clock)
+    {
+        work.Start();
+        work.ApplyFormats();
+    }
+
+    static SystemFormats Formats()
+    {
+        SystemFormats f;
+        f.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        f.DateSeparator = u'/';
+        return f;
+    }
+
+    ruser &AddUser(const QString &name, bool admin = false)
+    {
+        UserTable &t = work.Users();
+        ruser &u = t.Records[t.Count];
+        u = ruser{};
+        u.LoginName = name;
+        u.IsAdministrator = admin;
+        u.PeriodTo = 86399;
+        t.Count = quint16(t.Count + 1);
+        return u;
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
+    Workspace work;
+    ScriptedPrompter prompts;
+};

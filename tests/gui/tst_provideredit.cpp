@@ -1,0 +1,269 @@
+#include "base/core/dateserial.h"
+#include "base/core/workspace.h"
+#include "base/dialup/dialupservice.h"
+#include "gui/editors/moneyfield.h"
+#include "gui/editors/provideredit.h"
+#include "gui/widgets/popupcalendar.h"
+#include "support/fakeclock.h"
+#include "support/scriptedprompter.h"
+#include "support/testfiles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Only the entry editor is of interest here.
+class EditorOnlyDialUp final : public DialUpService
+{
+public:
+    bool Editor = true;
+    int EditResult = 0;
+    QStringList Edited;
+
+    bool Entries(QStringList &) override { return false; }
+    bool ActiveConnections(QList<DialConnection> &) override { return false; }
+    bool ConnectionStatus(quint64, DialStatus &) override { return false; }
+    int EntryDialParams(const QString &, DialParams &) override { return 1; }
+    int Dial(const QString &, const DialParams &, quint64 &) override { return 1; }
+    int HangUp(quint64) override { return 1; }
+    QString ErrorText(int) const override { return {}; }
+    int CreateEntry() override { return 1; }
+    int EditEntry(const QString &entry) override
+    {
+        Edited << entry;
+        return EditResult;
+    }
+    bool HasEntryEditor() const override { return Editor; }
+    bool ConnectedState(quint32 &) override { return false; }
+};
+
+const Money Unit = MoneyScale;
+
+struct Harness
+{
+    explicit Harness(const QString &root)
+        : work(
+              Workspace::Environment{
+                  AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
+                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
+                  root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
+              clock)
+    {
+        work.Start();
+        work.Settings().UseUserCurrency = true;
+        work.Settings().CurrencyString = QStringLiteral("£");
+        work.Settings().UserDecimalSeparator = u'.';
+        work.Settings().UserThousandsSeparator = u',';
+        work.ApplyFormats();
+        rprovider &p = work.Providers().Records[0];
+        p = NewProvider(QStringLiteral("Dial Net"), clock.Today());
+        p.TodaySeconds = 3725;
+        p.MonthSeconds = 400000;
+        p.TodateSeconds = 1;
+        p.TodayCost = 12345;
+        p.TodayCalls = 3;
+        p.MonthCalls = 40;
+        p.TodateCalls = 512;
+        p.MonthlyFee = 20 * Unit;
+        p.ChargesTodate = 777 * Unit;
+        p.DateStarted = DateToSerial(clock.Today().addDays(-10));
+        work.Providers().Count = 1;
+    }
+
+    std::unique_ptr<TProviderEdit> Editor(DialUpService *dialUp = nullptr)
+    {
+        auto e = std::make_unique<TProviderEdit>(work, prompter, dialUp);
+        e->show();
+        return e;
+    }
+
+    rprovider &Provider() { return work.Providers().Records[0]; }
+
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
+    Workspace work;
+    ScriptedPrompter prompter;
+};
+
+void Type(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestProviderEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void showsUsageAndCharges();
+    void typingInAFocusedFieldRecomputes();
+    void cancelRestoresTheStoredFigures();
+    void saveStoresWithoutWritingTheFile();
+    void pickedDateRecomputes();
+    void noStartDateKeepsTheStoredFigure();
+    void connectionProperties();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestProviderEdit::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestProviderEdit::showsUsageAndCharges()
+{
+    Harness h(m_dir->path());
+    auto e = h.Editor();
+    QCOMPARE(e->Heading()->text(), QStringLiteral("Dial Net"));
+    QCOMPARE(e->UsageCell(0, 0)->text(), QStringLiteral("0001:02:05 "));
+    QCOMPARE(e->UsageCell(1, 0)->text(), QStringLiteral("0111:06:40 "));
+    QCOMPARE(e->UsageCell(0, 1)->text(), QStringLiteral("£ 1.23 "));
+    QCOMPARE(e->UsageCell(0, 2)->text(), QStringLiteral("3 "));
+    QCOMPARE(e->UsageCell(2, 2)->text(), QStringLiteral("512 "));
+    // Ten days since the start: one fee, computed on display and kept.
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+    QCOMPARE(h.Provider().ChargesTodate, 20 * Unit);
+    QCOMPARE(e->DateButton()->text(), QStringLiteral("20/02/2026"));
+    QVERIFY(!e->DateButton()->isEnabled());
+    QVERIFY(e->MonthlyFeeField()->isReadOnly());
+}
+
+void TestProviderEdit::typingInAFocusedFieldRecomputes()
+{
+    Harness h(m_dir->path());
+    auto e = h.Editor();
+    QApplication::setActiveWindow(e.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
+    e->ButtonEditClick();
+    QVERIFY(e->IsEditing());
+    QVERIFY(!e->MonthlyFeeField()->isReadOnly());
+    QVERIFY(e->DateButton()->isEnabled());
+
+    // A change made while another field has the focus does not recompute.
+    e->MonthlyMaxHoursField()->setFocus();
+    e->MonthlyFeeField()->setValue(30);
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+
+    Type(e->MonthlyFeeField(), QStringLiteral("25"));
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 25.00"));
+    QCOMPARE(h.Provider().ChargesTodate, 25 * Unit);
+    QCOMPARE(h.Provider().MonthlyFee, 20 * Unit); // not stored before Save
+}
+
+void TestProviderEdit::cancelRestoresTheStoredFigures()
+{
+    Harness h(m_dir->path());
+    auto e = h.Editor();
+    QApplication::setActiveWindow(e.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
+    e->ButtonEditClick();
+    Type(e->MonthlyFeeField(), QStringLiteral("99"));
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 99.00"));
+    e->ButtonCancelClick();
+    QVERIFY(!e->IsEditing());
+    QCOMPARE(e->MonthlyFeeField()->GetMoney(), 20 * Unit);
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+    QCOMPARE(h.Provider().ChargesTodate, 20 * Unit);
+    QVERIFY(e->MonthlyFeeField()->isReadOnly());
+}
+
+void TestProviderEdit::saveStoresWithoutWritingTheFile()
+{
+    Harness h(m_dir->path());
+    const QString file = h.work.Files().PathOf(DataFileId::Providers);
+    const QByteArray before = ReadWholeFile(file);
+    auto e = h.Editor();
+    e->ButtonEditClick();
+    e->MonthlyFeeField()->setValue(12.5);
+    e->MonthlyMaxHoursField()->setValue(50);
+    e->ExcessHourField()->setValue(1);
+    e->ButtonSaveClick();
+    QVERIFY(!e->IsEditing());
+    const rprovider &p = h.Provider();
+    QCOMPARE(p.MonthlyFee, Money(125000));
+    QCOMPARE(p.MonthlyMaxHours, qint16(50));
+    QCOMPARE(p.ExcessHourCost, Unit);
+    QVERIFY(p.DetailsEdited);
+    QCOMPARE(p.ChargesTodate, Money(125000));
+    QCOMPARE(ReadWholeFile(file), before);
+}
+
+void TestProviderEdit::pickedDateRecomputes()
+{
+    Harness h(m_dir->path());
+    auto e = h.Editor();
+    QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+    e->ButtonEditClick();
+    e->DateButton()->click();
+    QVERIFY(e->Calendar()->isVisible());
+    e->Calendar()->Pick(h.clock.Today().addDays(-30));
+    QCOMPARE(e->DateButton()->text(), QStringLiteral("31/01/2026"));
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 40.00"));
+    e->DateButton()->click();
+    e->Calendar()->Pick(h.clock.Today().addDays(3));
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 0.00"));
+    e->ButtonSaveClick();
+    QCOMPARE(h.Provider().DateStarted, DateToSerial(QDate(2026, 3, 5)));
+}
+
+void TestProviderEdit::noStartDateKeepsTheStoredFigure()
+{
+    Harness h(m_dir->path());
+    h.Provider().DateStarted = 0;
+    auto e = h.Editor();
+    QCOMPARE(e->DateButton()->text(), QStringLiteral("-"));
+    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 777.00"));
+    QCOMPARE(h.Provider().ChargesTodate, 777 * Unit);
+}
+
+void TestProviderEdit::connectionProperties()
+{
+    Harness h(m_dir->path());
+    {
+        auto none = h.Editor(nullptr);
+        QVERIFY(!none->ConnectionButton()->isVisible());
+    }
+    EditorOnlyDialUp noEditor;
+    noEditor.Editor = false;
+    QVERIFY(!h.Editor(&noEditor)->ConnectionButton()->isVisible());
+
+    EditorOnlyDialUp dialUp;
+    auto e = h.Editor(&dialUp);
+    QVERIFY(e->ConnectionButton()->isVisible());
+    QCOMPARE(e->ConnectionButton()->text(), QStringLiteral("Dailup Connection Properties"));
+    QCOMPARE(e->ConnectionButton()->toolTip(), QStringLiteral("Edit Dialup connection"));
+    e->ConnectionButton()->click();
+    QCOMPARE(dialUp.Edited, QStringList{QStringLiteral("Dial Net")});
+    QCOMPARE(h.prompter.CallCount(), qsizetype(0));
+
+    dialUp.EditResult = 623;
+    e->ConnectionButton()->click();
+    QCOMPARE(h.prompter.CallCount(), qsizetype(1));
+    QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
+    QCOMPARE(h.prompter.LastCall().text,
+             QStringLiteral("This Provider is not an active Dialup Networking Connection in your "
+                            "Windows system."));
+
+    e->ButtonEditClick();
+    QVERIFY(!e->ConnectionButton()->isEnabled());
+    e->ButtonCancelClick();
+    QVERIFY(e->ConnectionButton()->isEnabled());
+}
+
+QTEST_MAIN(TestProviderEdit)
+#include "tst_provideredit.moc"

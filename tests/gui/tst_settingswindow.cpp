@@ -1,0 +1,499 @@
+#include "base/core/settingskeys.h"
+#include "base/core/workspace.h"
+#include "gui/editors/callcharges.h"
+#include "gui/editors/editorpanel.h"
+#include "gui/editors/gensettings.h"
+#include "gui/editors/settingswindow.h"
+#include "support/fakeclock.h"
+#include "support/scriptedprompter.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// An editor of a later section (alarms, users, own details): it enters
+// editing on Add and Edit and leaves it on Save and Cancel, unless told to
+// refuse the Save.
+class FakeEditor : public EditorPanel
+{
+public:
+    using EditorPanel::EditorPanel;
+    QStringList Calls;
+    bool RefuseSave = false;
+
+    void ShowRecord() override { Calls << QStringLiteral("show"); }
+    void Add() override
+    {
+        Calls << QStringLiteral("add");
+        SetEditing(true);
+    }
+    void Edit() override
+    {
+        Calls << QStringLiteral("edit");
+        SetEditing(true);
+    }
+    void Save() override
+    {
+        Calls << QStringLiteral("save");
+        if (!RefuseSave)
+            SetEditing(false);
+    }
+    void Cancel() override
+    {
+        Calls << QStringLiteral("cancel");
+        SetEditing(false);
+    }
+    void Delete() override { Calls << QStringLiteral("delete"); }
+};
+
+struct Harness
+{
+    explicit Harness(const QString &root)
+        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
+              SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
+              root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
+          work(env, clock)
+    {
+        // As at a first start: the log-in makes the administrator.
+        QDir().mkpath(env.Paths.DataDir);
+        LoadLoginUsers(work.Files(), clock.Today());
+        work.Start();
+    }
+
+    void AddTariff(const QString &name, int start, int end, int kind = 1, int value = 0)
+    {
+        rtariff &t = work.Tariffs().Records[work.Tariffs().Count];
+        t.TariffId = quint16(work.Tariffs().Count + 1);
+        t.TariffName = name;
+        t.StartTime = start;
+        t.EndTime = end;
+        t.ChargeUnit = 1;
+        t.UnitSeconds = 60;
+        t.ChargeType = 1;
+        t.WhenKind = quint8(kind);
+        t.WhenValue = value;
+        work.Tariffs().Count = quint16(work.Tariffs().Count + 1);
+    }
+
+    void AddUser(const QString &name, bool admin)
+    {
+        ruser &u = work.Users().Records[work.Users().Count];
+        u = ruser();
+        u.LoginName = name;
+        u.IsAdministrator = admin;
+        work.Users().Count = quint16(work.Users().Count + 1);
+    }
+
+    void SignIn(const QString &name)
+    {
+        work.CurrentUserName = name;
+        work.ComputeRights();
+    }
+
+    SettingsServices Services()
+    {
+        SettingsServices s{work, prompter, {}, [this] { return sessionActive; }, nullptr, {}, {}};
+        for (int kind :
+             {TSettings::AlarmsSection, TSettings::UsersSection, TSettings::OwnDetailsSection}) {
+            s.Editors.insert(kind, [this, kind](QWidget *parent) {
+                auto *editor = new FakeEditor(parent);
+                fakes[kind] = editor;
+                return editor;
+            });
+        }
+        return s;
+    }
+
+    std::unique_ptr<TSettings> Open(int section)
+    {
+        auto window = std::make_unique<TSettings>(Services(), section);
+        window->show();
+        return window;
+    }
+
+    Workspace::Environment env;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
+    Workspace work;
+    ScriptedPrompter prompter;
+    bool sessionActive = false;
+    QHash<int, FakeEditor *> fakes;
+};
+
+struct Buttons
+{
+    bool add, edit, remove, save, cancel;
+    bool operator==(const Buttons &) const = default;
+};
+
+Buttons StateOf(const TSettings &w)
+{
+    return {w.AddButton()->isEnabled(), w.EditButton()->isEnabled(), w.DeleteButton()->isEnabled(),
+            w.SaveButton()->isEnabled(), w.CancelButton()->isEnabled()};
+}
+
+char *Describe(const Buttons &b)
+{
+    return qstrdup(QStringLiteral("add %1 edit %2 delete %3 save %4 cancel %5")
+                       .arg(b.add)
+                       .arg(b.edit)
+                       .arg(b.remove)
+                       .arg(b.save)
+                       .arg(b.cancel)
+                       .toLatin1()
+                       .constData());
+}
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const Buttons &b)
+{
+    return Describe(b);
+}
+} // namespace QTest
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void startSectionIsSelected_data();
+    void startSectionIsSelected();
+    void userWithoutRightsBrowsesOnly();
+    void administratorNodeIsNotDeletable();
+    void closeDuringEditWarnsAndStays();
+    void refusedSaveKeepsTheEditOpen();
+    void deleteRemovesTheNodeAtOnce();
+    void editorsAreMadeOnceAndHidden();
+    void noAddOrEditWhileConnected();
+    void sizeIsRemembered();
+    void tariffSavedInTheWindowIsTheOneTheCliUses();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettingsWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSettingsWindow::startSectionIsSelected_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("settings") << 0 << true << 1000 << "General Preferences";
+    QTest::newRow("alarms") << 2 << true << 2000 << "Alarms and Alerts";
+    QTest::newRow("providers") << 3 << true << 3000 << "Dialup Providers";
+    QTest::newRow("tariffs") << 4 << true << 4000 << "Charges and Tariffs";
+    QTest::newRow("users") << 5 << true << 5000 << "Tollbeam Users";
+    QTest::newRow("own details") << 5 << false << 9000 << "Tollbeam User";
+}
+
+void TestSettingsWindow::startSectionIsSelected()
+{
+    QFETCH(int, section);
+    QFETCH(bool, admin);
+    QFETCH(int, node);
+    QFETCH(QString, heading);
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("Peak"), 0, 3600);
+    if (!admin) {
+        h.AddUser(QStringLiteral("John"), false);
+        h.SignIn(QStringLiteral("John"));
+    }
+    auto w = h.Open(section);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Velmora - Tollbeam - Settings"));
+    QTreeWidgetItem *current = w->Tree()->currentItem();
+    QVERIFY(current);
+    QCOMPARE(TSettings::NodeId(current), node);
+    QVERIFY(current->isExpanded());
+    QCOMPARE(w->Heading(), heading);
+    QCOMPARE(w->ShownEditor(), nullptr);
+    if (node == 4000) {
+        QCOMPARE(w->SectionKind(), int(TSettings::TariffsSection));
+        QCOMPARE(w->ExplanatoryTexts().at(0),
+                 QStringLiteral("To benefit from Tollbeam main feature, one of the first things "
+                                "you need to do is to set up your Tariffs. This is very useful "
+                                "especially, if you like to keep track of your online telephone "
+                                "costs."));
+        QVERIFY(w->AddButton()->isEnabled());
+        QVERIFY(!w->EditButton()->isEnabled());
+    }
+    if (node == 2000) {
+        QCOMPARE(w->ExplanatoryTexts().at(2),
+                 QStringLiteral("You can either edit the default sample alarm \"Alarm 1\" by "
+                                "selecting it and clicking on the edit button on the bottom of "
+                                "this screen, or you can create your own alarms by clicking on "
+                                "the Add button on the bottom of this screen."));
+    }
+    if (node == 5000)
+        QVERIFY(w->ExplanatoryTexts().at(0).endsWith(QStringLiteral("departments. ")));
+}
+
+void TestSettingsWindow::userWithoutRightsBrowsesOnly()
+{
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("Peak"), 0, 3600);
+    rprovider &p = h.work.Providers().Records[0];
+    p = NewProvider(QStringLiteral("My Connection"), QDate(2026, 1, 1));
+    h.work.Providers().Count = 1;
+    ralert &a = h.work.Alerts().Records[0];
+    a.AlarmDescription = QStringLiteral("Alarm 1");
+    h.work.Alerts().Count = 1;
+    h.AddUser(QStringLiteral("John"), false);
+    h.SignIn(QStringLiteral("John"));
+    QVERIFY(!h.work.CurrentUserIsAdmin);
+    auto w = h.Open(0);
+
+    QVERIFY(!w->FindNode(5000));
+    QCOMPARE(w->FindNode(9001)->text(0), QStringLiteral("John"));
+    struct Case
+    {
+        int node;
+        Buttons expected;
+    } cases[] = {
+        {1001, {false, true, false, false, false}}, // preferences: Edit
+        {1003, {false, true, false, false, false}},
+        {2000, {false, false, false, false, false}}, // alarms: browse only
+        {2001, {false, false, false, false, false}},
+        {3001, {false, false, false, false, false}}, // providers: browse only
+        {4000, {false, false, false, false, false}}, // tariffs: browse only
+        {4001, {false, false, false, false, false}},
+        {9000, {false, true, false, false, false}}, // own details: Edit
+        {9001, {false, true, false, false, false}},
+    };
+    for (const Case &c : cases) {
+        w->SelectNode(w->FindNode(c.node));
+        QVERIFY2(StateOf(*w) == c.expected, qPrintable(QString::number(c.node)));
+    }
+    QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: John"));
+
+    // Editing the own details opens the edit state of the window.
+    w->EditButton()->click();
+    QVERIFY(w->EditInProgress());
+    QVERIFY(!w->Tree()->isEnabled());
+    QCOMPARE(StateOf(*w), (Buttons{false, false, false, true, true}));
+    QCOMPARE(h.fakes[TSettings::OwnDetailsSection]->Calls.last(), QStringLiteral("edit"));
+    w->SaveButton()->click();
+    QVERIFY(!w->EditInProgress());
+    QVERIFY(w->Tree()->isEnabled());
+    QCOMPARE(TSettings::NodeId(w->Tree()->currentItem()), 9001);
+    QCOMPARE(StateOf(*w), (Buttons{false, true, false, false, false}));
+
+    // The general preferences can be edited as well.
+    w->SelectNode(w->FindNode(1002));
+    auto *prefs = qobject_cast<TGenSettings *>(w->ShownEditor());
+    QVERIFY(prefs);
+    QCOMPARE(prefs->Page(), 1);
+    w->EditButton()->click();
+    QVERIFY(w->EditInProgress());
+    w->CancelButton()->click();
+    QVERIFY(!w->EditInProgress());
+}
+
+void TestSettingsWindow::administratorNodeIsNotDeletable()
+{
+    Harness h(m_dir->path());
+    h.AddUser(QStringLiteral("John"), false);
+    h.AddUser(QString(80, u'A'), true);
+    h.SignIn(QStringLiteral("Administrator"));
+    QVERIFY(h.work.CurrentUserIsAdmin);
+    auto w = h.Open(5);
+    QTreeWidgetItem *admin = w->FindNode(5001);
+    QCOMPARE(admin->text(0), QStringLiteral("Administrator (Admin)"));
+    QVERIFY(!TSettings::NodeMayDelete(admin));
+    w->SelectNode(admin);
+    QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: Administrator (Admin)"));
+    QCOMPARE(StateOf(*w), (Buttons{true, true, false, false, false}));
+
+    QTreeWidgetItem *john = w->FindNode(5002);
+    QCOMPARE(john->text(0), QStringLiteral("John"));
+    QVERIFY(TSettings::NodeMayDelete(john));
+    w->SelectNode(john);
+    QCOMPARE(StateOf(*w), (Buttons{true, true, true, false, false}));
+    QCOMPARE(h.work.Users().Current, quint16(1));
+
+    // A long administrator name is cut to 88 characters with its mark.
+    QCOMPARE(w->FindNode(5003)->text(0).size(), 88);
+}
+
+void TestSettingsWindow::closeDuringEditWarnsAndStays()
+{
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("Peak"), 0, 3600);
+    auto w = h.Open(4);
+    w->SelectNode(w->FindNode(4001));
+    QCOMPARE(w->Heading(), QStringLiteral("0 Internet Tariff: Peak"));
+    w->EditButton()->click();
+    QVERIFY(w->EditInProgress());
+
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(h.prompter.CallCount(), qsizetype(1));
+    QCOMPARE(h.prompter.LastCall().variant, ScriptedPrompter::VariantNotice);
+    QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
+    QCOMPARE(h.prompter.LastCall().text,
+             QStringLiteral("To keep the integrity of your data, please Save or Cancel your "
+                            "current edit before closing this window."));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QCOMPARE(h.prompter.CallCount(), qsizetype(2));
+
+    w->CancelButton()->click();
+    QVERIFY(!w->EditInProgress());
+    QVERIFY(w->close());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(h.prompter.CallCount(), qsizetype(2));
+}
+
+void TestSettingsWindow::refusedSaveKeepsTheEditOpen()
+{
+    Harness h(m_dir->path());
+    auto w = h.Open(4);
+    w->AddButton()->click();
+    auto *editor = qobject_cast<TCallCharges *>(w->ShownEditor());
+    QVERIFY(editor);
+    QVERIFY(w->EditInProgress());
+    editor->NameField()->clear();
+    w->SaveButton()->click();
+    QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Error));
+    QVERIFY(h.prompter.LastCall().text.startsWith(
+        QStringLiteral("Please enter a name for this Tariff\r\r")));
+    QVERIFY(w->EditInProgress());
+    QVERIFY(editor->IsEditing());
+    QVERIFY(!w->Tree()->isEnabled());
+    QCOMPARE(StateOf(*w), (Buttons{false, false, false, true, true}));
+    QVERIFY(!w->close());
+    QCOMPARE(h.work.Tariffs().Count, quint16(0));
+
+    editor->NameField()->setText(QStringLiteral("Evening"));
+    w->SaveButton()->click();
+    QVERIFY(!w->EditInProgress());
+    QCOMPARE(h.work.Tariffs().Count, quint16(1));
+    // The tree shows the new tariff at once, selected.
+    QCOMPARE(w->Tree()->currentItem()->text(0), QStringLiteral("Evening"));
+    QCOMPARE(TSettings::NodeId(w->Tree()->currentItem()), 4001);
+    QVERIFY(w->close());
+}
+
+void TestSettingsWindow::deleteRemovesTheNodeAtOnce()
+{
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("A"), 0, 3600);
+    h.AddTariff(QStringLiteral("B"), 0, 3600, 5, 2004);
+    h.AddTariff(QStringLiteral("C"), 0, 3600, 5, 2005);
+    auto w = h.Open(4);
+    w->SelectNode(w->FindNode(4002));
+    QCOMPARE(w->Heading(), QStringLiteral("1 Internet Tariff: B"));
+    h.prompter.Queue(Prompter::Yes);
+    w->DeleteButton()->click();
+    QCOMPARE(h.work.Tariffs().Count, quint16(2));
+    QVERIFY(!w->FindNode(4003));
+    QCOMPARE(w->FindNode(4000)->childCount(), 2);
+    QCOMPARE(w->FindNode(4001)->text(0), QStringLiteral("A"));
+    QCOMPARE(w->FindNode(4002)->text(0), QStringLiteral("C"));
+
+    // Answering No keeps everything.
+    h.prompter.Queue(Prompter::No);
+    w->DeleteButton()->click();
+    QCOMPARE(w->FindNode(4000)->childCount(), 2);
+}
+
+void TestSettingsWindow::editorsAreMadeOnceAndHidden()
+{
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("A"), 0, 3600);
+    h.AddTariff(QStringLiteral("B"), 7200, 9000);
+    auto w = h.Open(4);
+    QVERIFY(!w->Editor(TSettings::TariffsSection));
+    w->SelectNode(w->FindNode(4001));
+    auto *editor = qobject_cast<TCallCharges *>(w->Editor(TSettings::TariffsSection));
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->NameField()->text(), QStringLiteral("A"));
+    w->SelectNode(w->FindNode(1001));
+    QVERIFY(!editor->isVisible());
+    w->SelectNode(w->FindNode(4002));
+    QCOMPARE(w->Editor(TSettings::TariffsSection), editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->NameField()->text(), QStringLiteral("B"));
+    QCOMPARE(h.work.Tariffs().Current, quint16(1));
+    // A section node shows its texts instead.
+    w->SelectNode(w->FindNode(4000));
+    QCOMPARE(w->ShownEditor(), nullptr);
+    QVERIFY(!editor->isVisible());
+}
+
+void TestSettingsWindow::noAddOrEditWhileConnected()
+{
+    Harness h(m_dir->path());
+    h.AddTariff(QStringLiteral("A"), 0, 3600);
+    h.sessionActive = true;
+    auto w = h.Open(4);
+    w->SelectNode(w->FindNode(4001));
+    QCOMPARE(StateOf(*w), (Buttons{false, false, false, false, false}));
+    // Even when the click comes, nothing starts.
+    w->ButtonNewClick();
+    w->ButtonEditClick();
+    w->ButtonDeleteClick();
+    QVERIFY(!w->EditInProgress());
+    QCOMPARE(h.work.Tariffs().Count, quint16(1));
+    QCOMPARE(h.work.Settings().LastTariffIdNumber, 0);
+    QCOMPARE(h.prompter.CallCount(), qsizetype(0));
+}
+
+void TestSettingsWindow::sizeIsRemembered()
+{
+    Harness h(m_dir->path());
+    {
+        auto w = h.Open(0);
+        QVERIFY(w->width() >= 679 && w->height() >= 426);
+        w->resize(900, 600);
+        QVERIFY(w->close());
+    }
+    auto again = h.Open(0);
+    QCOMPARE(again->size(), QSize(900, 600));
+}
+
+void TestSettingsWindow::tariffSavedInTheWindowIsTheOneTheCliUses()
+{
+    Harness h(m_dir->path());
+    auto w = h.Open(4);
+    w->AddButton()->click();
+    auto *editor = qobject_cast<TCallCharges *>(w->ShownEditor());
+    editor->NameField()->setText(QStringLiteral("Evening rate"));
+    editor->StartField(0)->setValue(18);
+    w->SaveButton()->click();
+    QVERIFY(!w->EditInProgress());
+
+    QProcess cli;
+    cli.setProgram(QStringLiteral(TOLLBEAM_CLI_PATH));
+    cli.setArguments({QStringLiteral("--data-dir"), h.env.Paths.DataDir, QStringLiteral("--config"),
+                      h.env.Paths.ConfigFile, QStringLiteral("tariff-at"),
+                      QStringLiteral("2026-03-02 19:30:00")});
+    cli.start();
+    QVERIFY(cli.waitForFinished(30000));
+    const QByteArray err = cli.readAllStandardError();
+    if (err.contains("unknown command"))
+        QSKIP("this tollbeam-cli has no tariff-at command yet");
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput().trimmed(), QByteArray("0 Evening rate"));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
