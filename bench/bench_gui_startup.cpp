@@ -7,18 +7,18 @@
 #include "base/core/userpasswords.h"
 #include "base/core/workspace.h"
 #include "base/dialup/dialupfactory.h"
-#include "base/timing/timingengine.h"
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
 #include "base/platform/shell.h"
 #include "base/platform/soundplayer.h"
+#include "base/timing/timingengine.h"
 #include "gui/core/mainform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,9 +98,9 @@ struct Program
     SilentPlayer Sounds;
     InertShell Shell;
     NoHelp Help;
-    DesktopHelpers Desktop{Sounds, Shell, QString(),
-                           DesktopSettings{[] { return false; }, [] { return QString(); },
-                                           [] { return QString(); }}};
+    DesktopHelpers Desktop{
+        Sounds, Shell, QString(),
+        DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }}};
 
     Program()
     {
@@ -152,8 +152,8 @@ struct Program
         s.Window->show();
         QElapsedTimer waited;
         waited.start();
-        while ((!s.Window->windowHandle() || !s.Window->windowHandle()->isExposed())
-               && waited.elapsed() < 5000)
+        while ((!s.Window->windowHandle() || !s.Window->windowHandle()->isExposed()) &&
+               waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return s;
     }

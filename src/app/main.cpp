@@ -5,14 +5,16 @@
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/dialup/dialupfactory.h"
-#include "base/timing/timingengine.h"
 #include "base/platform/clock.h"
 #include "base/platform/displaysettings.h"
 #include "base/platform/helpviewer.h"
 #include "base/platform/paths.h"
+#include "base/timing/timingengine.h"
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
+#include "gui/core/mainwiring.h"
 #include "gui/core/splash.h"
+#include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
@@ -134,8 +136,16 @@ int main(int argc, char *argv[])
         prompter.ShowNotice(Prompter::Warning, dialUpError);
     TimingEngine engine(work, clock, *dialUp, prompter, desktop);
 
+    // Hints follow the ShowHint setting across the whole program.
+    ToolTipSwitch toolTips;
+    app.installEventFilter(&toolTips);
+
     TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp});
     prompter.SetParent(&window);
+    toolTips.SetEnabled(work.Settings().ShowHint);
+    RegisterInternetTimer(window, showHelp);
+    RegisterSettingsWindow(window, showHelp, toolTips);
+    AlarmWiring alarms(window, clock);
     window.show();
     return app.exec();
 }

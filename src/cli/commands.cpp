@@ -87,8 +87,8 @@ int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
         }
         const qint64 size = QFileInfo(workspace.Files().PathOf(f.Id)).size();
         const bool created = f.Written || (f.Id == DataFileId::Users && login.Created);
-        out << name << ' ' << size << ' '
-            << (created ? QStringLiteral("created") : OutcomeText(f)) << '\n';
+        out << name << ' ' << size << ' ' << (created ? QStringLiteral("created") : OutcomeText(f))
+            << '\n';
     }
     return status;
 }
@@ -103,8 +103,7 @@ std::optional<DataFileId> FileByName(const QString &name)
     return std::nullopt;
 }
 
-template <typename Table>
-QJsonObject DumpTable(const QString &name, const Table &table, bool all)
+template <typename Table> QJsonObject DumpTable(const QString &name, const Table &table, bool all)
 {
     QJsonArray records;
     const int n = all ? Table::Capacity : qMin(int(table.Count), Table::Capacity);
@@ -137,16 +136,15 @@ int DumpWith(const QString &name, const DataFiles &files, DataFileId id, Load lo
         return 2;
     case LoadOutcome::SetAside:
         err << "tollbeam-cli: " << files.PathOf(id)
-            << " has a wrong signature or size; it was set aside as "
-            << files.SetAsidePathOf(id) << "\n";
+            << " has a wrong signature or size; it was set aside as " << files.SetAsidePathOf(id)
+            << "\n";
         return 2;
     }
     out << QJsonDocument(DumpTable(name, *table, all)).toJson(QJsonDocument::Indented);
     return 0;
 }
 
-int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out,
-            QTextStream &err)
+int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     QString fileName;
     bool all = false;

@@ -11,9 +11,21 @@ void PrintUsage(QTextStream &out)
     out << "Usage: tollbeam-cli [--data-dir DIR] [--config FILE] COMMAND [ARGS]\n"
            "\n"
            "Commands:\n"
-           "  init              prepare the data folder as a first start does\n"
-           "  dump FILE [--all] print a data file as JSON (Providers.data, Log.data,\n"
-           "                    Tariffs.data, Alerts.data, Users.data)\n";
+           "  init                       prepare the data folder as a first start does\n"
+           "  dump FILE [--all]          print a data file as JSON (Providers.data, Log.data,\n"
+           "                             Tariffs.data, Alerts.data, Users.data)\n"
+           "  tariff-at \"YYYY-MM-DD HH:MM:SS\"\n"
+           "                             the tariff in force at that moment\n"
+           "  simulate --start \"YYYY-MM-DD HH:MM:SS\" --seconds N [--provider NAME]\n"
+           "           [--user NAME] [--tick-ms MS] [--counter-start C] [--commit]\n"
+           "                             time and price one session on a simulated clock\n"
+           "  tariffs export [-o FILE]   write the tariff table as JSON\n"
+           "  tariffs import FILE        add the tariffs of a JSON file\n"
+           "  report [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--provider NAME] [--user NAME]\n"
+           "         [-o FILE]           the call-log report\n"
+           "  log --format csv|json [same filters] [-o FILE]\n"
+           "                             the call-log entries for spreadsheets and scripts\n"
+           "  users report [-o FILE]     the users report\n";
 }
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "cli/commands.h"
 
+#include "base/alarms/alarmfacts.h"
+#include "base/alarms/headlessalarms.h"
+
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
 #include "base/core/recordjson.h"
@@ -94,11 +97,19 @@ public:
     bool RunCommandLine(const QString &) override { return false; }
 };
 
-// Collects the call-log entries a session writes.
+// Collects the call-log entries a session writes, and runs the alarm check
+// every second of it.
 class EntryCollector final : public TimingHooks
 {
 public:
     explicit EntryCollector(const CallLogTable &log) : m_log(log), m_lastCount(log.Count) {}
+
+    std::function<void()> AlarmCheck;
+    void CheckAlarms() override
+    {
+        if (AlarmCheck)
+            AlarmCheck();
+    }
 
     void LogChanged() override
     {
@@ -127,6 +138,7 @@ bool LoadTables(Workspace &work, QTextStream &err)
     ClearCallLogTable(work.CallLog());
     work.Tariffs() = TariffTable();
     work.Users() = UserTable();
+    work.Alerts() = AlertTable();
     work.Formats().System().StartUserFormats(work.Settings());
 
     DataFiles &files = work.Files();
@@ -134,6 +146,7 @@ bool LoadTables(Workspace &work, QTextStream &err)
         {DataFileId::Providers, files.LoadProviders(work.Providers())},
         {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
         {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
+        {DataFileId::Alerts, files.LoadAlerts(work.Alerts())},
         {DataFileId::Users, files.LoadUsers(work.Users())},
     };
     bool ok = true;
@@ -297,6 +310,12 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
     TimingEngine engine(work, clock, dialUp, prompts, desktop);
     engine.SetHooks(&collector);
     engine.SetSaveOnSessionEnd(o->Commit);
+    // Nobody sits at the alert window: an alarm without automatic
+    // disconnection is dismissed, one with it counts down and disconnects.
+    HeadlessAlarms alarms(work.Alerts());
+    collector.AlarmCheck = [&alarms, &work, &engine, &clock] {
+        alarms.Second(CollectAlarmFacts(work, engine.Session(), clock.Now()));
+    };
 
     // The manual timer: Connect starts the session at once.
     engine.Connect();
@@ -314,6 +333,8 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         clock.AdvanceMs(step);
         elapsed += step;
         engine.Tick();
+        if (alarms.DisconnectDue())
+            break;
     }
     const SessionState &s = engine.Session();
     const Money cost = s.CallCost;
@@ -325,6 +346,7 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         {QStringLiteral("cost"), MoneyToFixed(cost)},
         {QStringLiteral("seconds"), seconds},
         {QStringLiteral("entries"), collector.Entries},
+        {QStringLiteral("alarms"), alarms.FiredJson()},
         {QStringLiteral("provider"), ToJson(work.Providers().Records[size_t(provider)])},
     };
     out << QJsonDocument(result).toJson(QJsonDocument::Indented);

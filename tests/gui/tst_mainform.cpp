@@ -155,8 +155,8 @@ void TestMainForm::rightsComeFromTheSignedInUser()
     auto window = h.Open();
     QCOMPARE(h.work.CurrentUserName, QStringLiteral("Administrator"));
     QVERIFY(h.work.CurrentUserIsAdmin);
-    QVERIFY(h.work.MayEditTariffs && h.work.MayEditProviders && h.work.MayEditAlarms
-            && h.work.MayEditCallLog);
+    QVERIFY(h.work.MayEditTariffs && h.work.MayEditProviders && h.work.MayEditAlarms &&
+            h.work.MayEditCallLog);
 }
 
 void TestMainForm::openToolRules()
@@ -207,8 +207,8 @@ void TestMainForm::toolbarsFollowTheTool_data()
     QTest::addColumn<bool>("hotweb");
     QTest::addColumn<bool>("dnc");
     QTest::addColumn<bool>("timerMenu");
-    QTest::newRow("Internet Timer") << int(ToolKind::InternetTimer) << true << false << false
-                                    << false << true;
+    QTest::newRow("Internet Timer")
+        << int(ToolKind::InternetTimer) << true << false << false << false << true;
     QTest::newRow("HotWeb") << int(ToolKind::HotWeb) << false << true << true << false << false;
     QTest::newRow("D.N.C.") << int(ToolKind::DomainChecker) << false << true << false << true
                             << false;
@@ -252,8 +252,9 @@ void TestMainForm::howToUseTopicFollowsTheTool()
     window->OpenTool(ToolKind::InternetTimer);
     QCOMPARE(window->HowToUseTopic(), QStringLiteral("Welcome.htm"));
     window->OpenTool(ToolKind::DomainChecker);
-    QCOMPARE(window->HowToUseTopic(),
-             QStringLiteral("Using Tollbeam\\Domain Name Checker\\Using the Domain Name Checker.htm"));
+    QCOMPARE(
+        window->HowToUseTopic(),
+        QStringLiteral("Using Tollbeam\\Domain Name Checker\\Using the Domain Name Checker.htm"));
 }
 
 void TestMainForm::unbuiltToolsAreNotOffered()

@@ -49,9 +49,8 @@ void TestSplash::init()
 
 std::unique_ptr<TSplash> TestSplash::Make()
 {
-    return std::make_unique<TSplash>(
-        *m_files, *m_store, m_prompter, m_clock,
-        [this](const QString &topic) { m_helpTopics.append(topic); });
+    return std::make_unique<TSplash>(*m_files, *m_store, m_prompter, m_clock,
+                                     [this](const QString &topic) { m_helpTopics.append(topic); });
 }
 
 void TestSplash::firstStartSignsInAdministrator()
@@ -74,13 +73,20 @@ void TestSplash::loginCases_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("right") << "Mary" << "s3cret" << true;
-    QTest::newRow("wrong password") << "Mary" << "secret" << false;
-    QTest::newRow("password case") << "Mary" << "S3CRET" << false;
-    QTest::newRow("name case") << "mary" << "s3cret" << false;
-    QTest::newRow("lower-case administrator") << "administrator" << "" << false;
-    QTest::newRow("administrator") << "Administrator" << "" << true;
-    QTest::newRow("unknown") << "Nobody" << "" << false;
+    QTest::newRow("right") << "Mary"
+                           << "s3cret" << true;
+    QTest::newRow("wrong password") << "Mary"
+                                    << "secret" << false;
+    QTest::newRow("password case") << "Mary"
+                                   << "S3CRET" << false;
+    QTest::newRow("name case") << "mary"
+                               << "s3cret" << false;
+    QTest::newRow("lower-case administrator") << "administrator"
+                                              << "" << false;
+    QTest::newRow("administrator") << "Administrator"
+                                   << "" << true;
+    QTest::newRow("unknown") << "Nobody"
+                             << "" << false;
 }
 
 void TestSplash::loginCases()

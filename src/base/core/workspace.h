@@ -36,9 +36,9 @@ public:
     struct Environment
     {
         AppPaths Paths;
-        SystemFormats System;     // the system's formats, remembered at start
-        QString AutostartHome;    // XDG config home for the autostart entry
-        QString ProgramPath;      // written into the autostart entry
+        SystemFormats System;  // the system's formats, remembered at start
+        QString AutostartHome; // XDG config home for the autostart entry
+        QString ProgramPath;   // written into the autostart entry
     };
 
     Workspace(Environment environment, Clock &clock, QObject *parent = nullptr);

@@ -7,8 +7,9 @@
 
 AppPaths ResolveAppPaths(const PathInputs &in)
 {
-    const bool portable = !in.ExecutableDir.isEmpty()
-                          && QFileInfo::exists(QDir(in.ExecutableDir).filePath(QStringLiteral("portable")));
+    const bool portable =
+        !in.ExecutableDir.isEmpty() &&
+        QFileInfo::exists(QDir(in.ExecutableDir).filePath(QStringLiteral("portable")));
     AppPaths paths;
     if (!in.DataDirOption.isEmpty())
         paths.DataDir = in.DataDirOption;
@@ -49,8 +50,8 @@ QString SharedDataDir(const QString &executableDir)
     const QString beside = QDir::cleanPath(executableDir + QStringLiteral("/../share/tollbeam"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                 QStringLiteral("tollbeam"),
-                                                 QStandardPaths::LocateDirectory);
+    const QString found =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tollbeam"),
+                               QStandardPaths::LocateDirectory);
     return found.isEmpty() ? beside : found;
 }

@@ -15,12 +15,12 @@ struct AppPaths
 // their own environment.
 struct PathInputs
 {
-    QString DataDirOption;   // --data-dir DIR
-    QString ConfigOption;    // --config FILE
-    QString DataDirEnv;      // $TOLLBEAM_DATA_DIR
-    QString ConfigEnv;       // $TOLLBEAM_CONFIG
-    QString ExecutableDir;   // folder of the running program
-    QString StandardDataDir; // QStandardPaths::AppDataLocation
+    QString DataDirOption;     // --data-dir DIR
+    QString ConfigOption;      // --config FILE
+    QString DataDirEnv;        // $TOLLBEAM_DATA_DIR
+    QString ConfigEnv;         // $TOLLBEAM_CONFIG
+    QString ExecutableDir;     // folder of the running program
+    QString StandardDataDir;   // QStandardPaths::AppDataLocation
     QString StandardConfigDir; // QStandardPaths::AppConfigLocation
 };
 

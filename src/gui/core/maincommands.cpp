@@ -13,7 +13,8 @@
 MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
 {
     // File
-    NewHotWeb = Make(tr("New HotWeb file"), "NewHotWebFile", QStringLiteral("new"), tr("Clear all"));
+    NewHotWeb =
+        Make(tr("New HotWeb file"), "NewHotWebFile", QStringLiteral("new"), tr("Clear all"));
     OpenHotWeb = Make(tr("Open HotWeb file"), "OpenHotWebFile", QStringLiteral("open"));
     OpenHotWeb->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     SaveHotWeb = Make(tr("Save HotWeb file"), "SaveHotWebFile", QStringLiteral("save"));
@@ -41,7 +42,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     Exit->setMenuRole(QAction::QuitRole);
 
     // Edit
-    EditProvider = Make(tr("Edit provider details"), "EditProviderDetails", QStringLiteral("provider"));
+    EditProvider =
+        Make(tr("Edit provider details"), "EditProviderDetails", QStringLiteral("provider"));
     EditProvider->setIconText(tr("Provider details"));
     EditUsers = Make(tr("Tollbeam Users"), "EditUsers", QStringLiteral("users"));
     EditUsers->setIconText(tr("Users"));
@@ -50,7 +52,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     EditAlarms->setIconText(tr("Alarms"));
     Settings = Make(tr("Settings"), "Settings", QStringLiteral("settings"));
     Settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    NewDialup = Make(tr("Create a new dialup connection"), "NewDialup", QStringLiteral("newdialup"));
+    NewDialup =
+        Make(tr("Create a new dialup connection"), "NewDialup", QStringLiteral("newdialup"));
     NewDialup->setIconText(tr("New dialup"));
 
     // View
@@ -89,9 +92,11 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
         Qt::Key Key;
     };
     const ToolItem tools[] = {
-        {ToolKind::InternetTimer, tr("Internet Timer"), "OpenInternetTimer", "nettimer", Qt::Key_F5},
+        {ToolKind::InternetTimer, tr("Internet Timer"), "OpenInternetTimer", "nettimer",
+         Qt::Key_F5},
         {ToolKind::HotWeb, tr("Hot Web"), "OpenHotWeb", "hotweb", Qt::Key_F6},
-        {ToolKind::DomainChecker, tr("Domain Name Checker"), "OpenDomainChecker", "dnc", Qt::Key_F7},
+        {ToolKind::DomainChecker, tr("Domain Name Checker"), "OpenDomainChecker", "dnc",
+         Qt::Key_F7},
         {ToolKind::TraceRoute, tr("Trace route"), "OpenTraceRoute", "trace", Qt::Key_F8},
         {ToolKind::Ping, tr("Ping"), "OpenPing", "ping", Qt::Key_F9},
         {ToolKind::DateTime, tr("Atomic date and time"), "OpenDateTime", "datetime", Qt::Key_F10},
@@ -123,8 +128,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     FolderIcon = Make(tr("Set selected folders icon and importance"), "FolderIcon");
     AddBookmark = Make(tr("Add a new bookmark"), "AddBookmark");
     EditBookmark = Make(tr("Edit the selected bookmark"), "EditBookmark");
-    DeleteBookmarks = Make(tr("Delete the selected bookmarks"), "DeleteBookmarks", {},
-                           tr("Delete Bookmark"));
+    DeleteBookmarks =
+        Make(tr("Delete the selected bookmarks"), "DeleteBookmarks", {}, tr("Delete Bookmark"));
     DeleteBookmarks->setIconText(tr("Delete url"));
     ChangeBookmarkIcon = Make(tr("Change bookmarks icon"), "ChangeBookmarkIcon");
     ChangeBookmarkIcon->setIconText(tr("Change icon"));
@@ -132,19 +137,19 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     OpenWithExplorer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     OpenWithNetscape = Make(tr("Open bookmark with Netscape"), "OpenWithNetscape");
     OpenWithOpera = Make(tr("Open bookmark with Opera"), "OpenWithOpera");
-    GetUrlFromBrowser = Make(tr("Get URL from Browser"), "GetUrlFromBrowser", {},
-                             tr("Add a new bookmark"));
+    GetUrlFromBrowser =
+        Make(tr("Get URL from Browser"), "GetUrlFromBrowser", {}, tr("Add a new bookmark"));
     GetUrlFromBrowser->setIconText(tr("New url"));
 
     // Domain checker
     DncSelectAll = Make(tr("Select all"), "DncSelectAll", {}, tr("Ticks all names"));
     DncUnselectAll = Make(tr("unselect all"), "DncUnselectAll", {}, tr("unticks all names"));
-    DncCheckSelected = Make(tr("Check selected"), "DncCheckSelected", {},
-                            tr("Go and check ticked names"));
+    DncCheckSelected =
+        Make(tr("Check selected"), "DncCheckSelected", {}, tr("Go and check ticked names"));
     DncCheckAll = Make(tr("Check all"), "DncCheckAll", {}, tr("Go and check all names"));
     DncStop = Make(tr("Stop"), "DncStop", {}, tr("Stop the Lookup"));
-    DncDeleteSelected = Make(tr("Delete selected"), "DncDeleteSelected", {},
-                             tr("Delete all ticked names"));
+    DncDeleteSelected =
+        Make(tr("Delete selected"), "DncDeleteSelected", {}, tr("Delete all ticked names"));
 
     // Help and the right toolbar
     HowToUse = Make(tr("How to use Tollbeam"), "HowToUse", QStringLiteral("help"));
@@ -157,13 +162,14 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
                    tr("Go to Velmora website"));
     Mail = Make(tr("Send an e-mail"), "Mail", QStringLiteral("mail"), tr("Send Velmora an email"));
 
-    SupConnect = Make(tr("Connect"), "SupConnect", QStringLiteral("connect"),
-                      tr("Connect to the Internet"));
+    SupConnect =
+        Make(tr("Connect"), "SupConnect", QStringLiteral("connect"), tr("Connect to the Internet"));
     SupDisconnect = Make(tr("Disconnect"), "SupDisconnect", QStringLiteral("disconnect"),
                          tr("Disconnect from the Internet"));
     SupDisconnect->setEnabled(false);
     SupSettings = Make(tr("Settings"), "SupSettings", QStringLiteral("settings"));
-    DialUpList = Make(tr("Choose a dial-up connection"), "MMGradButton1", QStringLiteral("arrow-down"));
+    DialUpList =
+        Make(tr("Choose a dial-up connection"), "MMGradButton1", QStringLiteral("arrow-down"));
 
     BuildToolbars(owner);
 }
@@ -295,8 +301,8 @@ void MainCommands::BuildToolbars(QWidget *owner)
     m_toolbarDNC = makeBar("ToolbarDNC");
     m_toolbarDNC->addActions({NewDnc, OpenDnc, SaveDnc, SaveDncAs});
     m_toolbarDNC->addSeparator();
-    m_toolbarDNC->addActions({DncSelectAll, DncUnselectAll, DncCheckSelected, DncCheckAll,
-                              DncStop, DncDeleteSelected});
+    m_toolbarDNC->addActions(
+        {DncSelectAll, DncUnselectAll, DncCheckSelected, DncCheckAll, DncStop, DncDeleteSelected});
     m_toolbarDNC->hide();
 
     m_toolbarRight = makeBar("ToolbarRight");

@@ -3,8 +3,8 @@
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
-#include "base/platform/clock.h"
 #include "base/dialup/dialupservice.h"
+#include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
 #include "base/timing/timingengine.h"
 #include "gui/core/aboutbox.h"
@@ -17,12 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QCursor>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -131,8 +131,8 @@ void TMainForm::BuildWindow()
     bars->addStretch(1);
     bars->addWidget(m_commands->ToolbarRight());
     layout->addWidget(m_toolbarPanel);
-    m_providerName = m_commands->ProviderPanel()->findChild<QLabel *>(
-        QStringLiteral("PanelProviderName"));
+    m_providerName =
+        m_commands->ProviderPanel()->findChild<QLabel *>(QStringLiteral("PanelProviderName"));
 
     m_titlePanel = new QWidget(central);
     m_titlePanel->setObjectName(QStringLiteral("PanelTitleBar"));
@@ -387,10 +387,10 @@ void TMainForm::ShowDialUpMenu(QWidget *arrow)
 void TMainForm::CreateNewDialup()
 {
     if (m_services.DialUp.CreateEntry() != 0) {
-        m_services.Prompts.ShowNotice(
-            Prompter::Error,
-            tr("Tollbeam couldn''t create a new dial up connection. Make sure you have Windows Dial "
-               "Up Networking fully installed and configured properly."));
+        m_services.Prompts.ShowNotice(Prompter::Error,
+                                      tr("Tollbeam couldn''t create a new dial up connection. Make "
+                                         "sure you have Windows Dial "
+                                         "Up Networking fully installed and configured properly."));
     }
 }
 
@@ -402,11 +402,11 @@ void TMainForm::ConnectControlsChanged(const ConnectControls &controls)
     for (QAction *a : {c.Disconnect, c.SupDisconnect})
         a->setEnabled(controls.DisconnectEnabled());
     c.DialUpList->setEnabled(controls.ArrowEnabled);
-    if (QWidget *arrow = c.ProviderPanel()->findChild<QWidget *>(
-            QStringLiteral("MMGradButton1Button")))
+    if (QWidget *arrow =
+            c.ProviderPanel()->findChild<QWidget *>(QStringLiteral("MMGradButton1Button")))
         arrow->setVisible(controls.ArrowVisible);
-    m_tray->setIcon(
-        TollbeamIcon(controls.Online ? QStringLiteral("tray-online") : QStringLiteral("tray-offline")));
+    m_tray->setIcon(TollbeamIcon(controls.Online ? QStringLiteral("tray-online")
+                                                 : QStringLiteral("tray-offline")));
     Q_EMIT ConnectControlsUpdated(controls);
 }
 
@@ -538,8 +538,8 @@ void TMainForm::ToggleView(QAction *action, QWidget *panel)
 
 void TMainForm::ShowAbout()
 {
-    TfAbout about(m_services.Desktop, [this](const QString &topic) { ShowHelpTopic(topic); },
-                  this);
+    TfAbout about(
+        m_services.Desktop, [this](const QString &topic) { ShowHelpTopic(topic); }, this);
     about.exec();
 }
 

@@ -53,6 +53,7 @@ public:
     void RegisterSettingsWindow(std::function<void(int section)> open);
 
     ToolHost &Tools() const { return *m_tools; }
+    const MainServices &Services() const { return m_services; }
     MainCommands &Commands() const { return *m_commands; }
     LeftToolBar &LeftBar() const { return *m_leftBar; }
     QWidget *ToolArea() const { return m_toolArea; }
@@ -89,6 +90,14 @@ Q_SIGNALS:
     // mirror them (the Internet Timer) follow.
     void ConnectControlsUpdated(const ConnectControls &controls);
     void DisplayUpdated();
+    // The dialling status list of the Internet Timer.
+    void StatusListCleared();
+    void StatusLineAppended(const QString &line);
+    void StatusListShown(bool visible);
+    // A call-log entry was written: the call-log view rebuilds.
+    void CallLogChanged();
+    // A second of a session has been costed: time to look at the alarms.
+    void AlarmsDue();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -103,6 +112,11 @@ private:
     void Minimise() override;
     void TitleChanged(const QString &title) override;
     void DisplayChanged(const MainDisplayLines &lines) override;
+    void DialStatusCleared() override { Q_EMIT StatusListCleared(); }
+    void DialStatusAppended(const QString &line) override { Q_EMIT StatusLineAppended(line); }
+    void DialStatusVisible(bool visible) override { Q_EMIT StatusListShown(visible); }
+    void LogChanged() override { Q_EMIT CallLogChanged(); }
+    void CheckAlarms() override { Q_EMIT AlarmsDue(); }
 
     void CreateNewDialup();
     void BuildWindow();

@@ -90,8 +90,7 @@ void TSplash::TryLogin()
         return;
     }
     const int answer = m_prompter.AskYesNo(
-        Prompter::Confirmation,
-        tr("Invalid user name or password. Would you like to try again?"));
+        Prompter::Confirmation, tr("Invalid user name or password. Would you like to try again?"));
     if (answer != Prompter::Yes) {
         reject();
         return;

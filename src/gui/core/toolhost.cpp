@@ -63,10 +63,9 @@ bool ToolHost::OpenTool(ToolKind kind)
 
 bool ToolHost::CloseAllTools()
 {
-    static constexpr ToolKind order[] = {ToolKind::NSLookup,      ToolKind::DateTime,
-                                         ToolKind::Ping,          ToolKind::TraceRoute,
-                                         ToolKind::DomainChecker, ToolKind::HotWeb,
-                                         ToolKind::InternetTimer};
+    static constexpr ToolKind order[] = {
+        ToolKind::NSLookup,      ToolKind::DateTime, ToolKind::Ping,         ToolKind::TraceRoute,
+        ToolKind::DomainChecker, ToolKind::HotWeb,   ToolKind::InternetTimer};
     for (ToolKind kind : order) {
         QPointer<QWidget> &window = m_windows[size_t(kind)];
         if (window.isNull())

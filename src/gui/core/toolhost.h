@@ -9,7 +9,8 @@
 #include <functional>
 
 // The seven tools that live, one at a time, inside the main window.
-enum class ToolKind {
+enum class ToolKind
+{
     InternetTimer = 0,
     HotWeb,
     DomainChecker,

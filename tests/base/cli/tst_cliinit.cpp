@@ -22,8 +22,8 @@ Run Cli(const QString &root, const QStringList &args)
     QProcess p;
     p.setProgram(QStringLiteral(TOLLBEAM_CLI_PATH));
     p.setArguments(QStringList{QStringLiteral("--data-dir"), root + QStringLiteral("/data"),
-                               QStringLiteral("--config"), root + QStringLiteral("/t.conf")}
-                   + args);
+                               QStringLiteral("--config"), root + QStringLiteral("/t.conf")} +
+                   args);
     p.start();
     p.waitForFinished(30000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -62,7 +62,8 @@ void TestCliInit::initSetsBadFilesAside()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/data")));
-    QVERIFY(WriteWholeFile(dir.path() + QStringLiteral("/data/Tariffs.data"), QByteArray(40969, 0)));
+    QVERIFY(
+        WriteWholeFile(dir.path() + QStringLiteral("/data/Tariffs.data"), QByteArray(40969, 0)));
     const Run run = Cli(dir.path(), {QStringLiteral("init")});
     QCOMPARE(run.Status, 0);
     QVERIFY2(run.Out.contains("Tariffs.data 40969 set aside\n"), run.Out.constData());
@@ -105,9 +106,10 @@ void TestCliInit::dumpPrintsRecords()
     QCOMPARE(demo[QStringLiteral("TodateCost")].toString(), QStringLiteral("0.1500"));
     QCOMPARE(demo[QStringLiteral("DateStarted")].toDouble(), 46372.0);
 
-    const Run all =
-        Cli(dir.path(), {QStringLiteral("dump"), QStringLiteral("Log.data"), QStringLiteral("--all")});
-    const QJsonArray entries = QJsonDocument::fromJson(all.Out).object()[QStringLiteral("records")].toArray();
+    const Run all = Cli(
+        dir.path(), {QStringLiteral("dump"), QStringLiteral("Log.data"), QStringLiteral("--all")});
+    const QJsonArray entries =
+        QJsonDocument::fromJson(all.Out).object()[QStringLiteral("records")].toArray();
     QCOMPARE(entries.size(), 16384);
     QCOMPARE(entries.at(0).toObject()[QStringLiteral("LogProvider")].toInt(), 255);
     QCOMPARE(entries.at(16383).toObject()[QStringLiteral("LogProvider")].toInt(), 0);
@@ -116,8 +118,10 @@ void TestCliInit::dumpPrintsRecords()
 void TestCliInit::errorsExitWithTwo_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("unknown file") << QStringList{QStringLiteral("dump"), QStringLiteral("Foo.data")};
-    QTest::newRow("missing file") << QStringList{QStringLiteral("dump"), QStringLiteral("Log.data")};
+    QTest::newRow("unknown file") << QStringList{QStringLiteral("dump"),
+                                                 QStringLiteral("Foo.data")};
+    QTest::newRow("missing file") << QStringList{QStringLiteral("dump"),
+                                                 QStringLiteral("Log.data")};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
     QTest::newRow("no command") << QStringList{};
 }

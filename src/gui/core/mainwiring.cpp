@@ -1,0 +1,148 @@
+#include "gui/core/mainwiring.h"
+
+#include "base/alarms/alarmfacts.h"
+#include "base/core/desktophelpers.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+#include "base/timing/timingengine.h"
+#include "gui/calllog/nettimer.h"
+#include "gui/core/maincommands.h"
+#include "gui/core/mainform.h"
+#include "gui/editors/alarmform.h"
+#include "gui/editors/loneuser.h"
+#include "gui/editors/settingswindow.h"
+#include "gui/editors/tooltipswitch.h"
+#include "gui/editors/usersform.h"
+
+#include <QAction>
+
+namespace {
+
+// The Internet Timer follows the engine's connect controls.
+void ApplyControls(TfNetTimer *timer, const ConnectControls &c)
+{
+    if (!c.CommandsAvailable) {
+        timer->HideConnectControls();
+        return;
+    }
+    timer->SetConnectCaptions(c.ConnectCaption, c.DisconnectCaption);
+    timer->SetConnectButtons(c.Online, c.ArrowVisible);
+    timer->SetArrowEnabled(c.ArrowEnabled);
+}
+
+} // namespace
+
+void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
+{
+    window.RegisterTool(ToolKind::InternetTimer, [&window, showHelp](QWidget *parent) {
+        const MainServices &s = window.Services();
+        TimingEngine &engine = s.Engine;
+        NetTimerContext context{s.Work, s.Prompts, showHelp, {}, {}, {}, {}};
+        context.IsOnline = [&engine] { return engine.SessionActive(); };
+        context.UpdateStatistics = [&engine] {
+            engine.UpdateStatistics();
+            engine.UpdateDisplay();
+        };
+        TfNetTimer *timer = CreateNetTimer(context, parent);
+
+        QObject::connect(timer, &TfNetTimer::ConnectRequested, &engine, &TimingEngine::Connect);
+        QObject::connect(timer, &TfNetTimer::DisconnectRequested, &engine,
+                         &TimingEngine::Disconnect);
+        QObject::connect(timer, &TfNetTimer::DialUpArrowPressed, &window,
+                         [&window, timer] { window.ShowDialUpMenu(timer->DialUpArrow()); });
+        QObject::connect(&window, &TMainForm::ConnectControlsUpdated, timer,
+                         [timer](const ConnectControls &c) { ApplyControls(timer, c); });
+        QObject::connect(&window, &TMainForm::DisplayUpdated, timer, &TfNetTimer::RefreshLiveTexts);
+        QObject::connect(&window, &TMainForm::StatusListCleared, timer,
+                         &TfNetTimer::ClearStatusList);
+        QObject::connect(&window, &TMainForm::StatusLineAppended, timer, &TfNetTimer::AppendStatus);
+        QObject::connect(&window, &TMainForm::StatusListShown, timer, [timer](bool visible) {
+            if (visible)
+                timer->ShowStatusList();
+            else
+                timer->HideStatusList();
+        });
+        QObject::connect(&window, &TMainForm::CallLogChanged, timer, &TfNetTimer::RefreshLogView);
+
+        MainCommands &c = window.Commands();
+        QObject::connect(c.ExportLog, &QAction::triggered, timer, &TfNetTimer::ExportLog);
+        QObject::connect(c.PrintLog, &QAction::triggered, timer, &TfNetTimer::PrintLog);
+        QObject::connect(c.DeleteAllLog, &QAction::triggered, timer, &TfNetTimer::DeleteAll);
+        QObject::connect(c.DeleteLog, &QAction::triggered, timer, &TfNetTimer::DeleteSelected);
+        QObject::connect(c.EditLogEntry, &QAction::triggered, timer, &TfNetTimer::EditEntry);
+        QObject::connect(timer, &TfNetTimer::EditCommandsChanged, &window,
+                         [&c](bool visible, bool enabled) {
+                             for (QAction *a : {c.DeleteAllLog, c.DeleteLog, c.EditLogEntry}) {
+                                 a->setVisible(visible);
+                                 a->setEnabled(enabled);
+                             }
+                         });
+        for (QAction *a : {c.DeleteAllLog, c.DeleteLog, c.EditLogEntry})
+            a->setEnabled(false);
+
+        ApplyControls(timer, engine.Controls());
+        timer->RefreshLiveTexts();
+        return timer;
+    });
+}
+
+void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTipSwitch &toolTips)
+{
+    window.RegisterSettingsWindow([&window, showHelp, &toolTips](int section) {
+        const MainServices &s = window.Services();
+        Workspace &work = s.Work;
+        Prompter &prompts = s.Prompts;
+        TimingEngine &engine = s.Engine;
+        SettingsServices services{work, prompts, showHelp, {}, &s.DialUp, {}, {}};
+        services.SessionActive = [&engine] { return engine.SessionActive(); };
+        services.SettingsApplied = [&work, &engine, &toolTips] {
+            toolTips.SetEnabled(work.Settings().ShowHint);
+            engine.UpdateStatistics();
+            engine.UpdateDisplay();
+        };
+        services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
+            return CreateAlarmEditor(work, prompts, parent);
+        });
+        services.Editors.insert(TSettings::UsersSection, [&work, &prompts](QWidget *parent) {
+            return CreateUsersEditor(work, prompts, parent);
+        });
+        services.Editors.insert(TSettings::OwnDetailsSection, [&work, &prompts](QWidget *parent) {
+            return CreateLoneUserEditor(work, prompts, parent);
+        });
+        OpenSettingsWindow(services, section, &window);
+    });
+}
+
+AlarmWiring::AlarmWiring(TMainForm &window, Clock &clock)
+{
+    const MainServices &s = window.Services();
+    DesktopHelpers &desktop = s.Desktop;
+    TimingEngine &engine = s.Engine;
+    AlarmActions actions;
+    actions.RaiseApplication = [&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+    actions.PlaySound = [&desktop](const QString &path) { desktop.PlaySoundFile(path); };
+    actions.RunApplication = [&desktop](const QString &line) { desktop.RunCommandLine(line); };
+    actions.Notify = [this](const QString &title, const QString &message) {
+        m_notifier.Notify(title, message);
+    };
+    actions.Disconnect = [&engine] { engine.Disconnect(); };
+    m_monitor = std::make_unique<AlarmMonitor>(s.Work.Alerts(), actions);
+    m_host = std::make_unique<AlertWindowHost>(*m_monitor, &window);
+    Workspace &work = s.Work;
+    AlarmMonitor *monitor = m_monitor.get();
+    QObject::connect(&window, &TMainForm::AlarmsDue, monitor, [monitor, &work, &engine, &clock] {
+        monitor->CheckAlarms(CollectAlarmFacts(work, engine.Session(), clock.Now()));
+    });
+}
+
+AlarmWiring::~AlarmWiring()
+{
+    // The alert window goes before the monitor it shows.
+    m_host.reset();
+    m_monitor.reset();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/alarms/alarmcheck.h"
+#include "base/platform/notifier.h"
+#include "gui/alarms/alertmessage.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class TMainForm;
+class ToolTipSwitch;
+
+using ShowHelpFunction = std::function<void(const QString &topic)>;
+
+// Makes the Internet Timer the main window's first tool and keeps it in step
+// with the timing engine and the Timer menu.
+void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp);
+
+// Opens the settings window with every editor from the main window's commands.
+void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTipSwitch &toolTips);
+
+// The alarms: checked every second of a session, shown in the alert window,
+// and posted as a desktop notification.
+class AlarmWiring
+{
+public:
+    AlarmWiring(TMainForm &window, Clock &clock);
+    ~AlarmWiring();
+
+private:
+    DBusNotifier m_notifier;
+    std::unique_ptr<AlarmMonitor> m_monitor;
+    std::unique_ptr<AlertWindowHost> m_host;
+};
