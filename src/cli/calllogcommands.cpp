@@ -79,50 +79,6 @@ bool ParseLogOptions(const QString &command, const QStringList &args, LogOptions
     return true;
 }
 
-// Loads the tables and the formats the view reads, as the program's start
-// does, without writing anything. A missing call log is an empty one.
-bool LoadForReading(Workspace &work, QTextStream &err)
-{
-    const QFileInfo folder(work.Paths().DataDir);
-    if (!folder.isDir() || !folder.isReadable()) {
-        err << "tollbeam-cli: cannot read the data folder " << work.Paths().DataDir << "\n";
-        return false;
-    }
-    work.Settings() = MainSettings();
-    work.Formats().System().StartUserFormats(work.Settings());
-    work.LoadSettings();
-
-    ClearProviderTable(work.Providers());
-    ClearCallLogTable(work.CallLog());
-    const DataFiles &files = work.Files();
-    const struct
-    {
-        DataFileId Id;
-        LoadOutcome Outcome;
-    } loaded[] = {
-        {DataFileId::Providers, files.LoadProviders(work.Providers())},
-        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
-        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
-        {DataFileId::Users, files.LoadUsers(work.Users())},
-    };
-    for (const auto &l : loaded) {
-        switch (l.Outcome) {
-        case LoadOutcome::Loaded:
-        case LoadOutcome::Missing:
-            break;
-        case LoadOutcome::Unreadable:
-            err << "tollbeam-cli: cannot read " << files.PathOf(l.Id) << "\n";
-            return false;
-        case LoadOutcome::SetAside:
-            err << "tollbeam-cli: " << files.PathOf(l.Id)
-                << " has a wrong signature or size; it was set aside as "
-                << files.SetAsidePathOf(l.Id) << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ApplyFilters(CallLogView &view, const LogOptions &o, QDate today, QTextStream &err)
 {
     view.ResetFilters(today, true, QString());
@@ -189,7 +145,7 @@ int RunCallLogCommand(const QString &command, const QStringList &args, const Cli
 
     SystemClock clock;
     Workspace work(MakeEnvironment(options), clock);
-    if (!LoadForReading(work, err))
+    if (!DataFolderReadable(work, err) || !LoadWithoutWriting(work, err))
         return 2;
 
     const QDate today = clock.Today();

@@ -27,6 +27,52 @@ Workspace::Environment MakeEnvironment(const CliOptions &options)
     return env;
 }
 
+bool DataFolderReadable(const Workspace &work, QTextStream &err)
+{
+    const QFileInfo folder(work.Paths().DataDir);
+    if (folder.isDir() && folder.isReadable())
+        return true;
+    err << "tollbeam-cli: cannot read the data folder " << work.Paths().DataDir << "\n";
+    return false;
+}
+
+bool LoadWithoutWriting(Workspace &work, QTextStream &err)
+{
+    work.Display = DisplayTexts();
+    work.CurrentUserName = LastSignedInUser(work.Store());
+    work.Settings() = MainSettings();
+    work.Formats().System().StartUserFormats(work.Settings());
+    ClearProviderTable(work.Providers());
+    ClearCallLogTable(work.CallLog());
+    work.Tariffs() = TariffTable();
+    work.Alerts() = AlertTable();
+    work.Users() = UserTable();
+
+    const DataFiles &files = work.Files();
+    const std::pair<DataFileId, LoadOutcome> outcomes[] = {
+        {DataFileId::Providers, files.LoadProviders(work.Providers())},
+        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
+        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
+        {DataFileId::Alerts, files.LoadAlerts(work.Alerts())},
+        {DataFileId::Users, files.LoadUsers(work.Users())},
+    };
+    bool ok = true;
+    for (const auto &[id, outcome] : outcomes) {
+        if (outcome == LoadOutcome::Unreadable) {
+            err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
+            ok = false;
+        } else if (outcome == LoadOutcome::SetAside) {
+            err << "tollbeam-cli: " << files.PathOf(id)
+                << " has a wrong signature or size; it was set aside as "
+                << files.SetAsidePathOf(id) << "\n";
+            ok = false;
+        }
+    }
+    work.LoadSettings();
+    work.ComputeRights();
+    return ok;
+}
+
 namespace {
 
 // The folder must exist (or be creatable) and be readable.

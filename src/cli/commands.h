@@ -21,6 +21,13 @@ int RunCommand(const QString &command, const QStringList &args, const CliOptions
 // program would use them.
 Workspace::Environment MakeEnvironment(const CliOptions &options);
 
+// Loads the settings and the five tables as the program's start finds them,
+// without writing anything: a missing file leaves its table empty. False,
+// with a message, when a file exists but cannot be used.
+bool LoadWithoutWriting(Workspace &work, QTextStream &err);
+// False, with a message, when the data folder cannot be read.
+bool DataFolderReadable(const Workspace &work, QTextStream &err);
+
 // Command groups kept in their own files. Each returns the exit status, or
 // NotMine when the command is not one of its own.
 inline constexpr int NotMine = -1;

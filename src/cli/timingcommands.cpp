@@ -127,45 +127,6 @@ private:
     quint16 m_lastCount;
 };
 
-// The tables and settings as the program would find them, without writing
-// anything (a missing file leaves its table empty). False when a file exists
-// but cannot be used.
-bool LoadTables(Workspace &work, QTextStream &err)
-{
-    work.Display = DisplayTexts();
-    work.CurrentUserName = LastSignedInUser(work.Store());
-    ClearProviderTable(work.Providers());
-    ClearCallLogTable(work.CallLog());
-    work.Tariffs() = TariffTable();
-    work.Users() = UserTable();
-    work.Alerts() = AlertTable();
-    work.Formats().System().StartUserFormats(work.Settings());
-
-    DataFiles &files = work.Files();
-    const std::pair<DataFileId, LoadOutcome> outcomes[] = {
-        {DataFileId::Providers, files.LoadProviders(work.Providers())},
-        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
-        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
-        {DataFileId::Alerts, files.LoadAlerts(work.Alerts())},
-        {DataFileId::Users, files.LoadUsers(work.Users())},
-    };
-    bool ok = true;
-    for (const auto &[id, outcome] : outcomes) {
-        if (outcome == LoadOutcome::Unreadable) {
-            err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
-            ok = false;
-        } else if (outcome == LoadOutcome::SetAside) {
-            err << "tollbeam-cli: " << files.PathOf(id)
-                << " has a wrong signature or size; it was set aside as "
-                << files.SetAsidePathOf(id) << "\n";
-            ok = false;
-        }
-    }
-    work.LoadSettings();
-    work.ComputeRights();
-    return ok;
-}
-
 int RunTariffAt(const QStringList &args, const CliOptions &options, QTextStream &out,
                 QTextStream &err)
 {
@@ -273,7 +234,7 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         err << "tollbeam-cli: " << folder << " is not a folder\n";
         return 2;
     }
-    if (!LoadTables(work, err))
+    if (!LoadWithoutWriting(work, err))
         return 2;
     if (o->User) {
         work.CurrentUserName = *o->User;

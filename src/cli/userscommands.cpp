@@ -10,49 +10,6 @@
 // Commands: users report [-o FILE].
 namespace {
 
-// The settings (for the formats), the providers, the call log and the users,
-// as the program's start loads them; nothing is written.
-bool LoadUsersAndLog(Workspace &work, QTextStream &err)
-{
-    const QFileInfo folder(work.Paths().DataDir);
-    if (!folder.isDir() || !folder.isReadable()) {
-        err << "tollbeam-cli: cannot read the data folder " << work.Paths().DataDir << "\n";
-        return false;
-    }
-    work.Settings() = MainSettings();
-    work.Formats().System().StartUserFormats(work.Settings());
-    work.LoadSettings();
-
-    ClearProviderTable(work.Providers());
-    ClearCallLogTable(work.CallLog());
-    const DataFiles &files = work.Files();
-    const struct
-    {
-        DataFileId Id;
-        LoadOutcome Outcome;
-    } loaded[] = {
-        {DataFileId::Providers, files.LoadProviders(work.Providers())},
-        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
-        {DataFileId::Users, files.LoadUsers(work.Users())},
-    };
-    for (const auto &l : loaded) {
-        switch (l.Outcome) {
-        case LoadOutcome::Loaded:
-        case LoadOutcome::Missing:
-            break;
-        case LoadOutcome::Unreadable:
-            err << "tollbeam-cli: cannot read " << files.PathOf(l.Id) << "\n";
-            return false;
-        case LoadOutcome::SetAside:
-            err << "tollbeam-cli: " << files.PathOf(l.Id)
-                << " has a wrong signature or size; it was set aside as "
-                << files.SetAsidePathOf(l.Id) << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
 int RunUsersReport(const QStringList &args, const CliOptions &options, QTextStream &out,
                    QTextStream &err)
 {
@@ -72,7 +29,7 @@ int RunUsersReport(const QStringList &args, const CliOptions &options, QTextStre
 
     SystemClock clock;
     Workspace work(MakeEnvironment(options), clock);
-    if (!LoadUsersAndLog(work, err))
+    if (!DataFolderReadable(work, err) || !LoadWithoutWriting(work, err))
         return 2;
     work.ApplyFormats();
     // The usage figures as the call-log window computes them at start.

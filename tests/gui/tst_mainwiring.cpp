@@ -5,6 +5,7 @@
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "support/clirunner.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,12 +99,10 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
     const QString fromWindow = dir.path() + QStringLiteral("/window.txt");
     QVERIFY(timer->WriteLogReport(false, fromWindow));
     const QString fromCli = dir.path() + QStringLiteral("/cli.txt");
-    QProcess cli;
-    cli.start(QStringLiteral(TOLLBEAM_CLI_PATH),
-              {QStringLiteral("--data-dir"), env.Paths.DataDir, QStringLiteral("--config"),
-               env.Paths.ConfigFile, QStringLiteral("report"), QStringLiteral("-o"), fromCli});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
+    const CliResult cli =
+        RunCli({QStringLiteral("--data-dir"), env.Paths.DataDir, QStringLiteral("--config"),
+                env.Paths.ConfigFile, QStringLiteral("report"), QStringLiteral("-o"), fromCli});
+    QCOMPARE(cli.Status, 0);
     const QByteArray windowReport = ReadWholeFile(fromWindow);
     QVERIFY(windowReport.contains("Demo Mobile"));
     QCOMPARE(ReadWholeFile(fromCli), windowReport);

@@ -1,9 +1,9 @@
 #include "base/core/datafiles.h"
+#include "support/clirunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,15 +50,12 @@ void TestSimulateAlarms::alarmsFireAndDisconnect()
     alerts.Count = 1;
     QVERIFY(files.SaveAlerts(alerts).Ok);
 
-    QProcess cli;
-    cli.start(QStringLiteral(TOLLBEAM_CLI_PATH),
-              {QStringLiteral("--data-dir"), data, QStringLiteral("--config"), config,
-               QStringLiteral("simulate"), QStringLiteral("--start"),
-               QStringLiteral("2026-03-02 10:00:00"), QStringLiteral("--seconds"),
-               QStringLiteral("300")});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    const CliResult run = RunCli({QStringLiteral("--data-dir"), data, QStringLiteral("--config"),
+                                  config, QStringLiteral("simulate"), QStringLiteral("--start"),
+                                  QStringLiteral("2026-03-02 10:00:00"),
+                                  QStringLiteral("--seconds"), QStringLiteral("300")});
+    QCOMPARE(run.Status, 0);
+    const QJsonObject result = QJsonDocument::fromJson(run.Out).object();
     const QJsonArray fired = result[QStringLiteral("alarms")].toArray();
     QCOMPARE(fired.size(), 1);
     const QJsonObject alarm = fired.at(0).toObject();

@@ -1,32 +1,21 @@
 #include "base/core/datafiles.h"
 #include "base/core/userpasswords.h"
+#include "support/clirunner.h"
 #include "support/testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-struct Run
+// tollbeam-cli on a data folder and settings file below root.
+CliResult Cli(const QString &root, const QStringList &args)
 {
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Run Cli(const QString &root, const QStringList &args)
-{
-    QProcess p;
-    p.setProgram(QStringLiteral(TOLLBEAM_CLI_PATH));
-    p.setArguments(QStringList{QStringLiteral("--data-dir"), root + QStringLiteral("/data"),
-                               QStringLiteral("--config"), root + QStringLiteral("/t.conf")} +
-                   args);
-    p.start();
-    p.waitForFinished(30000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return RunCli(QStringList{QStringLiteral("--data-dir"), root + QStringLiteral("/data"),
+                              QStringLiteral("--config"), root + QStringLiteral("/t.conf")} +
+                  args);
 }
 } // namespace
 
@@ -45,14 +34,14 @@ private Q_SLOTS:
 void TestCliInit::initCreatesThenLoads()
 {
     QTemporaryDir dir;
-    const Run first = Cli(dir.path(), {QStringLiteral("init")});
+    const CliResult first = Cli(dir.path(), {QStringLiteral("init")});
     QCOMPARE(first.Status, 0);
     QCOMPARE(first.Out, QByteArray("Providers.data 59402 created\n"
                                    "Log.data 1703946 created\n"
                                    "Tariffs.data 40970 created\n"
                                    "Alerts.data 172042 created\n"
                                    "Users.data 53258 created\n"));
-    const Run second = Cli(dir.path(), {QStringLiteral("init")});
+    const CliResult second = Cli(dir.path(), {QStringLiteral("init")});
     QCOMPARE(second.Status, 0);
     QVERIFY(second.Out.contains("Log.data 1703946 loaded\n"));
     QVERIFY(!second.Out.contains("created"));
@@ -64,7 +53,7 @@ void TestCliInit::initSetsBadFilesAside()
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/data")));
     QVERIFY(
         WriteWholeFile(dir.path() + QStringLiteral("/data/Tariffs.data"), QByteArray(40969, 0)));
-    const Run run = Cli(dir.path(), {QStringLiteral("init")});
+    const CliResult run = Cli(dir.path(), {QStringLiteral("init")});
     QCOMPARE(run.Status, 0);
     QVERIFY2(run.Out.contains("Tariffs.data 40969 set aside\n"), run.Out.constData());
     QCOMPARE(ReadWholeFile(dir.path() + QStringLiteral("/data/Tariffs.bad")).size(), 40969);
@@ -87,7 +76,8 @@ void TestCliInit::dumpPrintsRecords()
     providers.Count = 1;
     QVERIFY(files.SaveProviders(providers).Ok);
 
-    const Run userDump = Cli(dir.path(), {QStringLiteral("dump"), QStringLiteral("Users.data")});
+    const CliResult userDump =
+        Cli(dir.path(), {QStringLiteral("dump"), QStringLiteral("Users.data")});
     QCOMPARE(userDump.Status, 0);
     QVERIFY(!userDump.Out.contains("hunter2"));
     QVERIFY(!userDump.Out.contains("pbkdf2"));
@@ -99,14 +89,14 @@ void TestCliInit::dumpPrintsRecords()
     QCOMPARE(admin[QStringLiteral("Password")].toString(), QStringLiteral("***"));
     QCOMPARE(admin[QStringLiteral("IsAdministrator")].toBool(), true);
 
-    const Run providerDump =
+    const CliResult providerDump =
         Cli(dir.path(), {QStringLiteral("dump"), QStringLiteral("Providers.data")});
     const QJsonObject p = QJsonDocument::fromJson(providerDump.Out).object();
     const QJsonObject demo = p[QStringLiteral("records")].toArray().at(0).toObject();
     QCOMPARE(demo[QStringLiteral("TodateCost")].toString(), QStringLiteral("0.1500"));
     QCOMPARE(demo[QStringLiteral("DateStarted")].toDouble(), 46372.0);
 
-    const Run all = Cli(
+    const CliResult all = Cli(
         dir.path(), {QStringLiteral("dump"), QStringLiteral("Log.data"), QStringLiteral("--all")});
     const QJsonArray entries =
         QJsonDocument::fromJson(all.Out).object()[QStringLiteral("records")].toArray();
@@ -131,7 +121,7 @@ void TestCliInit::errorsExitWithTwo()
     QFETCH(QStringList, args);
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/data")));
-    const Run run = Cli(dir.path(), args);
+    const CliResult run = Cli(dir.path(), args);
     QCOMPARE(run.Status, 2);
     QVERIFY(!run.Err.isEmpty());
 }
