@@ -5,6 +5,7 @@
 #include "gui/widgets/dropdownmenu.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,14 +20,7 @@ namespace {
 
 struct Harness
 {
-    Harness()
-        : work(
-              Workspace::Environment{
-                  AppPaths{dir.path() + QStringLiteral("/data"),
-                           dir.path() + QStringLiteral("/t.conf")},
-                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-                  dir.path() + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-              clock)
+    Harness() : work(TestEnvironment(dir.path()), clock)
     {
         work.Start();
         work.ApplyFormats();

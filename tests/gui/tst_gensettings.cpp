@@ -7,6 +7,7 @@
 #include "gui/widgets/dropdownmenu.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +26,7 @@ namespace {
 
 struct Harness
 {
-    explicit Harness(const QString &root)
-        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
-              SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-              root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-          work(env, clock)
+    explicit Harness(const QString &root) : env(TestEnvironment(root)), work(env, clock)
     {
         work.Start();
     }

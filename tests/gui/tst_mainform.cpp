@@ -10,6 +10,7 @@
 #include "support/fakedialup.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -47,10 +48,7 @@ protected:
 struct Harness
 {
     explicit Harness(const QString &root)
-        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/tollbeam.conf")},
-              SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-              root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-          work(env, clock),
+        : env(TestEnvironment(root)), work(env, clock),
           desktop(sounds, shell, root + QStringLiteral("/sounds"),
                   DesktopSettings{[this] { return work.Settings().PlayApplicationSounds; },
                                   [] { return QStringLiteral("https://example.invalid"); },
@@ -292,7 +290,7 @@ void TestMainForm::confirmExitFlows()
         h.prompter.Queue(Prompter::Yes + Prompter::OptOutOffset);
         QVERIFY(window->close());
     }
-    SettingsStore store(m_dir->path() + QStringLiteral("/tollbeam.conf"));
+    SettingsStore store(TestEnvironment(m_dir->path()).Paths.ConfigFile);
     QCOMPARE(store.Read(SettingsKeys::Main::ConfirmExit).value_or(QVariant(true)).toBool(), false);
 
     // The next run exits without asking.

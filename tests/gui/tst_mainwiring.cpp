@@ -12,6 +12,7 @@
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
+#include "support/testworkspace.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -36,11 +37,9 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    Workspace::Environment env{
-        AppPaths{dir.path() + QStringLiteral("/data"), dir.path() + QStringLiteral("/t.conf")},
-        // The same system formats as the command line program sees.
-        SystemFormats::FromLocale(QLocale::system()), dir.path() + QStringLiteral("/config"),
-        QStringLiteral("/usr/bin/tollbeam")};
+    // The same system formats as the command line program sees.
+    const Workspace::Environment env =
+        TestEnvironment(dir.path(), SystemFormats::FromLocale(QLocale::system()));
     // The command line program below reads the real clock: the session is
     // dated today so both see the same default date range.
     FakeClock clock(QDateTime::currentDateTime(), 4000000000u); // the counter wraps mid-session

@@ -7,6 +7,7 @@
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
+#include "support/testworkspace.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,13 +50,7 @@ const Money Unit = MoneyScale;
 
 struct Harness
 {
-    explicit Harness(const QString &root)
-        : work(
-              Workspace::Environment{
-                  AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
-                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-                  root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-              clock)
+    explicit Harness(const QString &root) : work(TestEnvironment(root), clock)
     {
         work.Start();
         work.Settings().UseUserCurrency = true;

@@ -6,6 +6,7 @@
 #include "gui/editors/settingswindow.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QDir>
 #include <QLabel>
@@ -58,11 +59,7 @@ public:
 
 struct Harness
 {
-    explicit Harness(const QString &root)
-        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
-              SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-              root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-          work(env, clock)
+    explicit Harness(const QString &root) : env(TestEnvironment(root)), work(env, clock)
     {
         // As at a first start: the log-in makes the administrator.
         QDir().mkpath(env.Paths.DataDir);

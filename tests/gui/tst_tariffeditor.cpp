@@ -8,6 +8,7 @@
 #include "gui/widgets/popupcalendar.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QCalendarWidget>
 #include <QImage>
@@ -25,13 +26,7 @@ namespace {
 
 struct Harness
 {
-    explicit Harness(const QString &root)
-        : work(
-              Workspace::Environment{
-                  AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
-                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-                  root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-              clock)
+    explicit Harness(const QString &root) : work(TestEnvironment(root), clock)
     {
         work.Start();
         // Short dates as dd/mm/yyyy whatever the machine's locale.

@@ -4,6 +4,7 @@
 #include "gui/editors/usersform.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -20,14 +21,7 @@ namespace {
 
 struct Harness
 {
-    Harness()
-        : work(
-              Workspace::Environment{
-                  AppPaths{dir.path() + QStringLiteral("/data"),
-                           dir.path() + QStringLiteral("/t.conf")},
-                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-                  dir.path() + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-              clock)
+    Harness() : work(TestEnvironment(dir.path()), clock)
     {
         work.Start();
         work.Settings().UserDateFormat = QStringLiteral("dd/mm/yyyy");

@@ -294,27 +294,26 @@ void Talarmform::Add()
 {
     if (IsEditing())
         return;
-    const std::optional<AlarmDraft> draft = m_editing.BeginAdd();
-    if (!draft)
-        return;
-    LoadFields(*draft);
-    SetFieldsEditable(true);
-    SetEditing(true);
-    ShowValueFields();
-    m_description->setFocus();
+    if (StartEditing(m_editing.BeginAdd()))
+        m_description->setFocus();
 }
 
 void Talarmform::Edit()
 {
     if (IsEditing())
         return;
-    const std::optional<AlarmDraft> draft = m_editing.BeginEdit();
+    StartEditing(m_editing.BeginEdit());
+}
+
+bool Talarmform::StartEditing(const std::optional<AlarmDraft> &draft)
+{
     if (!draft)
-        return;
+        return false;
     LoadFields(*draft);
     SetFieldsEditable(true);
     SetEditing(true);
     ShowValueFields();
+    return true;
 }
 
 void Talarmform::Save()

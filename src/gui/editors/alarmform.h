@@ -77,6 +77,8 @@ protected:
 private:
     void BuildControls();
     void FillEventMenu();
+    // Shows a draft in editable fields and enters editing; false without one.
+    bool StartEditing(const std::optional<AlarmDraft> &draft);
     void LoadFields(const AlarmDraft &draft);
     void SetKind(int kind);
     void ShowValueFields();

@@ -3,6 +3,7 @@
 #include "base/core/workspace.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,13 +12,7 @@ namespace {
 
 struct Fixture
 {
-    Fixture()
-        : work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
-                                               dir.path() + QStringLiteral("/t.conf")},
-                                      SystemFormats::FromLocale(QLocale::c()),
-                                      dir.path() + QStringLiteral("/config"),
-                                      QStringLiteral("/usr/bin/tollbeam")},
-               clock)
+    Fixture() : work(TestEnvironment(dir.path(), SystemFormats::FromLocale(QLocale::c())), clock)
     {
         work.Start();
     }

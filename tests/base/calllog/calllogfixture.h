@@ -3,6 +3,7 @@
 #include "base/core/dateserial.h"
 #include "base/core/workspace.h"
 #include "support/fakeclock.h"
+#include "support/testworkspace.h"
 
 #include <QLocale>
 
@@ -15,10 +16,8 @@ struct CallLogFixture
                             QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)),
                             const QLocale &locale = QLocale(QLocale::English,
                                                             QLocale::UnitedKingdom))
-        : env{AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/tollbeam.conf")},
-              SystemFormats::FromLocale(locale), root + QStringLiteral("/config"),
-              QStringLiteral("/usr/bin/tollbeam")},
-          clock(std::move(now)), work(env, clock)
+        : env(TestEnvironment(root, SystemFormats::FromLocale(locale))), clock(std::move(now)),
+          work(env, clock)
     {
         ClearProviderTable(work.Providers());
         ClearCallLogTable(work.CallLog());

@@ -2,12 +2,13 @@
 #include "base/calllog/calllogview.h"
 #include "base/calllog/logexport.h"
 #include "base/calllog/logreport.h"
+#include "support/clirunner.h"
 #include "support/testfiles.h"
+#include "support/testworkspace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,20 +263,13 @@ void TestLogReport::csvAndJsonExport()
 
 QByteArray TestLogReport::RunCli(const QStringList &args, int *status)
 {
-    QProcess cli;
-    cli.setProcessChannelMode(QProcess::SeparateChannels);
-    cli.start(QStringLiteral(TOLLBEAM_CLI_PATH),
-              QStringList{QStringLiteral("--data-dir"), m_dir->filePath(QStringLiteral("data")),
-                          QStringLiteral("--config"),
-                          m_dir->filePath(QStringLiteral("tollbeam.conf"))} +
-                  args);
-    if (!cli.waitForFinished(30000)) {
-        cli.kill();
-        cli.waitForFinished();
-    }
+    const Workspace::Environment env = TestEnvironment(m_dir->path());
+    const CliResult run = ::RunCli(QStringList{QStringLiteral("--data-dir"), env.Paths.DataDir,
+                                               QStringLiteral("--config"), env.Paths.ConfigFile} +
+                                   args);
     if (status)
-        *status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    return cli.readAllStandardOutput();
+        *status = run.Status;
+    return run.Out;
 }
 
 void TestLogReport::cliReportMatchesExport_data()

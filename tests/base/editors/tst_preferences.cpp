@@ -1,6 +1,7 @@
 #include "base/core/workspace.h"
 #include "base/editors/preferences.h"
 #include "support/fakeclock.h"
+#include "support/testworkspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,11 +128,7 @@ void TestPreferences::applyTrimsCurrencyAndWritesSettings()
 {
     QTemporaryDir dir;
     FakeClock clock;
-    Workspace work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
-                                                   dir.path() + QStringLiteral("/t.conf")},
-                                          System(), dir.path() + QStringLiteral("/config"),
-                                          QStringLiteral("/usr/bin/tollbeam")},
-                   clock);
+    Workspace work(TestEnvironment(dir.path(), System()), clock);
     work.Start();
     PreferencesDraft d = PreferencesFromSettings(work.Settings(), System());
     d.UseUserCurrency = true;

@@ -4,6 +4,7 @@
 #include "base/editors/tariffrules.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,13 +65,7 @@ double Serial(int y, int m, int d)
 struct Harness
 {
     explicit Harness(const QString &root)
-        : work(
-              Workspace::Environment{
-                  AppPaths{root + QStringLiteral("/data"), root + QStringLiteral("/t.conf")},
-                  SystemFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)),
-                  root + QStringLiteral("/config"), QStringLiteral("/usr/bin/tollbeam")},
-              clock),
-          editing(work, prompter)
+        : work(TestEnvironment(root), clock), editing(work, prompter)
     {
         work.Start();
     }

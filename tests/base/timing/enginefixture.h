@@ -12,6 +12,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QHash>
 #include <QLocale>
@@ -158,12 +159,7 @@ inline rtariff Tariff(quint16 id, const QString &name, Money unitCost)
 template <typename DialUp> struct EngineFixtureOn
 {
     explicit EngineFixtureOn(const QDateTime &start = At(2026, 3, 2, 12, 0), quint32 tick = 0)
-        : clock(start, tick),
-          work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
-                                               dir.path() + QStringLiteral("/t.conf")},
-                                      PlainFormats(), dir.path() + QStringLiteral("/config"),
-                                      QStringLiteral("/usr/bin/tollbeam")},
-               clock),
+        : clock(start, tick), work(TestEnvironment(dir.path(), PlainFormats()), clock),
           desktop(player, shell, QStringLiteral("/snd"),
                   DesktopSettings{[] { return true; }, [] { return QString(); },
                                   [] { return QString(); }}),

@@ -4,18 +4,14 @@
 #include "base/core/workspace.h"
 #include "support/fakeclock.h"
 #include "support/scriptedprompter.h"
+#include "support/testworkspace.h"
 
 #include <QTemporaryDir>
 
 // A started workspace in a temporary folder with a user table the test fills.
 struct UsersFixture
 {
-    UsersFixture()
-        : work(Workspace::Environment{AppPaths{dir.path() + QStringLiteral("/data"),
-                                               dir.path() + QStringLiteral("/t.conf")},
-                                      Formats(), dir.path() + QStringLiteral("/config"),
-                                      QStringLiteral("/usr/bin/tollbeam")},
-               clock)
+    UsersFixture() : work(TestEnvironment(dir.path(), Formats()), clock)
     {
         work.Start();
         work.ApplyFormats();
