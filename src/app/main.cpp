@@ -25,7 +25,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -104,8 +103,7 @@ int main(int argc, char *argv[])
 
     const QString shared = SharedDataDir(QCoreApplication::applicationDirPath());
     // The help window keeps its size in the program's settings file.
-    QSettings helpSettings(env.Paths.ConfigFile, QSettings::IniFormat);
-    QtHelpViewer help(HelpCollectionFile(shared), &helpSettings);
+    QtHelpViewer help(HelpCollectionFile(shared), &work);
     auto showHelp = [&help](const QString &topic) { help.ShowHelpTopic(topic); };
     DialogPrompter prompter(nullptr, showHelp);
 

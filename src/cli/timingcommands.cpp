@@ -97,21 +97,13 @@ public:
     bool RunCommandLine(const QString &) override { return false; }
 };
 
-// Collects the call-log entries a session writes, and runs the alarm check
-// every second of it.
-class EntryCollector final : public TimingHooks
+// Collects the call-log entries a session writes.
+class EntryCollector
 {
 public:
     explicit EntryCollector(const CallLogTable &log) : m_log(log), m_lastCount(log.Count) {}
 
-    std::function<void()> AlarmCheck;
-    void CheckAlarms() override
-    {
-        if (AlarmCheck)
-            AlarmCheck();
-    }
-
-    void LogChanged() override
+    void LogChanged()
     {
         // A full log that could not make room writes nothing.
         if (m_log.Count == m_lastCount || m_log.Count == 0)
@@ -269,14 +261,14 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
     EntryCollector collector(work.CallLog());
     TimingEngine engine(work, clock, dialUp, prompts, desktop);
-    engine.SetHooks(&collector);
+    QObject::connect(&engine, &TimingEngine::LogChanged, [&collector] { collector.LogChanged(); });
     engine.SetSaveOnSessionEnd(o->Commit);
     // Nobody sits at the alert window: an alarm without automatic
     // disconnection is dismissed, one with it counts down and disconnects.
     HeadlessAlarms alarms(work.Alerts());
-    collector.AlarmCheck = [&alarms, &work, &engine, &clock] {
+    QObject::connect(&engine, &TimingEngine::SecondCharged, [&alarms, &work, &engine, &clock] {
         alarms.Second(CollectAlarmFacts(work, engine.Session(), clock.Now()));
-    };
+    });
 
     // The manual timer: Connect starts the session at once.
     engine.Connect();

@@ -6,7 +6,8 @@
 // title show, with their start values. The timing engine fills them.
 struct DisplayTexts
 {
-    QString CurrentProviderName = QStringLiteral("None");
+    // The provider in use; empty until there is one (shown as "None").
+    QString CurrentProviderName;
     QString StatusText = QStringLiteral("None");
     QString TariffText = QStringLiteral("None");
     QString RateText;
@@ -21,6 +22,13 @@ struct DisplayTexts
     QString CallCountText = QStringLiteral("0");
     QString ClockText = QStringLiteral("Welcome to Tollbeam");
     QString HintText = QStringLiteral("Welcome to Tollbeam");
+
+    bool HasProvider() const { return !CurrentProviderName.isEmpty(); }
+    // The provider's name as the windows show it.
+    QString ProviderShown() const
+    {
+        return HasProvider() ? CurrentProviderName : QStringLiteral("None");
+    }
 };
 
 // The pattern of the clock line: "3:05:09 pm - Mon, 14 January 2002".

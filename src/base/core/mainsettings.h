@@ -7,65 +7,25 @@
 
 class AutostartEntry;
 
-// The main window's preferences as held for the whole run. A default-made
-// value holds every start value of the key table (SettingsKeys::Main); the
-// user's five format values start empty and are filled from the system's
-// formats at start-up (SystemFormats::StartUserFormats).
+// The main window's preferences as held for the whole run, one member per
+// line of TOLLBEAM_MAIN_SETTINGS (settingskeys.h). A default-made value holds
+// every start value of that list; the user's five format values start empty
+// and are filled from the system's formats at start-up
+// (SystemFormats::StartUserFormats).
 struct MainSettings
 {
     MainSettings();
 
-    // Placement when not maximised.
-    bool Maximized{};
-    int Top{};
-    int Left{};
-    int Width{};
-    int Height{};
-
-    bool RunAtStartup{};
-    bool LoadMinimised{};
-    bool MinimiseToTray{};
-    bool ConfirmExit{};
-    bool ConnectOnStartup{};
-
-    // The user's own formats; used instead of the system's when UseUserCurrency.
-    QString UserDateFormat{}; // "dd/mm/yy" style, "/" standing for the date separator
-    QChar UserDateSeparator{};
-    QChar UserThousandsSeparator{};
-    QChar UserDecimalSeparator{};
-    QString CurrencyString{};
-    bool UseUserCurrency{};
-
-    int TariffDecimalPlaces{};
-    int DisplayDecimalPlaces{};
-
-    bool OnConnectMinimise{};
-    bool OnConnectRunURL{};
-    QString OnConnectRunURLString{};
-    bool OnConnectRunApplication{};
-    QString OnConnectRunAppString{};
-    QString OnConnectRunAppParamsString{};
-
-    bool ShowConnectionTimeOnTitle{};
-    bool PlayApplicationSounds{};
-    bool ShowHotWebHint{};
-    bool ShowHint{};
-    int LastTariffIdNumber{};
-
-    // The four view toggles: left button bar, title bar, status bar, main toolbar.
-    bool PanelLeftToolBar{};
-    bool PanelTitleBar{};
-    bool StatusBar{};
-    bool PanelMainToolbar{};
-
-    QString OpenFilename{};
-    QString LastHotWebFilePath{};
-    QString LastDNCFilePath{};
-
-    QString WebSiteAddress{};
-    QString SupportMailAddress{};
-    QString DialUpBackend{};
-    int LabelColour{};
+#define TOLLBEAM_MEMBER_FLAG(name, ...) bool name{};
+#define TOLLBEAM_MEMBER_NUMBER(name, ...) int name{};
+#define TOLLBEAM_MEMBER_TEXT(name, ...) QString name{};
+#define TOLLBEAM_MEMBER_CHARACTER(name, ...) QChar name{};
+    TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_MEMBER_FLAG, TOLLBEAM_MEMBER_NUMBER, TOLLBEAM_MEMBER_TEXT,
+                           TOLLBEAM_MEMBER_CHARACTER, TOLLBEAM_MEMBER_NUMBER)
+#undef TOLLBEAM_MEMBER_FLAG
+#undef TOLLBEAM_MEMBER_NUMBER
+#undef TOLLBEAM_MEMBER_TEXT
+#undef TOLLBEAM_MEMBER_CHARACTER
 
     bool operator==(const MainSettings &) const = default;
 };

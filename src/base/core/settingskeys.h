@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <span>
 
 // One stored value of the settings file: its group ("Main", "HotWeb/Access"),
@@ -15,18 +16,28 @@ struct SettingKey
     QString Name;
     QMetaType::Type Type = QMetaType::UnknownType;
     QVariant Default;
+    // The range the settings window keeps a number in.
+    int Minimum = std::numeric_limits<int>::min();
+    int Maximum = std::numeric_limits<int>::max();
 
     // "Group/Name", the QSettings key.
     QString Path() const { return Group + u'/' + Name; }
 };
 
+// A number held to its key's range.
+inline int InRange(const SettingKey &key, int value)
+{
+    return value < key.Minimum ? key.Minimum : value > key.Maximum ? key.Maximum : value;
+}
+
 // The maker's addresses, also the start value of the address opened on connect.
 inline const QString DefaultWebSiteAddress = QStringLiteral("https://www.velmora.example/tollbeam");
 inline const QString DefaultSupportMailAddress = QStringLiteral("support@velmora.example");
 
-// The central table of settings. One namespace per group; a group added
-// later ("CallLog", "HotWeb", "HotWeb/Access", "Whois") gets its own namespace
-// here and its keys listed in All().
+// The central table of settings: every stored value is declared here once,
+// with its group, name, type, start value and range. One namespace per group;
+// the call log's column layout (group "CallLog") is made per column in
+// base/calllog/calllogsettings.
 namespace SettingsKeys {
 
 namespace Groups {
@@ -36,6 +47,8 @@ inline const QString CallLog = QStringLiteral("CallLog");
 inline const QString HotWeb = QStringLiteral("HotWeb");
 inline const QString HotWebAccess = QStringLiteral("HotWeb/Access");
 inline const QString Whois = QStringLiteral("Whois");
+inline const QString SettingsWindow = QStringLiteral("SettingsWindow");
+inline const QString Help = QStringLiteral("Help");
 } // namespace Groups
 
 namespace Make {
@@ -43,9 +56,15 @@ inline SettingKey Bool(const QString &group, const char *name, bool value)
 {
     return {group, QString::fromLatin1(name), QMetaType::Bool, QVariant(value)};
 }
-inline SettingKey Int(const QString &group, const char *name, int value)
+inline SettingKey Int(const QString &group, const char *name, int value,
+                      int minimum = std::numeric_limits<int>::min(),
+                      int maximum = std::numeric_limits<int>::max())
 {
-    return {group, QString::fromLatin1(name), QMetaType::Int, QVariant(value)};
+    return {group, QString::fromLatin1(name), QMetaType::Int, QVariant(value), minimum, maximum};
+}
+inline SettingKey Bytes(const QString &group, const char *name)
+{
+    return {group, QString::fromLatin1(name), QMetaType::QByteArray, QVariant(QByteArray())};
 }
 inline SettingKey Text(const QString &group, const char *name, const QString &value)
 {
@@ -53,78 +72,77 @@ inline SettingKey Text(const QString &group, const char *name, const QString &va
 }
 } // namespace Make
 
-// The main window's preferences.
-namespace Main {
-inline SettingKey Bool(const char *name, bool value)
-{
-    return Make::Bool(Groups::Main, name, value);
-}
-inline SettingKey Int(const char *name, int value)
-{
-    return Make::Int(Groups::Main, name, value);
-}
-inline SettingKey Text(const char *name, const QString &value)
-{
-    return Make::Text(Groups::Main, name, value);
-}
-
-// Placement when not maximised. The defaults are the design placement: room
+// The main window's preferences, one line each: the stored name (also the
+// MainSettings member), the start value and, for numbers, the range the
+// settings window keeps them in. The key table below, the MainSettings
+// struct and its load and save are all made from this list, so a new
+// preference is one line here (plus the control that edits it).
+//   FLAG(name, start)                 stored as 0 or 1
+//   NUMBER(name, start, min, max)     a 32-bit integer
+//   TEXT(name, start)
+//   CHARACTER(name, start)            a string of which only the first character counts
+//   PLACE(name, start)                placement, written only while not maximised
+//
+// Placement when not maximised: the defaults are the design placement, room
 // for the 632 x 486 design client area with a frame (4 px borders, 22 px
-// caption), which also meets the window's minimum width of 640.
-inline const SettingKey Maximized = Bool("Maximized", false);
-inline const SettingKey Top = Int("Top", 120);
-inline const SettingKey Left = Int("Left", 160);
-inline const SettingKey Width = Int("Width", 640);
-inline const SettingKey Height = Int("Height", 512);
+// caption), which also meets the window's minimum width of 640. The user's
+// formats start from the system's formats captured at start-up; their empty
+// defaults only stand for "not stored". DialUpBackend is "networkmanager" or
+// "simulated".
+#define TOLLBEAM_MAIN_SETTINGS(FLAG, NUMBER, TEXT, CHARACTER, PLACE)                             \
+    FLAG(Maximized, false)                                                                         \
+    PLACE(Top, 120)                                                                                \
+    PLACE(Left, 160)                                                                               \
+    PLACE(Width, 640)                                                                              \
+    PLACE(Height, 512)                                                                             \
+    FLAG(RunAtStartup, false)                                                                      \
+    FLAG(LoadMinimised, false)                                                                     \
+    FLAG(MinimiseToTray, true)                                                                     \
+    FLAG(ConfirmExit, true)                                                                        \
+    FLAG(ConnectOnStartup, false)                                                                  \
+    TEXT(UserDateFormat, QString())                                                                \
+    CHARACTER(UserDateSeparator, QString())                                                        \
+    CHARACTER(UserThousandsSeparator, QString())                                                   \
+    CHARACTER(UserDecimalSeparator, QString())                                                     \
+    TEXT(CurrencyString, QString())                                                                \
+    FLAG(UseUserCurrency, false)                                                                   \
+    NUMBER(TariffDecimalPlaces, 4, 2, 4)                                                           \
+    NUMBER(DisplayDecimalPlaces, 2, 2, 4)                                                          \
+    FLAG(OnConnectMinimise, false)                                                                 \
+    FLAG(OnConnectRunURL, false)                                                                   \
+    TEXT(OnConnectRunURLString, DefaultWebSiteAddress)                                             \
+    FLAG(OnConnectRunApplication, false)                                                           \
+    TEXT(OnConnectRunAppString, QString())                                                         \
+    TEXT(OnConnectRunAppParamsString, QString())                                                   \
+    FLAG(ShowConnectionTimeOnTitle, true)                                                          \
+    FLAG(PlayApplicationSounds, true)                                                              \
+    FLAG(ShowHotWebHint, false)                                                                    \
+    FLAG(ShowHint, true)                                                                           \
+    NUMBER(LastTariffIdNumber, 0, 0, 65535)                                                        \
+    FLAG(PanelLeftToolBar, true)                                                                   \
+    FLAG(PanelTitleBar, true)                                                                      \
+    FLAG(StatusBar, true)                                                                          \
+    FLAG(PanelMainToolbar, true)                                                                   \
+    TEXT(OpenFilename, QStringLiteral("untitled.hwb"))                                             \
+    TEXT(LastHotWebFilePath, QString())                                                            \
+    TEXT(LastDNCFilePath, QString())                                                               \
+    TEXT(WebSiteAddress, DefaultWebSiteAddress)                                                    \
+    TEXT(SupportMailAddress, DefaultSupportMailAddress)                                            \
+    TEXT(DialUpBackend, QStringLiteral("networkmanager"))                                          \
+    NUMBER(LabelColour, 0xFFFFFF, 0, 0xFFFFFF)
 
-inline const SettingKey RunAtStartup = Bool("RunAtStartup", false);
-inline const SettingKey LoadMinimised = Bool("LoadMinimised", false);
-inline const SettingKey MinimiseToTray = Bool("MinimiseToTray", true);
-inline const SettingKey ConfirmExit = Bool("ConfirmExit", true);
-inline const SettingKey ConnectOnStartup = Bool("ConnectOnStartup", false);
-
-// The user's formats start from the system's formats captured at start-up;
-// the empty defaults here only stand for "not stored".
-inline const SettingKey UserDateFormat = Text("UserDateFormat", QString());
-inline const SettingKey UserDateSeparator = Text("UserDateSeparator", QString());
-inline const SettingKey UserThousandsSeparator = Text("UserThousandsSeparator", QString());
-inline const SettingKey UserDecimalSeparator = Text("UserDecimalSeparator", QString());
-inline const SettingKey CurrencyString = Text("CurrencyString", QString());
-inline const SettingKey UseUserCurrency = Bool("UseUserCurrency", false);
-
-inline const SettingKey TariffDecimalPlaces = Int("TariffDecimalPlaces", 4);
-inline const SettingKey DisplayDecimalPlaces = Int("DisplayDecimalPlaces", 2);
-
-inline const SettingKey OnConnectMinimise = Bool("OnConnectMinimise", false);
-inline const SettingKey OnConnectRunURL = Bool("OnConnectRunURL", false);
-inline const SettingKey OnConnectRunURLString =
-    Text("OnConnectRunURLString", DefaultWebSiteAddress);
-inline const SettingKey OnConnectRunApplication = Bool("OnConnectRunApplication", false);
-inline const SettingKey OnConnectRunAppString = Text("OnConnectRunAppString", QString());
-inline const SettingKey OnConnectRunAppParamsString =
-    Text("OnConnectRunAppParamsString", QString());
-
-inline const SettingKey ShowConnectionTimeOnTitle = Bool("ShowConnectionTimeOnTitle", true);
-inline const SettingKey PlayApplicationSounds = Bool("PlayApplicationSounds", true);
-inline const SettingKey ShowHotWebHint = Bool("ShowHotWebHint", false);
-inline const SettingKey ShowHint = Bool("ShowHint", true);
-inline const SettingKey LastTariffIdNumber = Int("LastTariffIdNumber", 0);
-
-// The four view toggles.
-inline const SettingKey PanelLeftToolBar = Bool("PanelLeftToolBar", true);
-inline const SettingKey PanelTitleBar = Bool("PanelTitleBar", true);
-inline const SettingKey StatusBar = Bool("StatusBar", true);
-inline const SettingKey PanelMainToolbar = Bool("PanelMainToolbar", true);
-
-inline const SettingKey OpenFilename = Text("OpenFilename", QStringLiteral("untitled.hwb"));
-inline const SettingKey LastHotWebFilePath = Text("LastHotWebFilePath", QString());
-inline const SettingKey LastDNCFilePath = Text("LastDNCFilePath", QString());
-
-inline const SettingKey WebSiteAddress = Text("WebSiteAddress", DefaultWebSiteAddress);
-inline const SettingKey SupportMailAddress = Text("SupportMailAddress", DefaultSupportMailAddress);
-// Which dial-up backend to use: "networkmanager" or "simulated".
-inline const SettingKey DialUpBackend = Text("DialUpBackend", QStringLiteral("networkmanager"));
-inline const SettingKey LabelColour = Int("LabelColour", 0xFFFFFF);
+namespace Main {
+#define TOLLBEAM_KEY_FLAG(name, start) inline const SettingKey name = Make::Bool(Groups::Main, #name, start);
+#define TOLLBEAM_KEY_NUMBER(name, start, min, max)                                                 \
+    inline const SettingKey name = Make::Int(Groups::Main, #name, start, min, max);
+#define TOLLBEAM_KEY_TEXT(name, start) inline const SettingKey name = Make::Text(Groups::Main, #name, start);
+#define TOLLBEAM_KEY_PLACE(name, start) inline const SettingKey name = Make::Int(Groups::Main, #name, start);
+TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_KEY_FLAG, TOLLBEAM_KEY_NUMBER, TOLLBEAM_KEY_TEXT, TOLLBEAM_KEY_TEXT,
+                       TOLLBEAM_KEY_PLACE)
+#undef TOLLBEAM_KEY_FLAG
+#undef TOLLBEAM_KEY_NUMBER
+#undef TOLLBEAM_KEY_TEXT
+#undef TOLLBEAM_KEY_PLACE
 } // namespace Main
 
 // Values shared with the log-in window.
@@ -133,8 +151,35 @@ inline const SettingKey ThisUser =
     Make::Text(Groups::Settings, "ThisUser", QStringLiteral("Administrator"));
 // Key of the Users.data scrambler; the same number as DefaultUserFileKey of
 // the scrambler.
-inline const SettingKey UserFileKey = Make::Int(Groups::Settings, "UserFileKey", 14973);
+inline const SettingKey UserFileKey = Make::Int(Groups::Settings, "UserFileKey", 14973, 0, 65535);
 } // namespace Settings
+
+// The settings window's size, kept between runs.
+namespace SettingsWindow {
+inline const SettingKey Width = Make::Int(Groups::SettingsWindow, "Width", 679, 0);
+inline const SettingKey Height = Make::Int(Groups::SettingsWindow, "Height", 426, 0);
+} // namespace SettingsWindow
+
+// The help window's geometry and the position of its splitter.
+namespace Help {
+inline const SettingKey Geometry = Make::Bytes(Groups::Help, "Geometry");
+inline const SettingKey Splitter = Make::Bytes(Groups::Help, "Splitter");
+} // namespace Help
+
+// The bookmark manager: the digest of its access password, and the port of a
+// browser's remote-debugging endpoint on loopback (0: do not ask browsers).
+namespace HotWeb {
+inline const SettingKey AccessUser = Make::Text(Groups::HotWebAccess, "User", QString());
+inline const SettingKey BrowserDebugPort = Make::Int(Groups::HotWeb, "BrowserDebugPort", 0, 0, 65535);
+} // namespace HotWeb
+
+// The domain-name checker: the user's own top-level domain, and the file of
+// whois servers by top-level domain (in the data folder).
+namespace Whois {
+inline const SettingKey CustomTld = Make::Text(Groups::Whois, "custom_tld", QString());
+inline const SettingKey ServersFile =
+    Make::Text(Groups::Whois, "ServersFile", QStringLiteral("whois-servers.conf"));
+} // namespace Whois
 
 // Every key of the table, group by group.
 std::span<const SettingKey *const> All();

@@ -75,6 +75,11 @@ SaveResult Workspace::SaveSettings()
     return Report(result);
 }
 
+SaveResult Workspace::SyncStore()
+{
+    return Report(m_store->Sync());
+}
+
 void Workspace::ApplyFormats()
 {
     m_formats.ApplyFormats(m_settings);

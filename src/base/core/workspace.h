@@ -91,6 +91,11 @@ public:
     // Writes the autostart entry and every main setting.
     SaveResult SaveSettings();
     void ApplyFormats();
+    // Writes what was stored in the settings file directly (window sizes);
+    // a failure is reported like any other save.
+    SaveResult SyncStore();
+    // Tells every listener that the preferences in Settings() changed.
+    void NotifySettingsChanged() { Q_EMIT SettingsChanged(); }
 
     SaveResult SaveProviders();
     SaveResult SaveCallLog();
@@ -108,6 +113,8 @@ public:
     int FindUserByName(const QString &name) const;
 
 Q_SIGNALS:
+    // The preferences were changed and applied (the settings window's Save).
+    void SettingsChanged();
     // A data file or the settings could not be written; the text names the
     // file and the reason. The tables in memory are unchanged.
     void SaveFailed(const QString &message);

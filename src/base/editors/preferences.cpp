@@ -67,7 +67,9 @@ QString ReplaceDateSeparator(const QString &format, QChar separator)
 
 int StepDecimalPlaces(int value, int delta)
 {
-    return qBound(MinDecimalPlaces, value + (delta > 0 ? 1 : delta < 0 ? -1 : 0), MaxDecimalPlaces);
+    // Both steppers share one range, the one their settings declare.
+    const SettingKey &key = SettingsKeys::Main::DisplayDecimalPlaces;
+    return InRange(key, value + (delta > 0 ? 1 : delta < 0 ? -1 : 0));
 }
 
 FormatChoice UserFormats(const MainSettings &settings)
@@ -119,8 +121,8 @@ void StorePreferences(MainSettings &s, const PreferencesDraft &d)
     s.PlayApplicationSounds = d.PlayApplicationSounds;
     s.ConfirmExit = d.ConfirmExit;
     s.UseUserCurrency = d.UseUserCurrency;
-    s.TariffDecimalPlaces = qBound(MinDecimalPlaces, d.TariffDecimalPlaces, MaxDecimalPlaces);
-    s.DisplayDecimalPlaces = qBound(MinDecimalPlaces, d.DisplayDecimalPlaces, MaxDecimalPlaces);
+    s.TariffDecimalPlaces = InRange(SettingsKeys::Main::TariffDecimalPlaces, d.TariffDecimalPlaces);
+    s.DisplayDecimalPlaces = InRange(SettingsKeys::Main::DisplayDecimalPlaces, d.DisplayDecimalPlaces);
     s.CurrencyString = d.Formats.Currency;
     s.UserDateFormat = d.Formats.DateFormat;
     s.UserDateSeparator = d.Formats.DateSeparator;
@@ -138,5 +140,7 @@ SaveResult ApplyPreferences(Workspace &work, const PreferencesDraft &draft)
 {
     StorePreferences(work.Settings(), draft);
     work.ApplyFormats();
-    return work.SaveSettings();
+    const SaveResult saved = work.SaveSettings();
+    work.NotifySettingsChanged();
+    return saved;
 }

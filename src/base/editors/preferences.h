@@ -38,10 +38,9 @@ QString DateFormatForChoice(int index, QChar separator);
 // The format with its third and sixth characters replaced by `separator`
 // (those that exist).
 QString ReplaceDateSeparator(const QString &format, QChar separator);
-// The decimal places steppers: one up or down within 2..4.
+// The decimal places steppers: one up or down within the range their
+// settings declare (2..4).
 int StepDecimalPlaces(int value, int delta);
-inline constexpr int MinDecimalPlaces = 2;
-inline constexpr int MaxDecimalPlaces = 4;
 inline constexpr int CurrencyMaxLength = 10;
 
 // The five format values the "Dates and Times" page shows.
@@ -100,5 +99,5 @@ void StorePreferences(MainSettings &settings, const PreferencesDraft &draft);
 // Save of the preferences: store, apply the formats process-wide (the user's
 // or the system's, the long time format "HH:MM:SS", the currency symbol
 // trimmed and followed by one blank), then write the settings (with the
-// start-at-login entry).
+// start-at-login entry), and tell the workspace's listeners.
 SaveResult ApplyPreferences(Workspace &work, const PreferencesDraft &draft);

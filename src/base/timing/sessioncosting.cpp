@@ -96,7 +96,6 @@ void SessionCosting::UpdateTariffTexts()
 
 void SessionCosting::Begin()
 {
-    m_work.Display.StatusText = TimingTexts::Connected();
     m_s.SessionActive = true;
 
     ProviderTable &providers = m_work.Providers();
@@ -232,7 +231,6 @@ SecondResult SessionCosting::ChargeSecond()
 
 LogWrite SessionCosting::End()
 {
-    m_work.Display.StatusText = TimingTexts::NotConnected();
     m_s.SessionActive = false;
     const LogWrite written = WriteLogEntry();
     m_s.Meter.Value = 0;

@@ -25,7 +25,7 @@ void FillSessionTexts(DisplayTexts &texts, qint64 callSeconds, Money callCost,
 MainDisplayLines ComposeMainDisplay(const DisplayTexts &t)
 {
     MainDisplayLines lines;
-    lines.ProviderPanel = u' ' + t.CurrentProviderName;
+    lines.ProviderPanel = u' ' + t.ProviderShown();
     lines.StatusTariff = t.TariffText;
     lines.StatusDuration = t.StatusText + QStringLiteral(": ") + t.DurationText;
     lines.StatusCost = TimingTexts::CostPrefix() + t.CostText;
@@ -38,5 +38,5 @@ QString SessionTitle(const DisplayTexts &t, bool showConnectionTime)
     if (!showConnectionTime)
         return TimingTexts::DefaultTitle();
     return t.DurationText + u' ' + t.CostText + QStringLiteral(" - ") +
-           t.CurrentProviderName.trimmed();
+           t.ProviderShown().trimmed();
 }

@@ -39,11 +39,6 @@ TimingEngine::TimingEngine(Workspace &work, Clock &clock, DialUpService &dialUp,
 
 TimingEngine::~TimingEngine() = default;
 
-void TimingEngine::SetHooks(TimingHooks *hooks)
-{
-    m_hooks = hooks ? hooks : &m_silentHooks;
-}
-
 template <typename Change> void TimingEngine::ChangeControls(Change change)
 {
     ConnectControls next = m_controls;
@@ -51,14 +46,13 @@ template <typename Change> void TimingEngine::ChangeControls(Change change)
     if (next == m_controls)
         return;
     m_controls = next;
-    Hooks().ConnectControlsChanged(m_controls);
+    Q_EMIT ControlsChanged(m_controls);
 }
 
-void TimingEngine::SetCallLogCaptions(bool dialMode, ConnectControls &c) const
+void TimingEngine::SetStatus(ConnectionStatus status)
 {
-    c.ConnectCaption = dialMode ? TimingTexts::ConnectCaption() : TimingTexts::StartTimerCaption();
-    c.DisconnectCaption =
-        dialMode ? TimingTexts::DisconnectCaption() : TimingTexts::StopTimerCaption();
+    m_status = status;
+    m_work.Display.StatusText = StatusText(status);
 }
 
 // ---------------------------------------------------------------------------
@@ -84,12 +78,12 @@ void TimingEngine::Tick()
         const SecondResult second = m_costing.ChargeSecond();
         if (second.MidnightSplit) {
             HandleLogWrite(second.SplitWrite);
-            Hooks().LogChanged();
+            Q_EMIT LogChanged();
         }
         UpdateStatistics();
         RefreshTitle();
         m_costing.FinishFirstTick();
-        Hooks().CheckAlarms();
+        Q_EMIT SecondCharged();
     }
     m_costing.UpdateTariffTexts();
     UpdateDisplay();
@@ -136,7 +130,7 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
     m_dialMode = true;
     ChangeControls([this](ConnectControls &c) {
         c.ArrowVisible = true;
-        SetCallLogCaptions(true, c);
+        c.DialCaptions = true;
     });
     m_work.Display.CurrentProviderName = entry;
     if (!ProviderExists(entry))
@@ -148,27 +142,8 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
 
 void TimingEngine::PollConnection()
 {
-    DisplayTexts &d = m_work.Display;
-    if (d.CurrentProviderName == TimingTexts::None()) {
-        if (!m_work.NoAccountsShown) {
-            m_work.NoAccountsShown = true;
-            m_prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
-                                 TimingTexts::NoAccountsTopic());
-        }
-        // A computer on a network or a proxy needs no dial-up entry: the
-        // pseudo-provider lets the manual timer work from the first run on.
-        const QString kind = ConnectionKind();
-        if (!m_costing.SessionActive() &&
-            (kind == TimingTexts::KindLan() || kind == TimingTexts::KindProxy())) {
-            ChangeControls([](ConnectControls &c) { c.CommandsAvailable = true; });
-            UsePseudoProvider(kind == TimingTexts::KindLan());
-            return;
-        }
-        m_dialMode = false;
-        ChangeControls([](ConnectControls &c) {
-            c.CommandsAvailable = false;
-            c.ArrowVisible = false;
-        });
+    if (!m_work.Display.HasProvider()) {
+        PollWithoutProvider();
         return;
     }
     // A provider is there: the commands follow the online state again.
@@ -176,80 +151,122 @@ void TimingEngine::PollConnection()
 
     QList<DialConnection> connections;
     if (!m_dialUp.ActiveConnections(connections)) {
-        d.StatusText = TimingTexts::UsesPrefix() + ConnectionKind();
-        m_dialMode = false;
-        ChangeControls([this](ConnectControls &c) {
-            c.ArrowVisible = false;
-            c.ArrowEnabled = false;
-            c.SmallButtonsEnabled = false;
-            SetCallLogCaptions(false, c);
-        });
+        ShowServiceMissing();
         return;
     }
-
     if (connections.isEmpty()) {
-        const QString kind = ConnectionKind();
-        if (m_costing.SessionActive())
-            return;
-        if (kind == TimingTexts::KindModem()) {
-            m_dialMode = true;
-            ChangeControls([this](ConnectControls &c) {
-                c.ArrowVisible = true;
-                c.ArrowEnabled = true;
-                c.SmallButtonsEnabled = true;
-                SetCallLogCaptions(true, c);
-            });
-            d.StatusText = TimingTexts::NotConnectedModem();
-        } else if (kind == TimingTexts::KindLan() || kind == TimingTexts::KindProxy()) {
-            UsePseudoProvider(kind == TimingTexts::KindLan());
-        }
+        PollIdle();
         return;
     }
-
     // Only the first connection is watched.
-    const DialConnection &first = connections.first();
+    WatchConnection(connections.first());
+}
+
+void TimingEngine::PollWithoutProvider()
+{
+    if (!m_work.NoAccountsShown) {
+        m_work.NoAccountsShown = true;
+        m_prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
+                             TimingTexts::NoAccountsTopic());
+    }
+    // A computer on a network or a proxy needs no dial-up entry: the
+    // pseudo-provider lets the manual timer work from the first run on.
+    const ConnectionKind kind = CurrentConnectionKind();
+    if (!m_costing.SessionActive() &&
+        (kind == ConnectionKind::Lan || kind == ConnectionKind::Proxy)) {
+        ChangeControls([](ConnectControls &c) { c.CommandsAvailable = true; });
+        UsePseudoProvider(kind == ConnectionKind::Lan);
+        return;
+    }
+    m_dialMode = false;
+    ChangeControls([](ConnectControls &c) {
+        c.CommandsAvailable = false;
+        c.ArrowVisible = false;
+    });
+}
+
+void TimingEngine::ShowServiceMissing()
+{
+    SetStatus({ConnectionStatus::Uses, CurrentConnectionKind(), 0});
+    m_dialMode = false;
+    ChangeControls([](ConnectControls &c) {
+        c.ArrowVisible = false;
+        c.ArrowEnabled = false;
+        c.SmallButtonsEnabled = false;
+        c.DialCaptions = false;
+    });
+}
+
+void TimingEngine::PollIdle()
+{
+    const ConnectionKind kind = CurrentConnectionKind();
+    if (m_costing.SessionActive())
+        return;
+    if (kind == ConnectionKind::Modem) {
+        m_dialMode = true;
+        ChangeControls([](ConnectControls &c) {
+            c.ArrowVisible = true;
+            c.ArrowEnabled = true;
+            c.SmallButtonsEnabled = true;
+            c.DialCaptions = true;
+        });
+        SetStatus({ConnectionStatus::NotConnectedModem});
+    } else if (kind == ConnectionKind::Lan || kind == ConnectionKind::Proxy) {
+        UsePseudoProvider(kind == ConnectionKind::Lan);
+    }
+}
+
+void TimingEngine::WatchConnection(const DialConnection &connection)
+{
+    DisplayTexts &d = m_work.Display;
     m_dialMode = true;
-    m_connectionHandle = first.Handle;
-    d.CurrentProviderName = first.EntryName;
+    m_connectionHandle = connection.Handle;
+    d.CurrentProviderName = connection.EntryName;
     SelectProvider(d.CurrentProviderName);
     UpdateStatistics();
     DialStatus status;
-    if (!m_dialUp.ConnectionStatus(first.Handle, status))
+    if (!m_dialUp.ConnectionStatus(connection.Handle, status))
         status = DialStatus();
 
-    if (!m_dialling && d.StatusText != TimingTexts::Connecting()) {
+    if (!m_dialling && m_status.What != ConnectionStatus::Connecting) {
         m_desktop.PlayEventSound(SoundConnecting);
-        d.StatusText = TimingTexts::Connecting();
+        SetStatus({ConnectionStatus::Connecting});
     }
-    if (status.State == DialState::DeviceConnected && status.Error == 0) {
-        if (!m_dialling)
-            d.StatusText = TimingTexts::DeviceConnected();
-        StartSession();
-        SetConnectButtons(true);
-    } else if (status.State == DialState::Connected) {
-        if (!m_dialling && d.StatusText != TimingTexts::ConnectedLower()) {
-            m_desktop.PlayEventSound(SoundConnected);
-            d.StatusText = TimingTexts::ConnectedLower();
-        }
-        StartSession();
-        SetConnectButtons(true);
-    } else if (status.State == DialState::Disconnected) {
-        if (!m_dialling && d.StatusText != TimingTexts::DisconnectedLower()) {
-            m_desktop.PlayEventSound(SoundDisconnected);
-            d.StatusText = TimingTexts::DisconnectedLower();
-        }
-        EndSession();
-        SetConnectButtons(false);
-    }
+    FollowConnectionState(status);
     const bool idle = !m_costing.SessionActive();
-    ChangeControls([this, idle](ConnectControls &c) {
+    ChangeControls([idle](ConnectControls &c) {
         if (idle) {
             c.ArrowVisible = true;
             c.ArrowEnabled = true;
         }
         c.SmallButtonsEnabled = true;
-        SetCallLogCaptions(true, c);
+        c.DialCaptions = true;
     });
+}
+
+void TimingEngine::FollowConnectionState(const DialStatus &status)
+{
+    // While the engine dials, the dial's own notifications set the status.
+    if (status.State == DialState::DeviceConnected && status.Error == 0) {
+        if (!m_dialling)
+            SetStatus({ConnectionStatus::DeviceConnected});
+        StartSession();
+        SetConnectButtons(true);
+    } else if (status.State == DialState::Connected) {
+        if (!m_dialling && m_status.What != ConnectionStatus::ConnectedSeen) {
+            m_desktop.PlayEventSound(SoundConnected);
+            SetStatus({ConnectionStatus::ConnectedSeen});
+        }
+        StartSession();
+        SetConnectButtons(true);
+    } else if (status.State == DialState::Disconnected) {
+        if (!m_dialling && m_status.What != ConnectionStatus::DisconnectedSeen) {
+            m_desktop.PlayEventSound(SoundDisconnected);
+            SetStatus({ConnectionStatus::DisconnectedSeen});
+        }
+        EndSession();
+        SetConnectButtons(false);
+    }
 }
 
 void TimingEngine::UsePseudoProvider(bool lan)
@@ -257,13 +274,13 @@ void TimingEngine::UsePseudoProvider(bool lan)
     DisplayTexts &d = m_work.Display;
     m_dialMode = false;
     m_connectionHandle = 0;
-    ChangeControls([this](ConnectControls &c) {
+    ChangeControls([](ConnectControls &c) {
         c.ArrowVisible = false;
         c.ArrowEnabled = false;
         c.SmallButtonsEnabled = true;
-        SetCallLogCaptions(false, c);
+        c.DialCaptions = false;
     });
-    d.StatusText = lan ? TimingTexts::ViaNetwork() : TimingTexts::ViaProxy();
+    SetStatus({lan ? ConnectionStatus::ViaNetwork : ConnectionStatus::ViaProxy});
     d.CurrentProviderName = lan ? TimingTexts::Lan() : TimingTexts::Proxy();
     if (!ProviderExists(d.CurrentProviderName))
         AddProvider(d.CurrentProviderName);
@@ -276,14 +293,14 @@ void TimingEngine::Connect()
     if (m_costing.SessionActive())
         return;
     m_refused = false;
-    Hooks().StartBusyAnimation();
+    Q_EMIT BusyAnimationChanged(true);
     if (m_dialMode)
         Dial();
     else
         StartSession();
     if (m_refused) {
         // Nothing was started: leave the commands offline.
-        Hooks().StopBusyAnimation();
+        Q_EMIT BusyAnimationChanged(false);
         SetConnectButtons(false);
         return;
     }
@@ -299,9 +316,9 @@ void TimingEngine::Dial()
         return;
     }
     const QString entry = m_work.Display.CurrentProviderName;
-    Hooks().DialStatusCleared();
-    Hooks().DialStatusAppended(TimingTexts::AttemptingConnection(entry));
-    Hooks().DialStatusVisible(true);
+    Q_EMIT DialStatusCleared();
+    Q_EMIT DialStatusAppended(TimingTexts::AttemptingConnection(entry));
+    Q_EMIT DialStatusVisibleChanged(true);
 
     DialParams params;
     const int paramsError = m_dialUp.EntryDialParams(entry, params);
@@ -310,7 +327,7 @@ void TimingEngine::Dial()
                              m_dialUp.ErrorText(paramsError).left(ErrorTextLength));
         return;
     }
-    Hooks().BusyCursor(true);
+    Q_EMIT BusyCursorChanged(true);
     quint64 handle = 0;
     const int dialError = m_dialUp.Dial(entry, params, handle);
     if (dialError != 0) {
@@ -324,7 +341,7 @@ void TimingEngine::Dial()
         m_connectionHandle = handle;
         m_dialling = true;
     }
-    Hooks().BusyCursor(false);
+    Q_EMIT BusyCursorChanged(false);
 }
 
 void TimingEngine::OnDialStateChanged(quint64 handle, int state, int error)
@@ -338,12 +355,15 @@ void TimingEngine::OnDialStateChanged(quint64 handle, int state, int error)
 
 void TimingEngine::DialNotification(int state, int error)
 {
-    Hooks().DialStatusAppended(StateText(state, error));
-    m_work.Display.StatusText = error != 0 ? TimingTexts::NotConnected() : StateText(state, 0);
+    Q_EMIT DialStatusAppended(StateText(state, error));
+    if (error != 0)
+        SetStatus({ConnectionStatus::NotConnected});
+    else
+        SetStatus({ConnectionStatus::DialState, ConnectionKind::Unknown, state});
     if (state == DialState::DeviceConnected && error == 0) {
         StartSession();
     } else if (state == DialState::Connected) {
-        Hooks().DialStatusVisible(false);
+        Q_EMIT DialStatusVisibleChanged(false);
         StartSession();
         m_desktop.PlayEventSound(SoundConnected);
     } else if (state == DialState::Disconnected) {
@@ -355,7 +375,7 @@ void TimingEngine::DialNotification(int state, int error)
 
 void TimingEngine::Disconnect()
 {
-    Hooks().StopBusyAnimation();
+    Q_EMIT BusyAnimationChanged(false);
     HangUp();
     SetConnectButtons(false);
 }
@@ -367,7 +387,7 @@ void TimingEngine::HangUp()
     if (m_connectionHandle != 0)
         m_dialUp.HangUp(m_connectionHandle);
     m_dialling = false;
-    Hooks().DialStatusVisible(false);
+    Q_EMIT DialStatusVisibleChanged(false);
     EndSession();
     SetConnectButtons(false);
 }
@@ -377,21 +397,19 @@ void TimingEngine::SetConnectButtons(bool online)
     ChangeControls([online](ConnectControls &c) { c.Online = online; });
 }
 
-QString TimingEngine::ConnectionKind()
+ConnectionKind TimingEngine::CurrentConnectionKind()
 {
-    QString kind = TimingTexts::KindUnknown();
     quint32 flags = 0;
     if (!m_dialUp.ConnectedState(flags))
-        return kind;
-    if (flags & ConnectionFlag::ServiceInstalled)
-        kind = TimingTexts::KindModem();
-    if (flags & ConnectionFlag::Modem)
-        kind = TimingTexts::KindModem();
-    if (flags & ConnectionFlag::Lan)
-        kind = TimingTexts::KindLan();
+        return ConnectionKind::Unknown;
+    // The later flags win: a proxy over a LAN is a proxy.
     if (flags & ConnectionFlag::Proxy)
-        kind = TimingTexts::KindProxy();
-    return kind;
+        return ConnectionKind::Proxy;
+    if (flags & ConnectionFlag::Lan)
+        return ConnectionKind::Lan;
+    if (flags & (ConnectionFlag::Modem | ConnectionFlag::ServiceInstalled))
+        return ConnectionKind::Modem;
+    return ConnectionKind::Unknown;
 }
 
 QString TimingEngine::StateText(int state, int error) const
@@ -404,15 +422,15 @@ QString TimingEngine::StateText(int state, int error) const
 void TimingEngine::RunOnConnectActions()
 {
     const MainSettings &s = m_work.Settings();
-    Hooks().DialStatusVisible(false);
+    Q_EMIT DialStatusVisibleChanged(false);
     if (s.OnConnectMinimise)
-        Hooks().Minimise();
+        Q_EMIT MinimiseRequested();
     if (s.OnConnectRunURL)
         m_desktop.OpenDocument(s.OnConnectRunURLString);
     if (s.OnConnectRunApplication)
         m_desktop.RunCommandLine(
             OnConnectCommandLine(s.OnConnectRunAppString, s.OnConnectRunAppParamsString));
-    Hooks().StopBusyAnimation();
+    Q_EMIT BusyAnimationChanged(false);
 }
 
 bool TimingEngine::SelectProvider(const QString &name)
@@ -449,7 +467,7 @@ void TimingEngine::RefuseConnection()
         m_prompts.AskYesNo(Prompter::Confirmation, TimingTexts::NotPossibleToConnect(),
                            TimingTexts::NotPossibleToConnectTopic());
     if (answer == Prompter::Yes)
-        Hooks().OpenSettingsAt(UsersSection);
+        Q_EMIT SettingsRequested(UsersSection);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,25 +486,29 @@ void TimingEngine::StartSession()
     SelectProvider(m_work.Display.CurrentProviderName);
     // A session always belongs to a provider record in use.
     if (providers.Count == 0)
-        AddProvider(m_work.Display.CurrentProviderName);
+        AddProvider(m_work.Display.ProviderShown());
     if (providers.Current >= providers.Count)
         providers.Current = 0;
+    SetStatus({ConnectionStatus::Connected});
     m_costing.Begin();
+    Q_EMIT SessionStarted();
 }
 
 void TimingEngine::EndSession()
 {
     if (!m_costing.SessionActive())
         return;
+    SetStatus({ConnectionStatus::NotConnected});
     HandleLogWrite(m_costing.End());
-    Hooks().LogChanged();
-    if (!m_saveOnSessionEnd)
-        return;
-    // Each failure is reported through Workspace::SaveFailed.
-    m_work.SaveProviders();
-    m_work.SaveCallLog();
-    m_work.SaveUsers();
-    m_work.SaveSettings();
+    Q_EMIT LogChanged();
+    if (m_saveOnSessionEnd) {
+        // Each failure is reported through Workspace::SaveFailed.
+        m_work.SaveProviders();
+        m_work.SaveCallLog();
+        m_work.SaveUsers();
+        m_work.SaveSettings();
+    }
+    Q_EMIT SessionEnded();
 }
 
 void TimingEngine::WriteLogEntry()
@@ -521,7 +543,13 @@ void TimingEngine::UpdateStatistics()
 void TimingEngine::UpdateDisplay()
 {
     m_lines = ComposeMainDisplay(m_work.Display);
-    Hooks().DisplayChanged(m_lines);
+    Q_EMIT DisplayChanged(m_lines);
+}
+
+void TimingEngine::RefreshStatistics()
+{
+    UpdateStatistics();
+    UpdateDisplay();
 }
 
 void TimingEngine::UpdateClockText()
@@ -532,5 +560,5 @@ void TimingEngine::UpdateClockText()
 void TimingEngine::RefreshTitle()
 {
     m_title = SessionTitle(m_work.Display, m_work.Settings().ShowConnectionTimeOnTitle);
-    Hooks().TitleChanged(m_title);
+    Q_EMIT TitleChanged(m_title);
 }

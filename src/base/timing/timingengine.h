@@ -2,13 +2,16 @@
 
 #include "base/timing/sessioncosting.h"
 #include "base/timing/statisticstexts.h"
-#include "base/timing/timinghooks.h"
+#include "base/timing/connectcontrols.h"
+#include "base/timing/connectionstatus.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class Clock;
+struct DialConnection;
+struct DialStatus;
 class DesktopHelpers;
 class DialUpService;
 class Prompter;
@@ -18,8 +21,8 @@ class Workspace;
 // times and prices every session against the tariff in force, keeps the
 // provider totals and the call log, and fills the display texts. Everything
 // runs on the user-interface thread; the window calls Tick every second and
-// forwards its commands; the engine reaches the window only through
-// TimingHooks.
+// forwards its commands; the engine tells whoever listens through its
+// signals (the main window, the tool windows, the alarms, tollbeam-cli).
 class TimingEngine : public QObject
 {
     Q_OBJECT
@@ -29,8 +32,6 @@ public:
                  DesktopHelpers &desktop, QObject *parent = nullptr);
     ~TimingEngine() override;
 
-    // The window's side; null restores the silent default.
-    void SetHooks(TimingHooks *hooks);
     // Whether EndSession writes the data files and the settings (on by
     // default; tollbeam-cli turns it off for a dry run).
     void SetSaveOnSessionEnd(bool save) { m_saveOnSessionEnd = save; }
@@ -41,6 +42,7 @@ public:
     bool DialMode() const { return m_dialMode; }
     bool Dialling() const { return m_dialling; }
     quint64 ConnectionHandle() const { return m_connectionHandle; }
+    const ConnectionStatus &Status() const { return m_status; }
     const ConnectControls &Controls() const { return m_controls; }
     const ChargeMeter &Meter() const { return m_costing.State().Meter; }
     const MainDisplayLines &DisplayLines() const { return m_lines; }
@@ -68,7 +70,7 @@ public:
     void Disconnect();
     void HangUp();
     void SetConnectButtons(bool online);
-    QString ConnectionKind();
+    ConnectionKind CurrentConnectionKind();
     QString StateText(int state, int error) const;
     void RunOnConnectActions();
     bool SelectProvider(const QString &name);
@@ -88,26 +90,61 @@ public:
     // Statistics and display.
     void UpdateStatistics();
     void UpdateDisplay();
+    // Both, for when the totals or the settings they are shown with changed.
+    void RefreshStatistics();
     void UpdateClockText();
     void RefreshTitle();
 
+Q_SIGNALS:
+    // The busy animation of the left button bar.
+    void BusyAnimationChanged(bool running);
+    // The hourglass cursor while a dial is being started.
+    void BusyCursorChanged(bool on);
+    // The connect controls changed (sent only on a change).
+    void ControlsChanged(const ConnectControls &controls);
+    // The call-log window's dialling status list.
+    void DialStatusCleared();
+    void DialStatusAppended(const QString &line);
+    void DialStatusVisibleChanged(bool visible);
+    // Minimise the application (an on-connect action).
+    void MinimiseRequested();
+    // Open the settings window at a section (5: users).
+    void SettingsRequested(int section);
+    // The application title during a session.
+    void TitleChanged(const QString &title);
+    // New texts for the status bar, provider panel and clock strip; the
+    // workspace's display texts and the engine's state are up to date.
+    void DisplayChanged(const MainDisplayLines &lines);
+    // A session began to be timed, or ended (its entry is written).
+    void SessionStarted();
+    void SessionEnded();
+    // The call log changed (an entry was written): the call-log view rebuilds.
+    void LogChanged();
+    // Once per second of a session, after its time and cost are up to date:
+    // the moment to check the alarms.
+    void SecondCharged();
+
 private:
+    // The steps of one poll.
+    void PollWithoutProvider();
+    void ShowServiceMissing();
+    void PollIdle();
+    void WatchConnection(const DialConnection &connection);
+    void FollowConnectionState(const DialStatus &status);
+    // Sets the status and the words shown for it.
+    void SetStatus(ConnectionStatus status);
     void OnDialStateChanged(quint64 handle, int state, int error);
     void RefuseConnection();
     // "via Network" or "via Proxy" on the provider "LAN" or "Proxy".
     void UsePseudoProvider(bool lan);
     void HandleLogWrite(LogWrite written);
     template <typename Change> void ChangeControls(Change change);
-    void SetCallLogCaptions(bool dialMode, ConnectControls &c) const;
-    TimingHooks &Hooks() const { return *m_hooks; }
 
     Workspace &m_work;
     Clock &m_clock;
     DialUpService &m_dialUp;
     Prompter &m_prompts;
     DesktopHelpers &m_desktop;
-    TimingHooks m_silentHooks;
-    TimingHooks *m_hooks = &m_silentHooks;
 
     SessionCosting m_costing;
     bool m_dialMode = false;
@@ -115,6 +152,7 @@ private:
     quint64 m_connectionHandle = 0;
     quint64 m_dialHandle = 0;
     ConnectControls m_controls;
+    ConnectionStatus m_status;
     MainDisplayLines m_lines;
     QString m_title;
     QStringList m_menuItems;

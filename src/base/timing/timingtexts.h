@@ -3,8 +3,8 @@
 #include <QString>
 
 // The texts of the connection monitor, the costing and the main display, in
-// one place. The status texts are also compared with StatusText, so they are
-// always taken from here.
+// one place. Nothing decides on them: the monitor keeps its state as values
+// (ConnectionStatus, ConnectionKind) and these are the words shown for them.
 namespace TimingTexts {
 QString None();
 QString Lan();

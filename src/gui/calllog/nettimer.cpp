@@ -405,7 +405,7 @@ void TfNetTimer::closeEvent(QCloseEvent *event)
 void TfNetTimer::RefreshLiveTexts()
 {
     const DisplayTexts &d = m_ctx.Work.Display;
-    m_providerName->setText(d.CurrentProviderName);
+    m_providerName->setText(d.ProviderShown());
     m_status->setText(d.StatusText);
     m_tariff->setText(d.TariffText);
     m_rate->setText(d.RateText);

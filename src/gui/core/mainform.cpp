@@ -7,6 +7,7 @@
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
 #include "base/timing/timingengine.h"
+#include "base/timing/timingtexts.h"
 #include "gui/core/aboutbox.h"
 #include "gui/core/busyanimation.h"
 #include "gui/core/lefttoolbar.h"
@@ -33,7 +34,6 @@
 
 namespace {
 const QString ExitTopic = QStringLiteral("Application Dialog Messages/Exit TBM.htm");
-const QString ProvidersTopic = QStringLiteral("Using Tollbeam\\Settings\\Providers.htm");
 
 QLabel *StatusPanel(QWidget *parent, const char *name, int width)
 {
@@ -79,7 +79,7 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
     ApplyViewSettings();
     ApplyPlacement();
     TimingEngine &engine = m_services.Engine;
-    engine.SetHooks(this);
+    FollowEngine();
     engine.EnumerateDialUpEntries();
     if (work.Providers().Count > 0)
         engine.UpdateStatistics();
@@ -106,7 +106,7 @@ TMainForm::~TMainForm()
     // Tool windows die with the window's children; by then the buttons they
     // would refresh are gone.
     disconnect(m_tools, nullptr, this, nullptr);
-    m_services.Engine.SetHooks(nullptr);
+    disconnect(&m_services.Engine, nullptr, this, nullptr);
 }
 
 void TMainForm::BuildWindow()
@@ -394,7 +394,24 @@ void TMainForm::CreateNewDialup()
     }
 }
 
-void TMainForm::ConnectControlsChanged(const ConnectControls &controls)
+void TMainForm::FollowEngine()
+{
+    TimingEngine &engine = m_services.Engine;
+    connect(&engine, &TimingEngine::ControlsChanged, this, &TMainForm::ShowControls);
+    connect(&engine, &TimingEngine::BusyCursorChanged, this, &TMainForm::SetBusyCursor);
+    connect(&engine, &TimingEngine::BusyAnimationChanged, this, [this](bool running) {
+        if (running)
+            StartBusyAnimation();
+        else
+            StopBusyAnimation();
+    });
+    connect(&engine, &TimingEngine::MinimiseRequested, this, &QWidget::showMinimized);
+    connect(&engine, &TimingEngine::SettingsRequested, this, &TMainForm::OpenSettingsAt);
+    connect(&engine, &TimingEngine::TitleChanged, this, &TMainForm::ShowTitle);
+    connect(&engine, &TimingEngine::DisplayChanged, this, &TMainForm::ShowDisplay);
+}
+
+void TMainForm::ShowControls(const ConnectControls &controls)
 {
     MainCommands &c = *m_commands;
     for (QAction *a : {c.Connect, c.SupConnect})
@@ -407,10 +424,9 @@ void TMainForm::ConnectControlsChanged(const ConnectControls &controls)
         arrow->setVisible(controls.ArrowVisible);
     m_tray->setIcon(TollbeamIcon(controls.Online ? QStringLiteral("tray-online")
                                                  : QStringLiteral("tray-offline")));
-    Q_EMIT ConnectControlsUpdated(controls);
 }
 
-void TMainForm::BusyCursor(bool on)
+void TMainForm::SetBusyCursor(bool on)
 {
     if (on == m_busyCursor)
         return;
@@ -421,18 +437,13 @@ void TMainForm::BusyCursor(bool on)
         QApplication::restoreOverrideCursor();
 }
 
-void TMainForm::Minimise()
-{
-    showMinimized();
-}
-
-void TMainForm::TitleChanged(const QString &title)
+void TMainForm::ShowTitle(const QString &title)
 {
     // What the task bar shows for the program during a session.
     QGuiApplication::setApplicationDisplayName(title);
 }
 
-void TMainForm::DisplayChanged(const MainDisplayLines &lines)
+void TMainForm::ShowDisplay(const MainDisplayLines &lines)
 {
     m_statusTariff->setText(lines.StatusTariff);
     m_statusDuration->setText(lines.StatusDuration);
@@ -443,7 +454,6 @@ void TMainForm::DisplayChanged(const MainDisplayLines &lines)
     const ChargeMeter &meter = m_services.Engine.Meter();
     m_chargeIndicator->SetMaximum(meter.Maximum);
     m_chargeIndicator->SetValue(meter.Value);
-    Q_EMIT DisplayUpdated();
 }
 
 void TMainForm::UpdateDisplay()
@@ -546,14 +556,10 @@ void TMainForm::ShowAbout()
 void TMainForm::FirstStart()
 {
     Workspace &work = m_services.Work;
-    if (work.Display.CurrentProviderName == u"None" && !work.NoAccountsShown) {
+    if (!work.Display.HasProvider() && !work.NoAccountsShown) {
         work.NoAccountsShown = true;
-        m_services.Prompts.ShowNotice(
-            Prompter::Information,
-            tr("Tollbeam couldn't locate any valid dialup accounts on your system.\rYou need to "
-               "set up at least one dialup networking connection to operate TBM to it's full "
-               "advantages."),
-            ProvidersTopic);
+        m_services.Prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
+                                      TimingTexts::NoAccountsTopic());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/timing/timinghooks.h"
+#include "base/timing/connectcontrols.h"
+#include "base/timing/statisticstexts.h"
 #include "gui/core/toolhost.h"
 
 #include <QMainWindow>
@@ -38,7 +39,7 @@ struct MainServices
 // black caption bar, the left button bar, the tool area with its hint and
 // clock strip, and the status bar. It brings the workspace up, hosts the tool
 // windows and saves everything when it closes.
-class TMainForm : public QMainWindow, private TimingHooks
+class TMainForm : public QMainWindow
 {
     Q_OBJECT
 
@@ -61,11 +62,11 @@ public:
     void OpenTool(ToolKind kind);
     bool CloseAllTools();
     void RefreshToolButtons();
-    void OpenSettingsAt(int section) override;
+    void OpenSettingsAt(int section);
     int StartSection() const { return m_startSection; }
     void ShowHelpTopic(const QString &topic);
-    void StartBusyAnimation() override;
-    void StopBusyAnimation() override;
+    void StartBusyAnimation();
+    void StopBusyAnimation();
 
     // One second of the program's life: the timing engine's tick.
     void Tick();
@@ -86,18 +87,6 @@ public:
 Q_SIGNALS:
     // Emitted every second after the engine's tick.
     void Ticked();
-    // The connect controls or the display texts changed; tool windows that
-    // mirror them (the Internet Timer) follow.
-    void ConnectControlsUpdated(const ConnectControls &controls);
-    void DisplayUpdated();
-    // The dialling status list of the Internet Timer.
-    void StatusListCleared();
-    void StatusLineAppended(const QString &line);
-    void StatusListShown(bool visible);
-    // A call-log entry was written: the call-log view rebuilds.
-    void CallLogChanged();
-    // A second of a session has been costed: time to look at the alarms.
-    void AlarmsDue();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -105,18 +94,13 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // What the timing engine asks of the window (the busy animation and the
+    // What the window shows of the timing engine (the busy animation and the
     // settings window are public operations above).
-    void ConnectControlsChanged(const ConnectControls &controls) override;
-    void BusyCursor(bool on) override;
-    void Minimise() override;
-    void TitleChanged(const QString &title) override;
-    void DisplayChanged(const MainDisplayLines &lines) override;
-    void DialStatusCleared() override { Q_EMIT StatusListCleared(); }
-    void DialStatusAppended(const QString &line) override { Q_EMIT StatusLineAppended(line); }
-    void DialStatusVisible(bool visible) override { Q_EMIT StatusListShown(visible); }
-    void LogChanged() override { Q_EMIT CallLogChanged(); }
-    void CheckAlarms() override { Q_EMIT AlarmsDue(); }
+    void FollowEngine();
+    void ShowControls(const ConnectControls &controls);
+    void SetBusyCursor(bool on);
+    void ShowTitle(const QString &title);
+    void ShowDisplay(const MainDisplayLines &lines);
 
     void CreateNewDialup();
     void BuildWindow();

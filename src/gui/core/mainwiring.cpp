@@ -25,7 +25,7 @@ void ApplyControls(TfNetTimer *timer, const ConnectControls &c)
         timer->HideConnectControls();
         return;
     }
-    timer->SetConnectCaptions(c.ConnectCaption, c.DisconnectCaption);
+    timer->SetConnectCaptions(c.ConnectCaption(), c.DisconnectCaption());
     timer->SetConnectButtons(c.Online, c.ArrowVisible);
     timer->SetArrowEnabled(c.ArrowEnabled);
 }
@@ -39,10 +39,7 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
         TimingEngine &engine = s.Engine;
         NetTimerContext context{s.Work, s.Prompts, showHelp, {}, {}, {}, {}};
         context.IsOnline = [&engine] { return engine.SessionActive(); };
-        context.UpdateStatistics = [&engine] {
-            engine.UpdateStatistics();
-            engine.UpdateDisplay();
-        };
+        context.UpdateStatistics = [&engine] { engine.RefreshStatistics(); };
         TfNetTimer *timer = CreateNetTimer(context, parent);
 
         QObject::connect(timer, &TfNetTimer::ConnectRequested, &engine, &TimingEngine::Connect);
@@ -50,19 +47,22 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
                          &TimingEngine::Disconnect);
         QObject::connect(timer, &TfNetTimer::DialUpArrowPressed, &window,
                          [&window, timer] { window.ShowDialUpMenu(timer->DialUpArrow()); });
-        QObject::connect(&window, &TMainForm::ConnectControlsUpdated, timer,
+        QObject::connect(&engine, &TimingEngine::ControlsChanged, timer,
                          [timer](const ConnectControls &c) { ApplyControls(timer, c); });
-        QObject::connect(&window, &TMainForm::DisplayUpdated, timer, &TfNetTimer::RefreshLiveTexts);
-        QObject::connect(&window, &TMainForm::StatusListCleared, timer,
+        QObject::connect(&engine, &TimingEngine::DisplayChanged, timer,
+                         &TfNetTimer::RefreshLiveTexts);
+        QObject::connect(&engine, &TimingEngine::DialStatusCleared, timer,
                          &TfNetTimer::ClearStatusList);
-        QObject::connect(&window, &TMainForm::StatusLineAppended, timer, &TfNetTimer::AppendStatus);
-        QObject::connect(&window, &TMainForm::StatusListShown, timer, [timer](bool visible) {
-            if (visible)
-                timer->ShowStatusList();
-            else
-                timer->HideStatusList();
-        });
-        QObject::connect(&window, &TMainForm::CallLogChanged, timer, &TfNetTimer::RefreshLogView);
+        QObject::connect(&engine, &TimingEngine::DialStatusAppended, timer,
+                         &TfNetTimer::AppendStatus);
+        QObject::connect(&engine, &TimingEngine::DialStatusVisibleChanged, timer,
+                         [timer](bool visible) {
+                             if (visible)
+                                 timer->ShowStatusList();
+                             else
+                                 timer->HideStatusList();
+                         });
+        QObject::connect(&engine, &TimingEngine::LogChanged, timer, &TfNetTimer::RefreshLogView);
 
         MainCommands &c = window.Commands();
         QObject::connect(c.ExportLog, &QAction::triggered, timer, &TfNetTimer::ExportLog);
@@ -97,8 +97,7 @@ void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTi
         services.SessionActive = [&engine] { return engine.SessionActive(); };
         services.SettingsApplied = [&work, &engine, &toolTips] {
             toolTips.SetEnabled(work.Settings().ShowHint);
-            engine.UpdateStatistics();
-            engine.UpdateDisplay();
+            engine.RefreshStatistics();
         };
         services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
             return CreateAlarmEditor(work, prompts, parent);
@@ -135,7 +134,7 @@ AlarmWiring::AlarmWiring(TMainForm &window, Clock &clock)
     m_host = std::make_unique<AlertWindowHost>(*m_monitor, &window);
     Workspace &work = s.Work;
     AlarmMonitor *monitor = m_monitor.get();
-    QObject::connect(&window, &TMainForm::AlarmsDue, monitor, [monitor, &work, &engine, &clock] {
+    QObject::connect(&engine, &TimingEngine::SecondCharged, monitor, [monitor, &work, &engine, &clock] {
         monitor->CheckAlarms(CollectAlarmFacts(work, engine.Session(), clock.Now()));
     });
 }

@@ -37,9 +37,8 @@ constexpr int IdRole = Qt::UserRole;
 constexpr int MayDeleteRole = Qt::UserRole + 1;
 
 // The window's size, kept between runs.
-const QString WindowGroup = QStringLiteral("SettingsWindow");
-const SettingKey WindowWidthKey = SettingsKeys::Make::Int(WindowGroup, "Width", ClientWidth);
-const SettingKey WindowHeightKey = SettingsKeys::Make::Int(WindowGroup, "Height", ClientHeight);
+const SettingKey &WindowWidthKey = SettingsKeys::SettingsWindow::Width;
+const SettingKey &WindowHeightKey = SettingsKeys::SettingsWindow::Height;
 
 const QString SettingsHelpTopic = QStringLiteral("::/Using Tollbeam\\Settings\\Settings.htm");
 
@@ -709,7 +708,7 @@ void TSettings::StoreSize()
     SettingsStore &store = m_services.Work.Store();
     store.Write(WindowWidthKey, width());
     store.Write(WindowHeightKey, height());
-    store.Sync();
+    m_services.Work.SyncStore();
 }
 
 void OpenSettingsWindow(const SettingsServices &services, int section, QWidget *parent)

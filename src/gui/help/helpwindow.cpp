@@ -1,5 +1,8 @@
 #include "gui/help/helpwindow.h"
 
+#include "base/core/settingskeys.h"
+#include "base/core/workspace.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,17 +15,12 @@
 #include <QHelpLink>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-const char SettingsGroup[] = "Help";
-const char GeometryKey[] = "Geometry";
-const char SplitterKey[] = "Splitter";
 
 bool IsHelpAddress(const QUrl &url)
 {
@@ -89,8 +87,8 @@ void HelpBrowser::doSetSource(const QUrl &name, QTextDocument::ResourceType type
 // ---------------------------------------------------------------------------
 // THelpWindow
 
-THelpWindow::THelpWindow(QHelpEngine *engine, QSettings *settings, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_engine(engine), m_settings(settings)
+THelpWindow::THelpWindow(QHelpEngine *engine, Workspace *work, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_engine(engine), m_work(work)
 {
     setObjectName(QStringLiteral("THelpWindow"));
     setWindowTitle(tr("Tollbeam Help"));
@@ -256,24 +254,23 @@ void THelpWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void THelpWindow::SaveLayout() const
+void THelpWindow::SaveLayout()
 {
-    if (!m_settings)
+    if (!m_work)
         return;
-    m_settings->beginGroup(QLatin1String(SettingsGroup));
-    m_settings->setValue(QLatin1String(GeometryKey), saveGeometry());
-    m_settings->setValue(QLatin1String(SplitterKey), m_splitter->saveState());
-    m_settings->endGroup();
+    SettingsStore &store = m_work->Store();
+    store.Write(SettingsKeys::Help::Geometry, saveGeometry());
+    store.Write(SettingsKeys::Help::Splitter, m_splitter->saveState());
+    m_work->SyncStore();
 }
 
 void THelpWindow::RestoreLayout()
 {
-    if (!m_settings)
+    if (!m_work)
         return;
-    m_settings->beginGroup(QLatin1String(SettingsGroup));
-    const QByteArray geometry = m_settings->value(QLatin1String(GeometryKey)).toByteArray();
-    const QByteArray splitter = m_settings->value(QLatin1String(SplitterKey)).toByteArray();
-    m_settings->endGroup();
+    const SettingsStore &store = m_work->Store();
+    const QByteArray geometry = store.Value(SettingsKeys::Help::Geometry).toByteArray();
+    const QByteArray splitter = store.Value(SettingsKeys::Help::Splitter).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
     if (!splitter.isEmpty())
@@ -283,8 +280,8 @@ void THelpWindow::RestoreLayout()
 // ---------------------------------------------------------------------------
 // QtHelpViewer
 
-QtHelpViewer::QtHelpViewer(const QString &collectionFile, QSettings *settings)
-    : m_collectionFile(collectionFile), m_settings(settings)
+QtHelpViewer::QtHelpViewer(const QString &collectionFile, Workspace *work)
+    : m_collectionFile(collectionFile), m_work(work)
 {
 }
 
@@ -334,7 +331,7 @@ void QtHelpViewer::ShowHelpTopic(const QString &topic)
 {
     const bool ready = EnsureEngine();
     if (!m_window)
-        m_window = std::make_unique<THelpWindow>(ready ? m_engine.get() : nullptr, m_settings);
+        m_window = std::make_unique<THelpWindow>(ready ? m_engine.get() : nullptr, m_work);
 
     if (ready) {
         m_window->ShowPage(ResolveTopic(topic));

@@ -12,7 +12,7 @@
 class QAction;
 class QHelpEngine;
 class QHelpEngineCore;
-class QSettings;
+class Workspace;
 class QSplitter;
 class QTabWidget;
 
@@ -42,14 +42,14 @@ private:
 // The help window: the table of contents and the keyword index on the left,
 // the page on the right, and Back, Forward and Home. It is a top-level window
 // of its own so that it can stay open beside the main window. Its size and the
-// splitter position are kept in the settings group "Help" when settings are
-// given.
+// splitter position are kept in the workspace's settings (group "Help") when a
+// workspace is given.
 class THelpWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit THelpWindow(QHelpEngine *engine, QSettings *settings = nullptr,
+    explicit THelpWindow(QHelpEngine *engine, Workspace *work = nullptr,
                          QWidget *parent = nullptr);
     ~THelpWindow() override;
 
@@ -71,11 +71,11 @@ private:
     void BuildActions();
     void OpenExternal(const QUrl &url);
     void FollowSource(const QUrl &url);
-    void SaveLayout() const;
+    void SaveLayout();
     void RestoreLayout();
 
     QHelpEngine *m_engine;
-    QSettings *m_settings;
+    Workspace *m_work;
     HelpBrowser *m_browser = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_navigation = nullptr;
@@ -91,7 +91,7 @@ private:
 class QtHelpViewer final : public HelpViewer
 {
 public:
-    explicit QtHelpViewer(const QString &collectionFile, QSettings *settings = nullptr);
+    explicit QtHelpViewer(const QString &collectionFile, Workspace *work = nullptr);
     ~QtHelpViewer() override;
 
     QtHelpViewer(const QtHelpViewer &) = delete;
@@ -110,7 +110,7 @@ private:
     bool EnsureEngine();
 
     QString m_collectionFile;
-    QSettings *m_settings;
+    Workspace *m_work;
     std::unique_ptr<QHelpEngine> m_engine;
     bool m_engineTried = false;
     bool m_engineReady = false;

@@ -42,14 +42,18 @@ AlarmFacts Session(qint64 seconds, Money cost = 0)
     return f;
 }
 
-// The timing engine's alarm hook running the monitor, as the main window does.
-class AlarmHooks final : public TimingHooks
+// The alarm monitor following the timing engine's seconds, as the main
+// window does.
+class AlarmHooks
 {
 public:
     AlarmHooks(EngineFixture &f, AlarmMonitor &monitor) : m_f(f), m_monitor(monitor) {}
-    void CheckAlarms() override
+    void Listen()
     {
-        m_monitor.CheckAlarms(CollectAlarmFacts(m_f.work, m_f.engine->Session(), m_f.clock.Now()));
+        QObject::connect(m_f.engine.get(), &TimingEngine::SecondCharged, [this] {
+            m_monitor.CheckAlarms(
+                CollectAlarmFacts(m_f.work, m_f.engine->Session(), m_f.clock.Now()));
+        });
     }
 
 private:
@@ -72,7 +76,7 @@ struct AlarmSession
           hooks(f, monitor)
     {
         f.UseManualTimer();
-        f.engine->SetHooks(&hooks);
+        hooks.Listen();
     }
 
     // One second: the engine tick, then the countdown of an alert shown before.
@@ -416,18 +420,9 @@ private Q_SLOTS:
         AddAlarm(t, cost);
         AddAlarm(t, Alarm(1, 5));
         HeadlessAlarms alarms(t);
-        struct Hooks final : TimingHooks
-        {
-            EngineFixture *f;
-            HeadlessAlarms *alarms;
-            void CheckAlarms() override
-            {
-                alarms->Second(CollectAlarmFacts(f->work, f->engine->Session(), f->clock.Now()));
-            }
-        } hooks;
-        hooks.f = &f;
-        hooks.alarms = &alarms;
-        f.engine->SetHooks(&hooks);
+        QObject::connect(f.engine.get(), &TimingEngine::SecondCharged, [&f, &alarms] {
+            alarms.Second(CollectAlarmFacts(f.work, f.engine->Session(), f.clock.Now()));
+        });
         f.engine->Connect();
         int seconds = 0;
         while (!alarms.DisconnectDue() && seconds < 100) {

@@ -92,8 +92,8 @@ public:
     }
 };
 
-// Records what the engine asks of the window, in order.
-class RecordingHooks final : public TimingHooks
+// Records what the engine tells its listeners, in order.
+class RecordingHooks
 {
 public:
     QStringList Events;
@@ -103,25 +103,37 @@ public:
     MainDisplayLines Lines;
     int LogChanges = 0;
     int AlarmChecks = 0;
+    int SessionsStarted = 0;
+    int SessionsEnded = 0;
 
-    void StartBusyAnimation() override { Events << QStringLiteral("busy on"); }
-    void StopBusyAnimation() override { Events << QStringLiteral("busy off"); }
-    void ConnectControlsChanged(const ConnectControls &c) override { Controls = c; }
-    void DialStatusCleared() override { Events << QStringLiteral("list clear"); }
-    void DialStatusAppended(const QString &line) override
+    void Listen(TimingEngine &engine)
     {
-        Events << QStringLiteral("list + ") + line;
+        QObject::connect(&engine, &TimingEngine::BusyAnimationChanged, [this](bool on) {
+            Events << (on ? QStringLiteral("busy on") : QStringLiteral("busy off"));
+        });
+        QObject::connect(&engine, &TimingEngine::ControlsChanged,
+                         [this](const ConnectControls &c) { Controls = c; });
+        QObject::connect(&engine, &TimingEngine::DialStatusCleared,
+                         [this] { Events << QStringLiteral("list clear"); });
+        QObject::connect(&engine, &TimingEngine::DialStatusAppended, [this](const QString &line) {
+            Events << QStringLiteral("list + ") + line;
+        });
+        QObject::connect(&engine, &TimingEngine::DialStatusVisibleChanged, [this](bool v) {
+            Events << (v ? QStringLiteral("list show") : QStringLiteral("list hide"));
+        });
+        QObject::connect(&engine, &TimingEngine::MinimiseRequested,
+                         [this] { Events << QStringLiteral("minimise"); });
+        QObject::connect(&engine, &TimingEngine::SettingsRequested,
+                         [this](int section) { Sections << section; });
+        QObject::connect(&engine, &TimingEngine::TitleChanged,
+                         [this](const QString &title) { Titles << title; });
+        QObject::connect(&engine, &TimingEngine::DisplayChanged,
+                         [this](const MainDisplayLines &lines) { Lines = lines; });
+        QObject::connect(&engine, &TimingEngine::LogChanged, [this] { ++LogChanges; });
+        QObject::connect(&engine, &TimingEngine::SecondCharged, [this] { ++AlarmChecks; });
+        QObject::connect(&engine, &TimingEngine::SessionStarted, [this] { ++SessionsStarted; });
+        QObject::connect(&engine, &TimingEngine::SessionEnded, [this] { ++SessionsEnded; });
     }
-    void DialStatusVisible(bool v) override
-    {
-        Events << (v ? QStringLiteral("list show") : QStringLiteral("list hide"));
-    }
-    void Minimise() override { Events << QStringLiteral("minimise"); }
-    void OpenSettingsAt(int section) override { Sections << section; }
-    void TitleChanged(const QString &title) override { Titles << title; }
-    void DisplayChanged(const MainDisplayLines &lines) override { Lines = lines; }
-    void LogChanged() override { ++LogChanges; }
-    void CheckAlarms() override { ++AlarmChecks; }
 };
 
 inline SystemFormats PlainFormats()
@@ -166,7 +178,7 @@ template <typename DialUp> struct EngineFixtureOn
           engine(std::make_unique<TimingEngine>(work, clock, dialUp, prompts, desktop))
     {
         work.Start();
-        engine->SetHooks(&hooks);
+        hooks.Listen(*engine);
     }
 
     // A manual timer on a provider of its own, with no dial-up service.

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(f.SoundsPlayed(),
                  (QStringList{QStringLiteral("connecting.wav"), QStringLiteral("connected.wav")}));
         QVERIFY(f.hooks.Controls.Online);
-        QCOMPARE(f.hooks.Controls.ConnectCaption, QStringLiteral("Connect"));
+        QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Connect"));
     }
 
     // A connection made outside the program is noticed within one tick,
@@ -242,8 +242,8 @@ private Q_SLOTS:
         QCOMPARE(f.work.Providers().Count, quint16(1));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, provider);
         QVERIFY(!f.engine->DialMode());
-        QCOMPARE(f.hooks.Controls.ConnectCaption, QStringLiteral("Start Timer"));
-        QCOMPARE(f.hooks.Controls.DisconnectCaption, QStringLiteral("Stop Timer"));
+        QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Start Timer"));
+        QCOMPARE(f.hooks.Controls.DisconnectCaption(), QStringLiteral("Stop Timer"));
         QVERIFY(!f.hooks.Controls.ArrowVisible);
         QVERIFY(f.hooks.Controls.ConnectEnabled());
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
         f.engine->Tick();
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Uses: Unknown"));
         QVERIFY(!f.hooks.Controls.SmallButtonsEnabled);
-        QCOMPARE(f.hooks.Controls.ConnectCaption, QStringLiteral("Start Timer"));
+        QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Start Timer"));
         QVERIFY(f.hooks.Controls.ConnectEnabled());
     }
 
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(f.engine->DialMode());
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Beta"));
         QCOMPARE(f.hooks.Lines.ProviderPanel, QStringLiteral(" Beta"));
-        QCOMPARE(f.hooks.Controls.ConnectCaption, QStringLiteral("Connect"));
+        QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Connect"));
 
         f.engine->StartSession();
         QVERIFY(!f.engine->ShowDialUpMenu());

@@ -1,12 +1,16 @@
 #include "base/platform/helpviewer.h"
 #include "gui/help/helpwindow.h"
+#include "support/fakeclock.h"
+#include "support/testworkspace.h"
+
+#include "base/core/settingskeys.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -272,16 +276,22 @@ void TestHelpWindow::RemembersWindowSize()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QSettings settings(dir.filePath(QStringLiteral("tollbeam.conf")), QSettings::IniFormat);
+    FakeClock clock;
+    Workspace work(TestEnvironment(dir.path()), clock);
+    QSignalSpy failed(&work, &Workspace::SaveFailed);
     {
-        QtHelpViewer viewer(BuiltCollection(), &settings);
+        QtHelpViewer viewer(BuiltCollection(), &work);
         viewer.ShowHelpTopic(QString());
         viewer.Window()->resize(711, 433);
         QVERIFY(viewer.Window()->close());
     }
-    QVERIFY(settings.contains(QStringLiteral("Help/Geometry")));
+    QCOMPARE(failed.count(), 0);
+    // Written to the file, so a new run finds it.
+    SettingsStore onDisk(work.Store().FilePath());
+    QVERIFY(onDisk.Contains(SettingsKeys::Help::Geometry));
 
-    QtHelpViewer again(BuiltCollection(), &settings);
+    Workspace nextRun(TestEnvironment(dir.path()), clock);
+    QtHelpViewer again(BuiltCollection(), &nextRun);
     again.ShowHelpTopic(QString());
     QCOMPARE(again.Window()->size(), QSize(711, 433));
 }
