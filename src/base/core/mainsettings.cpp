@@ -29,21 +29,46 @@ template <typename Settings, typename Visit> void ForEachSetting(Settings &s, Vi
 }
 
 // A value as its key stores it: a separator as a one-character string.
-QVariant Stored(bool v) { return v; }
-QVariant Stored(int v) { return v; }
-QVariant Stored(const QString &v) { return v; }
-QVariant Stored(QChar v) { return v.isNull() ? QString() : QString(v); }
+QVariant Stored(bool v)
+{
+    return v;
+}
+QVariant Stored(int v)
+{
+    return v;
+}
+QVariant Stored(const QString &v)
+{
+    return v;
+}
+QVariant Stored(QChar v)
+{
+    return v.isNull() ? QString() : QString(v);
+}
 
-void Take(const QVariant &v, bool &member) { member = v.toBool(); }
-void Take(const QVariant &v, int &member) { member = v.toInt(); }
-void Take(const QVariant &v, QString &member) { member = v.toString(); }
-void Take(const QVariant &v, QChar &member) { member = FirstChar(v.toString()); }
+void Take(const QVariant &v, bool &member)
+{
+    member = v.toBool();
+}
+void Take(const QVariant &v, int &member)
+{
+    member = v.toInt();
+}
+void Take(const QVariant &v, QString &member)
+{
+    member = v.toString();
+}
+void Take(const QVariant &v, QChar &member)
+{
+    member = FirstChar(v.toString());
+}
 
 } // namespace
 
 MainSettings::MainSettings()
 {
-    ForEachSetting(*this, [](const SettingKey &key, auto &member, bool) { Take(key.Default, member); });
+    ForEachSetting(*this,
+                   [](const SettingKey &key, auto &member, bool) { Take(key.Default, member); });
 }
 
 bool LoadMainSettings(const SettingsStore &store, MainSettings &settings)
@@ -68,11 +93,11 @@ bool LoadMainSettings(const SettingsStore &store, MainSettings &settings)
 void SaveMainSettings(SettingsStore &store, const MainSettings &settings)
 {
     // While maximised the placement of the normal window is kept as stored.
-    ForEachSetting(settings, [&store, &settings](const SettingKey &key, const auto &member,
-                                                 bool placement) {
-        if (!placement || !settings.Maximized)
-            store.Write(key, Stored(member));
-    });
+    ForEachSetting(settings,
+                   [&store, &settings](const SettingKey &key, const auto &member, bool placement) {
+                       if (!placement || !settings.Maximized)
+                           store.Write(key, Stored(member));
+                   });
 }
 
 SaveResult SaveSettings(SettingsStore &store, const MainSettings &settings,

@@ -10,7 +10,7 @@ std::span<const SettingKey *const> All()
     static const std::array keys = {
         TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_KEY_ADDRESS, TOLLBEAM_KEY_ADDRESS, TOLLBEAM_KEY_ADDRESS,
                                TOLLBEAM_KEY_ADDRESS, TOLLBEAM_KEY_ADDRESS) //
-        &Settings::ThisUser,
+            & Settings::ThisUser,
         &Settings::UserFileKey,
         &SettingsWindow::Width,
         &SettingsWindow::Height,

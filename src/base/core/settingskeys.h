@@ -89,7 +89,7 @@ inline SettingKey Text(const QString &group, const char *name, const QString &va
 // formats start from the system's formats captured at start-up; their empty
 // defaults only stand for "not stored". DialUpBackend is "networkmanager" or
 // "simulated".
-#define TOLLBEAM_MAIN_SETTINGS(FLAG, NUMBER, TEXT, CHARACTER, PLACE)                             \
+#define TOLLBEAM_MAIN_SETTINGS(FLAG, NUMBER, TEXT, CHARACTER, PLACE)                               \
     FLAG(Maximized, false)                                                                         \
     PLACE(Top, 120)                                                                                \
     PLACE(Left, 160)                                                                               \
@@ -132,11 +132,14 @@ inline SettingKey Text(const QString &group, const char *name, const QString &va
     NUMBER(LabelColour, 0xFFFFFF, 0, 0xFFFFFF)
 
 namespace Main {
-#define TOLLBEAM_KEY_FLAG(name, start) inline const SettingKey name = Make::Bool(Groups::Main, #name, start);
+#define TOLLBEAM_KEY_FLAG(name, start)                                                             \
+    inline const SettingKey name = Make::Bool(Groups::Main, #name, start);
 #define TOLLBEAM_KEY_NUMBER(name, start, min, max)                                                 \
     inline const SettingKey name = Make::Int(Groups::Main, #name, start, min, max);
-#define TOLLBEAM_KEY_TEXT(name, start) inline const SettingKey name = Make::Text(Groups::Main, #name, start);
-#define TOLLBEAM_KEY_PLACE(name, start) inline const SettingKey name = Make::Int(Groups::Main, #name, start);
+#define TOLLBEAM_KEY_TEXT(name, start)                                                             \
+    inline const SettingKey name = Make::Text(Groups::Main, #name, start);
+#define TOLLBEAM_KEY_PLACE(name, start)                                                            \
+    inline const SettingKey name = Make::Int(Groups::Main, #name, start);
 TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_KEY_FLAG, TOLLBEAM_KEY_NUMBER, TOLLBEAM_KEY_TEXT, TOLLBEAM_KEY_TEXT,
                        TOLLBEAM_KEY_PLACE)
 #undef TOLLBEAM_KEY_FLAG
@@ -170,7 +173,8 @@ inline const SettingKey Splitter = Make::Bytes(Groups::Help, "Splitter");
 // browser's remote-debugging endpoint on loopback (0: do not ask browsers).
 namespace HotWeb {
 inline const SettingKey AccessUser = Make::Text(Groups::HotWebAccess, "User", QString());
-inline const SettingKey BrowserDebugPort = Make::Int(Groups::HotWeb, "BrowserDebugPort", 0, 0, 65535);
+inline const SettingKey BrowserDebugPort =
+    Make::Int(Groups::HotWeb, "BrowserDebugPort", 0, 0, 65535);
 } // namespace HotWeb
 
 // The domain-name checker: the user's own top-level domain, and the file of

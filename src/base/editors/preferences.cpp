@@ -122,7 +122,8 @@ void StorePreferences(MainSettings &s, const PreferencesDraft &d)
     s.ConfirmExit = d.ConfirmExit;
     s.UseUserCurrency = d.UseUserCurrency;
     s.TariffDecimalPlaces = InRange(SettingsKeys::Main::TariffDecimalPlaces, d.TariffDecimalPlaces);
-    s.DisplayDecimalPlaces = InRange(SettingsKeys::Main::DisplayDecimalPlaces, d.DisplayDecimalPlaces);
+    s.DisplayDecimalPlaces =
+        InRange(SettingsKeys::Main::DisplayDecimalPlaces, d.DisplayDecimalPlaces);
     s.CurrencyString = d.Formats.Currency;
     s.UserDateFormat = d.Formats.DateFormat;
     s.UserDateSeparator = d.Formats.DateSeparator;

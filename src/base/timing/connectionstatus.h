@@ -3,7 +3,13 @@
 #include <QString>
 
 // How the computer reaches the Internet, as the dial-up service reports it.
-enum class ConnectionKind { Unknown, Modem, Lan, Proxy };
+enum class ConnectionKind
+{
+    Unknown,
+    Modem,
+    Lan,
+    Proxy
+};
 
 // The words for a kind: "Unknown", "RAS Modem", "LAN", "via Proxy".
 QString ConnectionKindText(ConnectionKind kind);
@@ -12,19 +18,20 @@ QString ConnectionKindText(ConnectionKind kind);
 // words are made from it in one place (StatusText).
 struct ConnectionStatus
 {
-    enum Shown {
+    enum Shown
+    {
         None,              // nothing known yet
         Uses,              // "Uses: " + the connection kind (no dial-up service)
         NotConnectedModem, // a modem, nothing active
         ViaNetwork,
         ViaProxy,
-        Connecting,        // an active connection seen by the poll
+        Connecting, // an active connection seen by the poll
         DeviceConnected,
-        ConnectedSeen,     // the poll saw it connected
-        DisconnectedSeen,  // the poll saw it disconnected
-        Connected,         // a session is timed
-        NotConnected,      // a session ended, or a dial failed
-        DialState,         // a state reported while dialling (State)
+        ConnectedSeen,    // the poll saw it connected
+        DisconnectedSeen, // the poll saw it disconnected
+        Connected,        // a session is timed
+        NotConnected,     // a session ended, or a dial failed
+        DialState,        // a state reported while dialling (State)
     };
 
     Shown What = None;

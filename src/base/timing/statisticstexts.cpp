@@ -37,6 +37,5 @@ QString SessionTitle(const DisplayTexts &t, bool showConnectionTime)
 {
     if (!showConnectionTime)
         return TimingTexts::DefaultTitle();
-    return t.DurationText + u' ' + t.CostText + QStringLiteral(" - ") +
-           t.ProviderShown().trimmed();
+    return t.DurationText + u' ' + t.CostText + QStringLiteral(" - ") + t.ProviderShown().trimmed();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/timing/sessioncosting.h"
-#include "base/timing/statisticstexts.h"
 #include "base/timing/connectcontrols.h"
 #include "base/timing/connectionstatus.h"
+#include "base/timing/sessioncosting.h"
+#include "base/timing/statisticstexts.h"
 
 #include <QObject>
 #include <QString>

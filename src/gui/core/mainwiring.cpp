@@ -134,9 +134,10 @@ AlarmWiring::AlarmWiring(TMainForm &window, Clock &clock)
     m_host = std::make_unique<AlertWindowHost>(*m_monitor, &window);
     Workspace &work = s.Work;
     AlarmMonitor *monitor = m_monitor.get();
-    QObject::connect(&engine, &TimingEngine::SecondCharged, monitor, [monitor, &work, &engine, &clock] {
-        monitor->CheckAlarms(CollectAlarmFacts(work, engine.Session(), clock.Now()));
-    });
+    QObject::connect(
+        &engine, &TimingEngine::SecondCharged, monitor, [monitor, &work, &engine, &clock] {
+            monitor->CheckAlarms(CollectAlarmFacts(work, engine.Session(), clock.Now()));
+        });
 }
 
 AlarmWiring::~AlarmWiring()

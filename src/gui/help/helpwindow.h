@@ -49,8 +49,7 @@ class THelpWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit THelpWindow(QHelpEngine *engine, Workspace *work = nullptr,
-                         QWidget *parent = nullptr);
+    explicit THelpWindow(QHelpEngine *engine, Workspace *work = nullptr, QWidget *parent = nullptr);
     ~THelpWindow() override;
 
     // Shows a page of the help (a qthelp:// address).

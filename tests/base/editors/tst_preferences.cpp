@@ -136,7 +136,12 @@ void TestPreferences::applyTrimsCurrencyAndWritesSettings()
     d.DisplayDecimalPlaces = 3;
     d.OnConnectRunURLString = QStringLiteral("https://example.org/a/long/path/of/40/ch");
     d.ConfirmExit = false;
+    // Listeners hear of the change once the new formats are in force.
+    QString shownToListener;
+    QObject::connect(&work, &Workspace::SettingsChanged,
+                     [&] { shownToListener = work.Formats().FormatMoney(12345678); });
     QVERIFY(ApplyPreferences(work, d).Ok);
+    QCOMPARE(shownToListener, QStringLiteral("EUR 1.234,568"));
 
     QCOMPARE(work.Formats().CurrencySymbol(), QStringLiteral("EUR "));
     QCOMPARE(work.Formats().ShortDateFormat(), QStringLiteral("dd-mm-yy"));

@@ -560,26 +560,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("online");
         QTest::addColumn<quint32>("flags");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("offline") << false << quint32(ConnectionFlag::Lan) << "Unknown";
-        QTest::newRow("service only")
-            << true << quint32(ConnectionFlag::ServiceInstalled) << "RAS Modem";
-        QTest::newRow("modem") << true << quint32(ConnectionFlag::Modem) << "RAS Modem";
+        QTest::addColumn<ConnectionKind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("offline") << false << quint32(ConnectionFlag::Lan) << ConnectionKind::Unknown
+                                 << "Unknown";
+        QTest::newRow("service only") << true << quint32(ConnectionFlag::ServiceInstalled)
+                                      << ConnectionKind::Modem << "RAS Modem";
+        QTest::newRow("modem") << true << quint32(ConnectionFlag::Modem) << ConnectionKind::Modem
+                               << "RAS Modem";
         QTest::newRow("lan beats modem")
-            << true << quint32(ConnectionFlag::Modem | ConnectionFlag::Lan) << "LAN";
+            << true << quint32(ConnectionFlag::Modem | ConnectionFlag::Lan) << ConnectionKind::Lan
+            << "LAN";
         QTest::newRow("proxy beats lan")
-            << true << quint32(ConnectionFlag::Lan | ConnectionFlag::Proxy) << "via Proxy";
-        QTest::newRow("no flags") << true << quint32(0) << "Unknown";
+            << true << quint32(ConnectionFlag::Lan | ConnectionFlag::Proxy) << ConnectionKind::Proxy
+            << "via Proxy";
+        QTest::newRow("no flags") << true << quint32(0) << ConnectionKind::Unknown << "Unknown";
     }
     void connectionKind()
     {
         QFETCH(bool, online);
         QFETCH(quint32, flags);
-        QFETCH(QString, kind);
+        QFETCH(ConnectionKind, kind);
+        QFETCH(QString, text);
         EngineFixture f;
         f.dialUp.Online = online;
         f.dialUp.Flags = flags;
-        QCOMPARE(f.engine->ConnectionKind(), kind);
+        QCOMPARE(f.engine->CurrentConnectionKind(), kind);
+        QCOMPARE(ConnectionKindText(kind), text);
     }
 
     // The provider panel, the status bar and the title.
@@ -621,6 +628,44 @@ private Q_SLOTS:
         f.TickSeconds(2);
         QCOMPARE(f.hooks.Titles.size(), titles);
         QCOMPARE(f.hooks.AlarmChecks, 6);
+    }
+
+    // The monitor decides on whether a provider is chosen, not on the words
+    // shown for "no provider": an entry that happens to be called "None" is
+    // a provider like any other.
+    void entryNamedNoneIsAProvider()
+    {
+        EngineFixture f;
+        f.dialUp.PhoneBook = {QStringLiteral("None")};
+        f.engine->SelectDialUpEntry(QStringLiteral("None"));
+        f.engine->Tick();
+        QCOMPARE(f.prompts.CallCount(), 0);
+        QVERIFY(f.hooks.Controls.CommandsAvailable);
+        QVERIFY(f.hooks.Controls.ConnectEnabled());
+        QVERIFY(f.engine->DialMode());
+        QCOMPARE(f.hooks.Lines.ProviderPanel, QStringLiteral(" None"));
+    }
+
+    // Listeners hear of a session's start once and of its end once, after
+    // its entry is in the log.
+    void sessionSignals()
+    {
+        EngineFixture f;
+        f.UseManualTimer();
+        int logAtEnd = -1;
+        QObject::connect(f.engine.get(), &TimingEngine::SessionEnded,
+                         [&] { logAtEnd = f.work.CallLog().Count; });
+        f.engine->Connect();
+        QCOMPARE(f.hooks.SessionsStarted, 1);
+        f.TickSeconds(3);
+        f.engine->Connect();
+        QCOMPARE(f.hooks.SessionsStarted, 1);
+        QCOMPARE(f.hooks.SessionsEnded, 0);
+        f.engine->Disconnect();
+        f.engine->Disconnect();
+        QCOMPARE(f.hooks.SessionsEnded, 1);
+        QCOMPARE(logAtEnd, int(f.work.CallLog().Count));
+        QVERIFY(logAtEnd > 0);
     }
 
     // With no provider the totals keep their start values; the clock moves.
