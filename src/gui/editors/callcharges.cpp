@@ -516,8 +516,8 @@ void TCallCharges::ButtonSaveClick()
         return;
     if (m_when->Value() + 1 == TariffWhen::Weekdays)
         RebuildWeekdays();
-    if (!m_editing.Save(Draft()))
-        return;
+    if (!m_editing.Save(Draft()) && m_editing.IsEditing())
+        return; // refused: the edit stays open
     HideEditFields();
     SetEditing(false);
     UpdateTarifDisplay();
