@@ -6,6 +6,7 @@
 #include "gui/editors/tooltipswitch.h"
 #include "gui/widgets/dropdownmenu.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
@@ -43,6 +44,84 @@ struct Harness
     Workspace work;
     int applied = 0;
 };
+
+// The editor's widgets, found by object name. Page 0's boxes in the order
+// of the page.
+QCheckBox *AppCheckBox(const TGenSettings &e, int index)
+{
+    static const char *const names[] = {
+        "CheckShowHints",      "CheckShowUrlHints", "CheckTimeInCaption",
+        "CheckRunOnStartup",   "CheckAutoConnect",  "CheckStartMinimised",
+        "CheckMinimiseToTray", "CheckPlaySounds",   "CheckConfirmExit"};
+    return Child<QCheckBox>(&e, QLatin1String(names[index]));
+}
+QPushButton *FormatToggle(const TGenSettings &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonDisplayFormat"));
+}
+DropDownMenu *DecimalSeparatorButton(const TGenSettings &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonDecimalSeparator"));
+}
+DropDownMenu *ThousandsSeparatorButton(const TGenSettings &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonThousandsSeparator"));
+}
+DropDownMenu *DateFormatButton(const TGenSettings &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonDateFormat"));
+}
+DropDownMenu *DateSeparatorButton(const TGenSettings &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonDateSeparator"));
+}
+QLineEdit *CurrencyField(const TGenSettings &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditCurrency"));
+}
+QLabel *TariffPlacesLabel(const TGenSettings &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelTariffPlaces"));
+}
+QLabel *DisplayPlacesLabel(const TGenSettings &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelDisplayPlaces"));
+}
+QPushButton *PlacesButton(const TGenSettings &e, bool tariff, bool plus)
+{
+    const QString name = QStringLiteral("Button%1Places%2")
+                             .arg(QLatin1String(tariff ? "Tariff" : "Display"),
+                                  QLatin1String(plus ? "Plus" : "Minus"));
+    return Child<QPushButton>(&e, name);
+}
+QCheckBox *MinimiseOnConnectBox(const TGenSettings &e)
+{
+    return Child<QCheckBox>(&e, QStringLiteral("CheckMinimiseOnConnect"));
+}
+QCheckBox *RunUrlBox(const TGenSettings &e)
+{
+    return Child<QCheckBox>(&e, QStringLiteral("CheckRunUrl"));
+}
+QLineEdit *UrlField(const TGenSettings &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditURL"));
+}
+QCheckBox *RunAppBox(const TGenSettings &e)
+{
+    return Child<QCheckBox>(&e, QStringLiteral("CheckRunApp"));
+}
+QLineEdit *ProgramField(const TGenSettings &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditProgram"));
+}
+QLineEdit *ParametersField(const TGenSettings &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditParameters"));
+}
+QPushButton *BrowseButton(const TGenSettings &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonBrowse"));
+}
 
 } // namespace
 
@@ -83,52 +162,52 @@ void TestGenSettings::pagesAndCaptions()
                                   "Minimise to system tray",  "Play Tollbeam Sounds",
                                   "Confirm Tollbeam Exit"};
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(e->AppCheckBox(i)->text(), captions[i]);
+        QCOMPARE(AppCheckBox(*e, i)->text(), captions[i]);
     // Start values of the settings.
-    QVERIFY(e->AppCheckBox(0)->isChecked());  // ShowHint
-    QVERIFY(!e->AppCheckBox(3)->isChecked()); // RunAtStartup
-    QVERIFY(e->AppCheckBox(8)->isChecked());  // ConfirmExit
+    QVERIFY(AppCheckBox(*e, 0)->isChecked());  // ShowHint
+    QVERIFY(!AppCheckBox(*e, 3)->isChecked()); // RunAtStartup
+    QVERIFY(AppCheckBox(*e, 8)->isChecked());  // ConfirmExit
     e->ShowPage(2);
     QCOMPARE(e->Page(), 2);
-    QCOMPARE(e->MinimiseOnConnectBox()->text(), QStringLiteral("Minimize Tollbeam on connection"));
-    QCOMPARE(e->RunUrlBox()->text(), QStringLiteral("Go to URL"));
-    QCOMPARE(e->RunAppBox()->text(), QStringLiteral("Run application"));
+    QCOMPARE(MinimiseOnConnectBox(*e)->text(), QStringLiteral("Minimize Tollbeam on connection"));
+    QCOMPARE(RunUrlBox(*e)->text(), QStringLiteral("Go to URL"));
+    QCOMPARE(RunAppBox(*e)->text(), QStringLiteral("Run application"));
     e->ShowPage(1);
-    QCOMPARE(e->FormatToggle()->text(), QStringLiteral("Use Windows format"));
-    QCOMPARE(e->DateFormatButton()->ItemText(0), QStringLiteral("Day Month Year"));
-    QCOMPARE(e->DateSeparatorButton()->ItemText(1), QStringLiteral("- (minus sign)"));
-    QCOMPARE(e->DecimalSeparatorButton()->ItemText(5), QStringLiteral("_(Underline)"));
-    QCOMPARE(e->DecimalSeparatorButton()->ListWidth(), 150);
-    QCOMPARE(e->TariffPlacesLabel()->text(), QStringLiteral("4"));
-    QCOMPARE(e->DisplayPlacesLabel()->text(), QStringLiteral("2"));
-    QCOMPARE(e->CurrencyField()->maxLength(), 10);
+    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use Windows format"));
+    QCOMPARE(DateFormatButton(*e)->ItemText(0), QStringLiteral("Day Month Year"));
+    QCOMPARE(DateSeparatorButton(*e)->ItemText(1), QStringLiteral("- (minus sign)"));
+    QCOMPARE(DecimalSeparatorButton(*e)->ItemText(5), QStringLiteral("_(Underline)"));
+    QCOMPARE(DecimalSeparatorButton(*e)->ListWidth(), 150);
+    QCOMPARE(TariffPlacesLabel(*e)->text(), QStringLiteral("4"));
+    QCOMPARE(DisplayPlacesLabel(*e)->text(), QStringLiteral("2"));
+    QCOMPARE(CurrencyField(*e)->maxLength(), 10);
 }
 
 void TestGenSettings::editEnablesByMode()
 {
     Harness h(m_dir->path());
     auto e = h.Editor();
-    QVERIFY(!e->AppCheckBox(0)->isEnabled());
-    QVERIFY(!e->FormatToggle()->isEnabled());
+    QVERIFY(!AppCheckBox(*e, 0)->isEnabled());
+    QVERIFY(!FormatToggle(*e)->isEnabled());
     e->Edit();
     QVERIFY(e->IsEditing());
-    QVERIFY(e->AppCheckBox(0)->isEnabled());
-    QVERIFY(e->FormatToggle()->isEnabled());
-    QVERIFY(e->PlacesButton(true, true)->isEnabled());
-    QVERIFY(e->BrowseButton()->isEnabled());
+    QVERIFY(AppCheckBox(*e, 0)->isEnabled());
+    QVERIFY(FormatToggle(*e)->isEnabled());
+    QVERIFY(PlacesButton(*e, true, true)->isEnabled());
+    QVERIFY(BrowseButton(*e)->isEnabled());
     // Windows format: the format buttons and the currency box stay off and
     // show the system's values.
-    QVERIFY(!e->CurrencyField()->isEnabled());
-    QVERIFY(!e->DateFormatButton()->isEnabled());
-    QCOMPARE(e->CurrencyField()->text(), h.work.Formats().System().CurrencySymbol);
-    QCOMPARE(e->DateFormatButton()->text(), h.work.Formats().System().ShortDateFormat);
-    e->FormatToggle()->click();
-    QCOMPARE(e->FormatToggle()->text(), QStringLiteral("Use My Custom format"));
-    QVERIFY(e->CurrencyField()->isEnabled());
-    QVERIFY(e->DateFormatButton()->isEnabled());
-    QVERIFY(e->DateSeparatorButton()->isEnabled());
-    e->FormatToggle()->click();
-    QVERIFY(!e->CurrencyField()->isEnabled());
+    QVERIFY(!CurrencyField(*e)->isEnabled());
+    QVERIFY(!DateFormatButton(*e)->isEnabled());
+    QCOMPARE(CurrencyField(*e)->text(), h.work.Formats().System().CurrencySymbol);
+    QCOMPARE(DateFormatButton(*e)->text(), h.work.Formats().System().ShortDateFormat);
+    FormatToggle(*e)->click();
+    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use My Custom format"));
+    QVERIFY(CurrencyField(*e)->isEnabled());
+    QVERIFY(DateFormatButton(*e)->isEnabled());
+    QVERIFY(DateSeparatorButton(*e)->isEnabled());
+    FormatToggle(*e)->click();
+    QVERIFY(!CurrencyField(*e)->isEnabled());
 }
 
 void TestGenSettings::separatorChoiceGivesDdMmYy()
@@ -136,13 +215,13 @@ void TestGenSettings::separatorChoiceGivesDdMmYy()
     Harness h(m_dir->path());
     auto e = h.Editor();
     e->Edit();
-    e->FormatToggle()->click();
-    e->DateFormatButton()->ChooseItem(0);    // Day Month Year
-    e->DateSeparatorButton()->ChooseItem(1); // - (minus sign)
-    QCOMPARE(e->DateFormatButton()->text(), QStringLiteral("dd-mm-yy"));
-    QCOMPARE(e->DateSeparatorButton()->text(), QStringLiteral("-"));
-    e->DecimalSeparatorButton()->ChooseItem(1);   // ,
-    e->ThousandsSeparatorButton()->ChooseItem(0); // .
+    FormatToggle(*e)->click();
+    DateFormatButton(*e)->ChooseItem(0);    // Day Month Year
+    DateSeparatorButton(*e)->ChooseItem(1); // - (minus sign)
+    QCOMPARE(DateFormatButton(*e)->text(), QStringLiteral("dd-mm-yy"));
+    QCOMPARE(DateSeparatorButton(*e)->text(), QStringLiteral("-"));
+    DecimalSeparatorButton(*e)->ChooseItem(1);   // ,
+    ThousandsSeparatorButton(*e)->ChooseItem(0); // .
     e->Save();
     QVERIFY(!e->IsEditing());
     QCOMPARE(h.applied, 1);
@@ -162,8 +241,8 @@ void TestGenSettings::currencyWithBlanksIsAppliedTrimmed()
     Harness h(m_dir->path());
     auto e = h.Editor();
     e->Edit();
-    e->FormatToggle()->click();
-    e->CurrencyField()->setText(QStringLiteral(" EUR "));
+    FormatToggle(*e)->click();
+    CurrencyField(*e)->setText(QStringLiteral(" EUR "));
     e->Save();
     QCOMPARE(h.work.Formats().CurrencySymbol(), QStringLiteral("EUR "));
     QCOMPARE(h.work.Settings().CurrencyString, QStringLiteral(" EUR "));
@@ -175,13 +254,13 @@ void TestGenSettings::decimalPlacesBoundedAndUsedByTheTariffEditor()
     auto e = h.Editor();
     e->Edit();
     for (int i = 0; i < 5; ++i)
-        e->PlacesButton(true, false)->click();
-    QCOMPARE(e->TariffPlacesLabel()->text(), QStringLiteral("2"));
+        PlacesButton(*e, true, false)->click();
+    QCOMPARE(TariffPlacesLabel(*e)->text(), QStringLiteral("2"));
     for (int i = 0; i < 5; ++i)
-        e->PlacesButton(false, true)->click();
-    QCOMPARE(e->DisplayPlacesLabel()->text(), QStringLiteral("4"));
-    e->PlacesButton(true, true)->click();
-    QCOMPARE(e->TariffPlacesLabel()->text(), QStringLiteral("3"));
+        PlacesButton(*e, false, true)->click();
+    QCOMPARE(DisplayPlacesLabel(*e)->text(), QStringLiteral("4"));
+    PlacesButton(*e, true, true)->click();
+    QCOMPARE(TariffPlacesLabel(*e)->text(), QStringLiteral("3"));
     e->Save();
     QCOMPARE(h.work.Settings().TariffDecimalPlaces, 3);
     QCOMPARE(h.work.Formats().DisplayDecimalPlaces(), 4);
@@ -189,8 +268,8 @@ void TestGenSettings::decimalPlacesBoundedAndUsedByTheTariffEditor()
     ScriptedPrompter prompter;
     TCallCharges tariffs(h.work, prompter);
     tariffs.show();
-    QCOMPARE(tariffs.CostField()->decimals(), 3);
-    QCOMPARE(tariffs.MinimumChargeField()->decimals(), 3);
+    QCOMPARE(Child<MoneyField>(&tariffs, QStringLiteral("EditUnitCost"))->decimals(), 3);
+    QCOMPARE(Child<MoneyField>(&tariffs, QStringLiteral("EditMinimumCharge"))->decimals(), 3);
 }
 
 void TestGenSettings::windowsModeSaveBecomesTheCustomFormats()
@@ -200,18 +279,18 @@ void TestGenSettings::windowsModeSaveBecomesTheCustomFormats()
     h.work.Settings().CurrencyString = QStringLiteral("XYZ");
     auto e = h.Editor();
     e->Edit();
-    e->AppCheckBox(3)->setChecked(true); // run at start-up
+    AppCheckBox(*e, 3)->setChecked(true); // run at start-up
     e->Save();
     QVERIFY(!h.work.Settings().UseUserCurrency);
     // The start-at-login entry follows the setting.
     QVERIFY(QFileInfo::exists(h.env.AutostartHome + QStringLiteral("/autostart/tollbeam.desktop")));
 
     e->Edit();
-    e->FormatToggle()->click();
+    FormatToggle(*e)->click();
     const SystemFormats &system = h.work.Formats().System();
-    QCOMPARE(e->DateFormatButton()->text(), system.ShortDateFormat);
-    QCOMPARE(e->CurrencyField()->text(), system.CurrencySymbol);
-    QCOMPARE(e->DecimalSeparatorButton()->text(), QString(system.DecimalSeparator));
+    QCOMPARE(DateFormatButton(*e)->text(), system.ShortDateFormat);
+    QCOMPARE(CurrencyField(*e)->text(), system.CurrencySymbol);
+    QCOMPARE(DecimalSeparatorButton(*e)->text(), QString(system.DecimalSeparator));
 }
 
 void TestGenSettings::cancelShowsTheStoredSettings()
@@ -220,15 +299,15 @@ void TestGenSettings::cancelShowsTheStoredSettings()
     auto e = h.Editor();
     const MainSettings before = h.work.Settings();
     e->Edit();
-    e->AppCheckBox(0)->setChecked(false);
-    e->FormatToggle()->click();
-    e->PlacesButton(true, false)->click();
+    AppCheckBox(*e, 0)->setChecked(false);
+    FormatToggle(*e)->click();
+    PlacesButton(*e, true, false)->click();
     e->Cancel();
     QVERIFY(!e->IsEditing());
-    QVERIFY(e->AppCheckBox(0)->isChecked());
-    QCOMPARE(e->FormatToggle()->text(), QStringLiteral("Use Windows format"));
-    QCOMPARE(e->TariffPlacesLabel()->text(), QStringLiteral("4"));
-    QVERIFY(!e->AppCheckBox(0)->isEnabled());
+    QVERIFY(AppCheckBox(*e, 0)->isChecked());
+    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use Windows format"));
+    QCOMPARE(TariffPlacesLabel(*e)->text(), QStringLiteral("4"));
+    QVERIFY(!AppCheckBox(*e, 0)->isEnabled());
     QVERIFY(h.work.Settings() == before);
     QCOMPARE(h.applied, 0);
 }
@@ -246,16 +325,16 @@ void TestGenSettings::onConnectionPage()
     e->Edit();
     const QString url = QStringLiteral("https://example.org/a/long/path/01234567");
     QCOMPARE(url.size(), 40);
-    e->UrlField()->clear();
-    QTest::keyClicks(e->UrlField(), url);
-    e->RunUrlBox()->setChecked(true);
-    e->RunAppBox()->setChecked(true);
-    e->ProgramField()->setText(QStringLiteral("/bin/old"));
-    e->BrowseButton()->click();
+    UrlField(*e)->clear();
+    QTest::keyClicks(UrlField(*e), url);
+    RunUrlBox(*e)->setChecked(true);
+    RunAppBox(*e)->setChecked(true);
+    ProgramField(*e)->setText(QStringLiteral("/bin/old"));
+    BrowseButton(*e)->click();
     QCOMPARE(offered, QStringLiteral("/bin/old"));
-    QCOMPARE(e->ProgramField()->text(), QStringLiteral("/usr/bin/true"));
-    QCOMPARE(e->ProgramField()->toolTip(), QStringLiteral("/usr/bin/true"));
-    e->ParametersField()->setText(QStringLiteral("--flag"));
+    QCOMPARE(ProgramField(*e)->text(), QStringLiteral("/usr/bin/true"));
+    QCOMPARE(ProgramField(*e)->toolTip(), QStringLiteral("/usr/bin/true"));
+    ParametersField(*e)->setText(QStringLiteral("--flag"));
     e->Save();
     const MainSettings &s = h.work.Settings();
     QCOMPARE(s.OnConnectRunURLString, url);
@@ -267,8 +346,8 @@ void TestGenSettings::onConnectionPage()
     // A cancelled file dialog changes nothing.
     e->Edit();
     e->SetFileChooser([](QWidget *, const QString &) { return QString(); });
-    e->BrowseButton()->click();
-    QCOMPARE(e->ProgramField()->text(), QStringLiteral("/usr/bin/true"));
+    BrowseButton(*e)->click();
+    QCOMPARE(ProgramField(*e)->text(), QStringLiteral("/usr/bin/true"));
     e->Cancel();
 }
 
