@@ -166,9 +166,12 @@ QString RecordHeading(TSettings::Section section, int index, const QString &name
         return Tr("Internet Provider: ") + name;
     case TSettings::TariffsSection:
         return QString::number(index) + Tr(" Internet Tariff: ") + name;
-    default:
-        return Tr("Tollbeam User: ") + name;
+    case TSettings::UsersSection:
+    case TSettings::OwnDetailsSection:
+    case TSettings::NoSection:
+        break;
     }
+    return Tr("Tollbeam User: ") + name;
 }
 
 // The current index and the count of the table whose records a section
@@ -190,9 +193,12 @@ SectionTable TableOf(Workspace &work, TSettings::Section section)
         return {&work.Tariffs().Current, work.Tariffs().Count};
     case TSettings::UsersSection:
         return {&work.Users().Current, work.Users().Count};
-    default:
-        return {};
+    case TSettings::GeneralSection:
+    case TSettings::OwnDetailsSection:
+    case TSettings::NoSection:
+        break;
     }
+    return {};
 }
 
 // A section node (index -1) or a record node.
@@ -438,9 +444,13 @@ bool TSettings::HasEditor(Section sectionKind) const
     case ProvidersSection:
     case TariffsSection:
         return true;
-    default:
-        return m_services.Editors.contains(sectionKind);
+    case AlarmsSection:
+    case UsersSection:
+    case OwnDetailsSection:
+    case NoSection:
+        break;
     }
+    return m_services.Editors.contains(sectionKind);
 }
 
 bool TSettings::SessionActive() const
@@ -536,7 +546,9 @@ void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
         case OwnDetailsSection:
             edit = true;
             break;
-        default:
+        case GeneralSection:
+        case ProvidersSection:
+        case NoSection:
             break;
         }
     } else {
