@@ -50,82 +50,58 @@ void StoreAlarmDraft(const AlarmDraft &d, int index, ralert &a)
 
 bool RemoveAlarm(AlertTable &alerts, int index)
 {
-    const int count = qMin(int(alerts.Count), AlertTable::Capacity);
-    if (index < 0 || index >= count)
-        return false;
-    for (int i = index; i + 1 < count; ++i)
-        alerts.Records[size_t(i)] = alerts.Records[size_t(i + 1)];
-    alerts.Count = quint16(count - 1);
-    return true;
+    return RemoveRecord(alerts, index);
 }
 
-AlarmEditing::AlarmEditing(Workspace &work, Prompter &prompts) : m_work(work), m_prompts(prompts) {}
-
-std::optional<AlarmDraft> AlarmEditing::CurrentAlarm() const
+AlarmEditing::AlarmEditing(Workspace &work, Prompter &prompts) : TableEditing(prompts), m_work(work)
 {
-    const AlertTable &t = m_work.Alerts();
-    if (t.Current >= t.Count || t.Current >= AlertTable::Capacity)
-        return std::nullopt;
-    return DraftOfAlarm(t.Records[t.Current]);
 }
 
 std::optional<AlarmDraft> AlarmEditing::BeginAdd()
 {
-    if (m_work.Alerts().Count >= AlertTable::Capacity) {
-        m_prompts.ShowNotice(Prompter::Warning, AlarmTexts::TableFullMessage());
-        return std::nullopt;
-    }
-    m_editMode = 0;
-    m_editing = true;
-    return NewAlarmDraft(m_work.Alerts().Count);
+    return BeginAddWith([this] { return NewAlarmDraft(m_work.Alerts().Count); });
 }
 
-std::optional<AlarmDraft> AlarmEditing::BeginEdit()
+bool AlarmEditing::HasCurrent() const
 {
-    std::optional<AlarmDraft> current = CurrentAlarm();
-    if (!current)
-        return std::nullopt;
-    m_editMode = 1;
-    m_editing = true;
-    return current;
+    return HasCurrentRecord(m_work.Alerts());
 }
 
-bool AlarmEditing::Save(const AlarmDraft &draft)
+bool AlarmEditing::IsFull() const
 {
-    if (!m_editing)
-        return false;
+    return IsTableFull(m_work.Alerts());
+}
+
+AlarmDraft AlarmEditing::CurrentDraft() const
+{
+    const AlertTable &t = m_work.Alerts();
+    return DraftOfAlarm(t.Records[t.Current]);
+}
+
+void AlarmEditing::Store(const AlarmDraft &draft)
+{
     AlertTable &t = m_work.Alerts();
-    if (m_editMode == 0) {
-        if (t.Count >= AlertTable::Capacity) {
-            m_prompts.ShowNotice(Prompter::Warning, AlarmTexts::TableFullMessage());
-            return false;
-        }
-        t.Count = quint16(t.Count + 1);
-        t.Current = quint16(t.Count - 1);
-    } else if (t.Current >= t.Count) {
-        // The record went away meanwhile; nothing to overwrite.
-        Cancel();
-        return false;
-    }
-    StoreAlarmDraft(draft, t.Current, t.Records[t.Current]);
-    m_editMode = 0;
-    m_editing = false;
+    ralert &record = Mode() == ::EditMode::Add ? AppendRecord(t) : t.Records[t.Current];
+    StoreAlarmDraft(draft, t.Current, record);
+}
+
+void AlarmEditing::WriteFile()
+{
     m_work.SaveAlerts();
-    return true;
 }
 
-void AlarmEditing::Cancel()
-{
-    m_editMode = 0;
-    m_editing = false;
-}
-
-bool AlarmEditing::Delete()
+bool AlarmEditing::RemoveCurrent()
 {
     AlertTable &t = m_work.Alerts();
-    if (t.Count == 0 || t.Current >= t.Count)
-        return false;
-    if (m_prompts.AskYesNo(Prompter::Confirmation, AlarmTexts::RemoveQuestion()) != Prompter::Yes)
-        return false;
     return RemoveAlarm(t, t.Current);
+}
+
+QString AlarmEditing::TableFullText() const
+{
+    return AlarmTexts::TableFullMessage();
+}
+
+QString AlarmEditing::RemoveQuestion() const
+{
+    return AlarmTexts::RemoveQuestion();
 }

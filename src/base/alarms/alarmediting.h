@@ -2,6 +2,7 @@
 
 #include "base/core/datafiles.h"
 #include "base/core/money.h"
+#include "base/editors/tableediting.h"
 
 #include <QString>
 
@@ -45,33 +46,29 @@ void StoreAlarmDraft(const AlarmDraft &draft, int index, ralert &alarm);
 bool RemoveAlarm(AlertTable &alerts, int index);
 
 // One edit cycle of the alarm table as the settings window drives it: Add,
-// Edit, Save (without validation), Cancel and Delete.
-class AlarmEditing
+// Edit, Save (without validation), Cancel and Delete; see TableEditing.
+class AlarmEditing : public TableEditing<AlarmDraft>
 {
 public:
     AlarmEditing(Workspace &work, Prompter &prompts);
 
-    // 0 while showing or adding, 1 while editing the current alarm.
-    int EditMode() const { return m_editMode; }
-    bool IsEditing() const { return m_editing; }
-
     // The alarm at the current index, when there is one.
-    std::optional<AlarmDraft> CurrentAlarm() const;
+    std::optional<AlarmDraft> CurrentAlarm() const { return Current(); }
 
     // A full table is refused with a message.
     std::optional<AlarmDraft> BeginAdd();
-    // Nothing when there is no current alarm.
-    std::optional<AlarmDraft> BeginEdit();
-    // Stores the fields (a new slot when adding) and writes Alerts.data.
-    // False when not editing.
-    bool Save(const AlarmDraft &draft);
-    void Cancel();
-    // Asks, then removes the current alarm; the file is written later.
-    bool Delete();
+
+    // Save stores the fields (a new slot when adding) and writes Alerts.data.
 
 private:
+    bool HasCurrent() const override;
+    bool IsFull() const override;
+    AlarmDraft CurrentDraft() const override;
+    void Store(const AlarmDraft &draft) override;
+    void WriteFile() override;
+    bool RemoveCurrent() override;
+    QString TableFullText() const override;
+    QString RemoveQuestion() const override;
+
     Workspace &m_work;
-    Prompter &m_prompts;
-    int m_editMode = 0;
-    bool m_editing = false;
 };

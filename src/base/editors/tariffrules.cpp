@@ -1,6 +1,7 @@
 #include "base/editors/tariffrules.h"
 
 #include "base/core/shortstring.h"
+#include "base/editors/tableediting.h"
 
 #include <QCoreApplication>
 
@@ -495,11 +496,5 @@ int StoreTariff(TariffTable &table, const TariffDraft &draft, bool adding, quint
 
 bool RemoveTariff(TariffTable &table, int index)
 {
-    const int count = qMin(int(table.Count), TariffTable::Capacity);
-    if (index < 0 || index >= count)
-        return false;
-    for (int i = index; i + 1 < count; ++i)
-        table.Records[size_t(i)] = table.Records[size_t(i + 1)];
-    table.Count = quint16(count - 1);
-    return true;
+    return RemoveRecord(table, index);
 }

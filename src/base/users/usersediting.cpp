@@ -50,13 +50,7 @@ void StoreUserDraft(const UserDraft &d, ruser &u)
 
 bool RemoveUser(UserTable &users, int index)
 {
-    const int count = qMin(int(users.Count), UserTable::Capacity);
-    if (index < 0 || index >= count)
-        return false;
-    for (int i = index; i + 1 < count; ++i)
-        users.Records[size_t(i)] = users.Records[size_t(i + 1)];
-    users.Count = quint16(count - 1);
-    return true;
+    return RemoveRecord(users, index);
 }
 
 QString LastUsedText(const ruser &user, const DisplayFormats &formats)
@@ -66,14 +60,14 @@ QString LastUsedText(const ruser &user, const DisplayFormats &formats)
     return formats.ShortDateText(SerialToDate(user.LastUsed));
 }
 
-UsersEditing::UsersEditing(Workspace &work, Prompter &prompts) : m_work(work), m_prompts(prompts) {}
+UsersEditing::UsersEditing(Workspace &work, Prompter &prompts) : TableEditing(prompts), m_work(work)
+{
+}
 
 const ruser *UsersEditing::CurrentUser() const
 {
     const UserTable &t = m_work.Users();
-    if (t.Current >= t.Count || t.Current >= UserTable::Capacity)
-        return nullptr;
-    return &t.Records[t.Current];
+    return HasCurrentRecord(t) ? &t.Records[t.Current] : nullptr;
 }
 
 bool UsersEditing::MayDelete() const
@@ -84,71 +78,64 @@ bool UsersEditing::MayDelete() const
 
 std::optional<UserDraft> UsersEditing::BeginAdd()
 {
-    if (m_work.Users().Count >= UserTable::Capacity) {
-        m_prompts.ShowNotice(Prompter::Warning, UsersTexts::TableFullMessage());
-        return std::nullopt;
-    }
-    m_editMode = 0;
-    m_editing = true;
-    return NewUserDraft();
+    return BeginAddWith(NewUserDraft);
 }
 
-std::optional<UserDraft> UsersEditing::BeginEdit()
+bool UsersEditing::HasCurrent() const
 {
-    const ruser *u = CurrentUser();
-    if (!u)
-        return std::nullopt;
-    m_editMode = 1;
-    m_editing = true;
-    return DraftOfUser(*u);
+    return HasCurrentRecord(m_work.Users());
 }
 
-bool UsersEditing::Save(const UserDraft &draft)
+bool UsersEditing::IsFull() const
 {
-    if (!m_editing)
-        return false;
+    return IsTableFull(m_work.Users());
+}
+
+UserDraft UsersEditing::CurrentDraft() const
+{
+    return DraftOfUser(*CurrentUser());
+}
+
+void UsersEditing::Store(const UserDraft &draft)
+{
     UserTable &t = m_work.Users();
-    if (m_editMode == 0) {
-        if (t.Count >= UserTable::Capacity) {
-            m_prompts.ShowNotice(Prompter::Warning, UsersTexts::TableFullMessage());
-            return false;
-        }
-        t.Count = quint16(t.Count + 1);
-        t.Current = quint16(t.Count - 1);
-        ruser &fresh = t.Records[t.Current];
-        fresh.TotalSeconds = 0;
-        fresh.Uses = 0;
-        fresh.LastUsed = 0;
-        // A new user never inherits whatever the reused slot held.
-        UserDraft d = draft;
-        if (!d.NewPassword)
-            d.NewPassword = QString();
-        StoreUserDraft(d, fresh);
-    } else {
-        if (t.Current >= t.Count) {
-            Cancel();
-            return false;
-        }
+    if (Mode() == ::EditMode::Overwrite) {
         StoreUserDraft(draft, t.Records[t.Current]);
+        return;
     }
-    m_editMode = 0;
-    m_editing = false;
+    ruser &fresh = AppendRecord(t);
+    fresh.TotalSeconds = 0;
+    fresh.Uses = 0;
+    fresh.LastUsed = 0;
+    // A new user never inherits whatever the reused slot held.
+    UserDraft d = draft;
+    if (!d.NewPassword)
+        d.NewPassword = QString();
+    StoreUserDraft(d, fresh);
+}
+
+void UsersEditing::WriteFile()
+{
     m_work.SaveUsers();
-    return true;
 }
 
-void UsersEditing::Cancel()
+bool UsersEditing::MayRemoveCurrent() const
 {
-    m_editMode = 0;
-    m_editing = false;
+    return MayDelete();
 }
 
-bool UsersEditing::Delete()
+bool UsersEditing::RemoveCurrent()
 {
-    if (!MayDelete())
-        return false;
-    if (m_prompts.AskYesNo(Prompter::Confirmation, UsersTexts::RemoveQuestion()) != Prompter::Yes)
-        return false;
     UserTable &t = m_work.Users();
     return RemoveUser(t, t.Current);
+}
+
+QString UsersEditing::TableFullText() const
+{
+    return UsersTexts::TableFullMessage();
+}
+
+QString UsersEditing::RemoveQuestion() const
+{
+    return UsersTexts::RemoveQuestion();
 }

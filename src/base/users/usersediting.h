@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/datafiles.h"
+#include "base/editors/tableediting.h"
 
 #include <QString>
 
@@ -50,15 +51,12 @@ bool RemoveUser(UserTable &users, int index);
 // "Last used on": the short date, or "Never" when the serial is 0 or less.
 QString LastUsedText(const ruser &user, const DisplayFormats &formats);
 
-// One edit cycle of the user table as the settings window drives it.
-class UsersEditing
+// One edit cycle of the user table as the settings window drives it; see
+// TableEditing.
+class UsersEditing : public TableEditing<UserDraft>
 {
 public:
     UsersEditing(Workspace &work, Prompter &prompts);
-
-    // 0 while showing or adding, 1 while editing the current user.
-    int EditMode() const { return m_editMode; }
-    bool IsEditing() const { return m_editing; }
 
     // The user at the current index, when there is one.
     const ruser *CurrentUser() const;
@@ -68,17 +66,20 @@ public:
 
     // A full table is refused with a message.
     std::optional<UserDraft> BeginAdd();
-    std::optional<UserDraft> BeginEdit();
-    // Stores without validation and writes Users.data. A new user's usage
-    // figures start at 0. False when not editing.
-    bool Save(const UserDraft &draft);
-    void Cancel();
-    // Asks, then removes the current user; the file is written later.
-    bool Delete();
+
+    // Save stores without validation and writes Users.data. A new user's
+    // usage figures start at 0.
 
 private:
+    bool HasCurrent() const override;
+    bool IsFull() const override;
+    UserDraft CurrentDraft() const override;
+    void Store(const UserDraft &draft) override;
+    void WriteFile() override;
+    bool MayRemoveCurrent() const override;
+    bool RemoveCurrent() override;
+    QString TableFullText() const override;
+    QString RemoveQuestion() const override;
+
     Workspace &m_work;
-    Prompter &m_prompts;
-    int m_editMode = 0;
-    bool m_editing = false;
 };

@@ -86,12 +86,14 @@ TAlertMessage::TAlertMessage(AlarmMonitor &monitor, QWidget *parent)
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     m_heading = new QLabel(AlarmTexts::AlertHeading(), panel);
+    m_heading->setObjectName(QStringLiteral("LabelHeading"));
     QFont headingFont = m_heading->font();
     headingFont.setPointSize(HeadingPointSize);
     headingFont.setBold(true);
     m_heading->setFont(headingFont);
     texts->addWidget(m_heading);
     m_message = new QLabel(panel);
+    m_message->setObjectName(QStringLiteral("LabelMessage"));
     m_message->setWordWrap(true);
     QFont messageFont = m_message->font();
     messageFont.setPointSize(MessagePointSize);
@@ -107,13 +109,16 @@ TAlertMessage::TAlertMessage(AlarmMonitor &monitor, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_disconnect = new QPushButton(tr("Disconnect Now"), this);
+    m_disconnect->setObjectName(QStringLiteral("ButtonDisconnect"));
     m_deactivate = new QPushButton(tr("DeActivate Alarm"), this);
+    m_deactivate->setObjectName(QStringLiteral("ButtonDeactivate"));
     buttons->addWidget(m_disconnect);
     buttons->addWidget(m_deactivate);
     outer->addLayout(buttons);
     m_disconnect->setDefault(true);
 
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerCountdown"));
     m_timer->setInterval(CountdownIntervalMs);
     connect(m_timer, &QTimer::timeout, this, [this] { m_monitor.CountdownTick(); });
     connect(m_disconnect, &QPushButton::clicked, this, [this] { m_monitor.DisconnectNow(); });

@@ -54,12 +54,6 @@ public:
     // starts the timer when the alert asks for it.
     void ShowAlert();
 
-    QLabel *Heading() const { return m_heading; }
-    QLabel *Message() const { return m_message; }
-    SegmentGauge *Gauge() const { return m_gauge; }
-    QPushButton *DisconnectButton() const { return m_disconnect; }
-    QPushButton *DeactivateButton() const { return m_deactivate; }
-    QTimer *CountdownTimer() const { return m_timer; }
     // Closed by the monitor (or hidden); the window is on its way out.
     bool IsClosing() const { return m_closing; }
 
@@ -97,9 +91,6 @@ public:
     AlertWindowHost(AlarmMonitor &monitor, QWidget *windowParent = nullptr,
                     QObject *parent = nullptr);
     ~AlertWindowHost() override;
-
-    // The window on display, or null.
-    TAlertMessage *Window() const { return m_window; }
 
 private:
     void Show();

@@ -25,14 +25,6 @@ public:
     // The values as they stand; a cost that is no number keeps the entry's.
     CallEdit Values() const;
 
-    // Fields in order: start hours, minutes, seconds, end hours, minutes, seconds.
-    QSpinBox *TimeField(int i) const { return m_time[size_t(i)]; }
-    QDateEdit *StartDateField() const { return m_startDate; }
-    QDateEdit *EndDateField() const { return m_endDate; }
-    QLineEdit *CostField() const { return m_cost; }
-    // The three duration fields: hours, minutes, seconds.
-    QLineEdit *DurationField(int i) const { return m_duration[size_t(i)]; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 

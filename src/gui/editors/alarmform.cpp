@@ -20,9 +20,10 @@
 
 namespace {
 
-QSpinBox *TimePart(int maximum, QWidget *parent)
+QSpinBox *TimePart(int maximum, const QString &name, QWidget *parent)
 {
     auto *box = new QSpinBox(parent);
+    box->setObjectName(name);
     box->setRange(0, maximum);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -50,10 +51,12 @@ void Talarmform::BuildControls()
     int row = 0;
 
     m_flags[0] = new QCheckBox(tr("Alarm is active"), this);
+    m_flags[0]->setObjectName(QStringLiteral("CheckActive"));
     grid->addWidget(m_flags[0], row++, 0, 1, 4);
 
     grid->addWidget(new QLabel(tr("Description of Alarm"), this), row, 0);
     m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("EditDescription"));
     m_description->setMaxLength(ralert::DescriptionCapacity);
     grid->addWidget(m_description, row++, 1, 1, 3);
 
@@ -61,21 +64,24 @@ void Talarmform::BuildControls()
         new QLabel(tr("Automatically activate this alarm when the following occurs"), this), row++,
         0, 1, 4);
     m_event = new DropDownMenu(EventListWidth, this);
+    m_event->setObjectName(QStringLiteral("ButtonEvent"));
     m_event->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
     grid->addWidget(m_event, row++, 0, 1, 4);
     FillEventMenu();
 
     m_valueCaption = new QLabel(this);
+    m_valueCaption->setObjectName(QStringLiteral("LabelValueCaption"));
     grid->addWidget(m_valueCaption, row, 0);
     m_valueLabel = new QLabel(this);
+    m_valueLabel->setObjectName(QStringLiteral("LabelValue"));
     grid->addWidget(m_valueLabel, row, 1);
     m_timeRow = new QWidget(this);
     auto *timeLayout = new QHBoxLayout(m_timeRow);
     timeLayout->setContentsMargins(0, 0, 0, 0);
     timeLayout->setSpacing(2);
-    m_time[0] = TimePart(MaxAlarmHours, m_timeRow);
-    m_time[1] = TimePart(59, m_timeRow);
-    m_time[2] = TimePart(59, m_timeRow);
+    m_time[0] = TimePart(MaxAlarmHours, QStringLiteral("EditHours"), m_timeRow);
+    m_time[1] = TimePart(59, QStringLiteral("EditMinutes"), m_timeRow);
+    m_time[2] = TimePart(59, QStringLiteral("EditSeconds"), m_timeRow);
     timeLayout->addWidget(m_time[0]);
     timeLayout->addWidget(new QLabel(QStringLiteral(":"), m_timeRow));
     timeLayout->addWidget(m_time[1]);
@@ -84,35 +90,46 @@ void Talarmform::BuildControls()
     timeLayout->addStretch(1);
     grid->addWidget(m_timeRow, row, 2, 1, 2);
     m_amount = new MoneyField(this);
+    m_amount->setObjectName(QStringLiteral("EditAmount"));
     grid->addWidget(m_amount, row++, 2, 1, 2);
 
     m_flags[1] = new QCheckBox(tr("Automatically disconnect"), this);
+    m_flags[1]->setObjectName(QStringLiteral("CheckAutoDisconnect"));
     grid->addWidget(m_flags[1], row++, 0, 1, 4);
     m_flags[2] = new QCheckBox(tr("Give grace period of"), this);
+    m_flags[2]->setObjectName(QStringLiteral("CheckGrace"));
     grid->addWidget(m_flags[2], row, 0);
     m_grace = new QSpinBox(this);
+    m_grace->setObjectName(QStringLiteral("EditGraceSeconds"));
     m_grace->setRange(0, 99999);
     m_grace->setButtonSymbols(QAbstractSpinBox::NoButtons);
     grid->addWidget(m_grace, row, 1);
     grid->addWidget(new QLabel(tr("seconds"), this), row++, 2);
     m_flags[3] = new QCheckBox(tr("User can deactivate alarm"), this);
+    m_flags[3]->setObjectName(QStringLiteral("CheckUserCanDeactivate"));
     grid->addWidget(m_flags[3], row++, 0, 1, 4);
 
     m_flags[4] = new QCheckBox(tr("Run application"), this);
+    m_flags[4]->setObjectName(QStringLiteral("CheckRunApplication"));
     grid->addWidget(m_flags[4], row, 0);
     m_application = new QLineEdit(this);
+    m_application->setObjectName(QStringLiteral("EditApplication"));
     m_application->setMaxLength(ralert::PathCapacity);
     grid->addWidget(m_application, row, 1, 1, 2);
     m_browseApplication = new QPushButton(tr("..."), this);
+    m_browseApplication->setObjectName(QStringLiteral("ButtonBrowseApplication"));
     m_browseApplication->setToolTip(tr("Choose the application"));
     grid->addWidget(m_browseApplication, row++, 3);
 
     m_flags[5] = new QCheckBox(tr("Play sound"), this);
+    m_flags[5]->setObjectName(QStringLiteral("CheckPlaySound"));
     grid->addWidget(m_flags[5], row, 0);
     m_sound = new QLineEdit(this);
+    m_sound->setObjectName(QStringLiteral("EditSoundFile"));
     m_sound->setMaxLength(ralert::PathCapacity);
     grid->addWidget(m_sound, row, 1, 1, 2);
     m_browseSound = new QPushButton(tr("..."), this);
+    m_browseSound->setObjectName(QStringLiteral("ButtonBrowseSound"));
     m_browseSound->setToolTip(tr("Choose the sound file"));
     grid->addWidget(m_browseSound, row++, 3);
 

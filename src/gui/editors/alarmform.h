@@ -55,22 +55,6 @@ public:
     // The fields as Save would take them.
     AlarmDraft Draft() const;
 
-    // 0 active, 1 auto disconnect, 2 grace, 3 user can deactivate, 4 run
-    // application, 5 play sound.
-    QCheckBox *FlagBox(int which) const { return m_flags[size_t(which)]; }
-    QLineEdit *DescriptionField() const { return m_description; }
-    DropDownMenu *EventButton() const { return m_event; }
-    QLabel *ValueCaption() const { return m_valueCaption; }
-    QLabel *ValueLabel() const { return m_valueLabel; }
-    // Part 0 hours, 1 minutes, 2 seconds.
-    QSpinBox *TimeField(int part) const { return m_time[size_t(part)]; }
-    MoneyField *AmountField() const { return m_amount; }
-    QSpinBox *GraceField() const { return m_grace; }
-    QLineEdit *ApplicationField() const { return m_application; }
-    QLineEdit *SoundField() const { return m_sound; }
-    QPushButton *ApplicationBrowse() const { return m_browseApplication; }
-    QPushButton *SoundBrowse() const { return m_browseSound; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -94,12 +78,14 @@ private:
     FileChooser m_chooseFile;
     int m_kind = 0;
 
+    // 0 active, 1 auto disconnect, 2 grace, 3 user can deactivate, 4 run
+    // application, 5 play sound.
     std::array<QCheckBox *, 6> m_flags{};
     QLineEdit *m_description = nullptr;
     DropDownMenu *m_event = nullptr;
     QLabel *m_valueCaption = nullptr;
     QLabel *m_valueLabel = nullptr;
-    std::array<QSpinBox *, 3> m_time{};
+    std::array<QSpinBox *, 3> m_time{}; // hours, minutes, seconds
     QWidget *m_timeRow = nullptr;
     MoneyField *m_amount = nullptr;
     QSpinBox *m_grace = nullptr;

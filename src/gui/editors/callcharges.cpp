@@ -94,6 +94,7 @@ void TCallCharges::BuildControls()
     addTime(2, tr("Finish charging at"), m_end, m_endText, QStringLiteral("End"));
     timeRow->addLayout(times, 1);
     m_dial = new HourDial(this);
+    m_dial->setObjectName(QStringLiteral("Dial"));
     timeRow->addWidget(m_dial, 0, Qt::AlignTop);
     layout->addLayout(timeRow);
 
@@ -182,6 +183,7 @@ void TCallCharges::BuildControls()
     layout->addStretch(1);
 
     m_calendar = new PopupCalendar(this);
+    m_calendar->setObjectName(QStringLiteral("Calendar"));
 
     connect(m_unit, &DropDownMenu::ItemChosen, this,
             [this](int, int value, const QString &) { SetUnit(value); });
@@ -516,8 +518,8 @@ void TCallCharges::ButtonSaveClick()
         return;
     if (m_when->Value() + 1 == TariffWhen::Weekdays)
         RebuildWeekdays();
-    if (!m_editing.Save(Draft()))
-        return;
+    if (!m_editing.Save(Draft()) && m_editing.IsEditing())
+        return; // refused: the edit stays open
     HideEditFields();
     SetEditing(false);
     UpdateTarifDisplay();

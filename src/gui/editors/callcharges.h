@@ -45,28 +45,6 @@ public:
     // The values in the fields, as Save would take them.
     TariffDraft Draft() const;
 
-    // The controls, for the settings window's tests.
-    QLineEdit *NameField() const { return m_name; }
-    QSpinBox *StartField(int part) const { return m_start[size_t(part)]; }
-    QSpinBox *EndField(int part) const { return m_end[size_t(part)]; }
-    QLabel *StartText() const { return m_startText; }
-    QLabel *EndText() const { return m_endText; }
-    DropDownMenu *UnitButton() const { return m_unit; }
-    DropDownMenu *TypeButton() const { return m_type; }
-    DropDownMenu *WhenButton() const { return m_when; }
-    QSpinBox *UnitSecondsField() const { return m_unitSeconds; }
-    QLabel *CostCaption() const { return m_costCaption; }
-    MoneyField *CostField() const { return m_cost; }
-    MoneyField *MinimumChargeField() const { return m_minimum; }
-    QSpinBox *MinChargeStartField() const { return m_minStart; }
-    QSpinBox *MinChargeDurationField() const { return m_minDuration; }
-    QLabel *ValueLabel() const { return m_valueLabel; }
-    QPushButton *DayButton(int dayOfWeek) const { return m_days[size_t(dayOfWeek - 1)]; }
-    QPushButton *MinusButton() const { return m_minus; }
-    QPushButton *PlusButton() const { return m_plus; }
-    QPushButton *DateButton(int which) const { return which == 0 ? m_date1 : m_date2; }
-    PopupCalendar *Calendar() const { return m_calendar; }
-    HourDial *Dial() const { return m_dial; }
     int WhenValue() const { return m_whenValue; }
     double DateSerial(int which) const { return which == 0 ? m_date1Serial : m_date2Serial; }
 

@@ -66,8 +66,13 @@ void TGenSettings::BuildPages()
         tr("Auto Connect on start up"), tr("Load in a minimised state"),
         tr("Minimise to system tray"),  tr("Play Tollbeam Sounds"),
         tr("Confirm Tollbeam Exit")};
+    static const char *const names[] = {
+        "CheckShowHints",      "CheckShowUrlHints", "CheckTimeInCaption",
+        "CheckRunOnStartup",   "CheckAutoConnect",  "CheckStartMinimised",
+        "CheckMinimiseToTray", "CheckPlaySounds",   "CheckConfirmExit"};
     for (int i = 0; i < 9; ++i) {
         m_appChecks[size_t(i)] = new QCheckBox(captions[i], app);
+        m_appChecks[size_t(i)]->setObjectName(QLatin1String(names[i]));
         appLayout->addWidget(m_appChecks[size_t(i)]);
     }
     appLayout->addStretch(1);
@@ -106,15 +111,19 @@ void TGenSettings::BuildPages()
         addMenu(tr("Date format"), QStringLiteral("ButtonDateFormat"), DateFormatChoices());
     m_dateSeparator = addMenu(tr("Date separator"), QStringLiteral("ButtonDateSeparator"),
                               DateSeparatorChoices());
-    const auto addPlaces = [&](const QString &caption, QLabel *&label, int firstButton) {
+    const auto addPlaces = [&](const QString &caption, const QString &name, QLabel *&label,
+                               int firstButton) {
         grid->addWidget(new QLabel(caption, dates), row, 0);
         auto *box = new QHBoxLayout;
         label = new QLabel(dates);
+        label->setObjectName(QStringLiteral("Label") + name);
         label->setFrameShape(QFrame::StyledPanel);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(30);
         auto *minus = new QPushButton(QStringLiteral("-"), dates);
         auto *plus = new QPushButton(QStringLiteral("+"), dates);
+        minus->setObjectName(QStringLiteral("Button%1Minus").arg(name));
+        plus->setObjectName(QStringLiteral("Button%1Plus").arg(name));
         minus->setFixedWidth(24);
         plus->setFixedWidth(24);
         box->addWidget(label);
@@ -128,8 +137,8 @@ void TGenSettings::BuildPages()
         connect(minus, &QPushButton::clicked, this, [this, target] { StepPlaces(target, -1); });
         connect(plus, &QPushButton::clicked, this, [this, target] { StepPlaces(target, +1); });
     };
-    addPlaces(tr("Tariff Decimal places"), m_tariffPlaces, 0);
-    addPlaces(tr("Display Decimal places"), m_displayPlaces, 2);
+    addPlaces(tr("Tariff Decimal places"), QStringLiteral("TariffPlaces"), m_tariffPlaces, 0);
+    addPlaces(tr("Display Decimal places"), QStringLiteral("DisplayPlaces"), m_displayPlaces, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
     m_pages->addWidget(dates);
@@ -138,13 +147,16 @@ void TGenSettings::BuildPages()
     auto *connection = new QWidget(m_pages);
     auto *connect2 = new QGridLayout(connection);
     m_minimise = new QCheckBox(tr("Minimize Tollbeam on connection"), connection);
+    m_minimise->setObjectName(QStringLiteral("CheckMinimiseOnConnect"));
     connect2->addWidget(m_minimise, 0, 0, 1, 3);
     m_runUrl = new QCheckBox(tr("Go to URL"), connection);
+    m_runUrl->setObjectName(QStringLiteral("CheckRunUrl"));
     connect2->addWidget(m_runUrl, 1, 0, 1, 3);
     m_url = new QLineEdit(connection);
     m_url->setObjectName(QStringLiteral("EditURL"));
     connect2->addWidget(m_url, 2, 0, 1, 3);
     m_runApp = new QCheckBox(tr("Run application"), connection);
+    m_runApp->setObjectName(QStringLiteral("CheckRunApp"));
     connect2->addWidget(m_runApp, 3, 0, 1, 3);
     m_program = new QLineEdit(connection);
     m_program->setObjectName(QStringLiteral("EditProgram"));
@@ -188,11 +200,6 @@ void TGenSettings::ShowPage(int page)
 int TGenSettings::Page() const
 {
     return m_pages->currentIndex();
-}
-
-QPushButton *TGenSettings::PlacesButton(bool tariff, bool plus) const
-{
-    return m_placesButtons[size_t((tariff ? 0 : 2) + (plus ? 1 : 0))];
 }
 
 void TGenSettings::DisplaySettings()

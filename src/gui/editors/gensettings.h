@@ -42,25 +42,6 @@ public:
     PreferencesDraft Draft() const;
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    // Page 0, in the order of the page; page 2's three boxes.
-    QCheckBox *AppCheckBox(int index) const { return m_appChecks[size_t(index)]; }
-    QPushButton *FormatToggle() const { return m_toggle; }
-    DropDownMenu *DecimalSeparatorButton() const { return m_decimal; }
-    DropDownMenu *ThousandsSeparatorButton() const { return m_thousands; }
-    DropDownMenu *DateFormatButton() const { return m_dateFormat; }
-    DropDownMenu *DateSeparatorButton() const { return m_dateSeparator; }
-    QLineEdit *CurrencyField() const { return m_currency; }
-    QLabel *TariffPlacesLabel() const { return m_tariffPlaces; }
-    QLabel *DisplayPlacesLabel() const { return m_displayPlaces; }
-    QPushButton *PlacesButton(bool tariff, bool plus) const;
-    QCheckBox *MinimiseOnConnectBox() const { return m_minimise; }
-    QCheckBox *RunUrlBox() const { return m_runUrl; }
-    QLineEdit *UrlField() const { return m_url; }
-    QCheckBox *RunAppBox() const { return m_runApp; }
-    QLineEdit *ProgramField() const { return m_program; }
-    QLineEdit *ParametersField() const { return m_parameters; }
-    QPushButton *BrowseButton() const { return m_browse; }
-
 private:
     void BuildPages();
     void SetControlsEnabled(bool enabled);

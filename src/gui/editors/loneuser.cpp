@@ -20,38 +20,45 @@ TLoneUser::TLoneUser(Workspace &work, Prompter &prompts, QWidget *parent)
     auto *grid = new QGridLayout(this);
     int row = 0;
     m_heading = new QLabel(tr("You may change your Tollbeam login and password here"), this);
+    m_heading->setObjectName(QStringLiteral("LabelHeading"));
     QFont bold = m_heading->font();
     bold.setBold(true);
     m_heading->setFont(bold);
     grid->addWidget(m_heading, row++, 0, 1, 2);
 
-    const auto figure = [&](const QString &caption) {
+    const auto figure = [&](const QString &caption, const QString &name) {
         grid->addWidget(new QLabel(caption, this), row, 0);
         auto *value = new QLabel(this);
+        value->setObjectName(name);
         grid->addWidget(value, row++, 1);
         return value;
     };
-    m_uses = figure(tr("Total number of uses"));
-    m_total = figure(tr("Total connection time"));
-    m_maximum = figure(tr("Maximum connection credit time allowed"));
-    m_remaining = figure(tr("Connection credit time remaining"));
+    m_uses = figure(tr("Total number of uses"), QStringLiteral("LabelUses"));
+    m_total = figure(tr("Total connection time"), QStringLiteral("LabelTotalTime"));
+    m_maximum =
+        figure(tr("Maximum connection credit time allowed"), QStringLiteral("LabelMaximum"));
+    m_remaining = figure(tr("Connection credit time remaining"), QStringLiteral("LabelRemaining"));
 
     grid->addWidget(new QLabel(tr("Tollbeam login name"), this), row, 0);
     m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("EditLoginName"));
     m_name->setMaxLength(TypedTextLimit);
     grid->addWidget(m_name, row++, 1);
     grid->addWidget(new QLabel(tr("Password"), this), row, 0);
     m_password = new PasswordField(this);
+    m_password->setObjectName(QStringLiteral("EditPassword"));
     grid->addWidget(m_password, row++, 1);
     grid->addWidget(
         new QLabel(tr("Confirm Password") + u'\n' + tr("(must be the same as above)"), this), row,
         0);
     m_confirmation = new PasswordField(this);
+    m_confirmation->setObjectName(QStringLiteral("EditConfirmation"));
     grid->addWidget(m_confirmation, row++, 1, Qt::AlignTop);
 
     m_advice = new QLabel(tr("We would advise you to not to forget your password and not to give "
                              "your password on to anyone else."),
                           this);
+    m_advice->setObjectName(QStringLiteral("LabelAdvice"));
     m_advice->setWordWrap(true);
     grid->addWidget(m_advice, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);

@@ -27,16 +27,6 @@ public:
     void ButtonEditClick();
     void ButtonCancelClick();
 
-    QLabel *Heading() const { return m_heading; }
-    QLabel *Advice() const { return m_advice; }
-    QLabel *UsesLabel() const { return m_uses; }
-    QLabel *TotalTimeLabel() const { return m_total; }
-    QLabel *MaximumLabel() const { return m_maximum; }
-    QLabel *RemainingLabel() const { return m_remaining; }
-    QLineEdit *NameField() const { return m_name; }
-    PasswordField *PasswordBox() const { return m_password; }
-    PasswordField *ConfirmationBox() const { return m_confirmation; }
-
 Q_SIGNALS:
     // The signed-in name is no longer in the table: the editor closed itself
     // (hidden, nothing stored); the settings window may show something else.

@@ -101,6 +101,7 @@ void TProviderEdit::BuildControls()
     layout->addStretch(1);
 
     m_calendar = new PopupCalendar(this);
+    m_calendar->setObjectName(QStringLiteral("Calendar"));
 
     connect(m_date, &QPushButton::clicked, this, [this] {
         const QDate date =

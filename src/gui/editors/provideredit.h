@@ -45,21 +45,12 @@ public:
     // The fields as Save would store them.
     ProviderCharges Charges() const;
 
-    QLabel *Heading() const { return m_heading; }
-    // Row 0 today, 1 this month, 2 to date; column 0 duration, 1 cost, 2 calls.
-    QLabel *UsageCell(int row, int column) const { return m_usage[size_t(row * 3 + column)]; }
-    MoneyField *MonthlyFeeField() const { return m_fee; }
-    QSpinBox *MonthlyMaxHoursField() const { return m_maxHours; }
-    MoneyField *ExcessHourField() const { return m_excess; }
-    QPushButton *DateButton() const { return m_date; }
-    QLineEdit *ChargesField() const { return m_charges; }
-    QPushButton *ConnectionButton() const { return m_connection; }
-    PopupCalendar *Calendar() const { return m_calendar; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Row 0 today, 1 this month, 2 to date; column 0 duration, 1 cost, 2 calls.
+    QLabel *UsageCell(int row, int column) const { return m_usage[size_t(row * 3 + column)]; }
     void BuildControls();
     void SetFieldsEditable(bool editable);
     void SetDate(double serial);

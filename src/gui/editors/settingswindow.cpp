@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 // Design measures, in pixels.
@@ -33,8 +35,12 @@ constexpr int BarShade = -9;
 constexpr int NodeTextCapacity = 255;
 constexpr int AdminNodeCapacity = 88;
 
-constexpr int IdRole = Qt::UserRole;
-constexpr int MayDeleteRole = Qt::UserRole + 1;
+// What a tree node stands for: its section and the index of its record in
+// the section's table (the page of the general preferences), -1 for the
+// section node itself.
+constexpr int SectionRole = Qt::UserRole;
+constexpr int IndexRole = Qt::UserRole + 1;
+constexpr int MayDeleteRole = Qt::UserRole + 2;
 
 // The window's size, kept between runs.
 const SettingKey &WindowWidthKey = SettingsKeys::SettingsWindow::Width;
@@ -47,23 +53,48 @@ QString Tr(const char *text)
     return QCoreApplication::translate("TSettings", text);
 }
 
-// The pictures of the node images 0 .. 9: section and record of each kind.
-QIcon NodeImage(int image)
+// The picture of a section's node and of its records' nodes.
+QIcon SectionIcon(TSettings::Section section)
 {
-    static const char *const names[] = {"settings", "settings", "alarms",  "alarms", "provider",
-                                        "provider", "tariffs",  "tariffs", "users",  "users"};
-    if (image < 0 || image > 9)
-        return {};
-    return TollbeamIcon(QLatin1String(names[image]));
+    switch (section) {
+    case TSettings::GeneralSection:
+        return TollbeamIcon(QStringLiteral("settings"));
+    case TSettings::AlarmsSection:
+        return TollbeamIcon(QStringLiteral("alarms"));
+    case TSettings::ProvidersSection:
+        return TollbeamIcon(QStringLiteral("provider"));
+    case TSettings::TariffsSection:
+        return TollbeamIcon(QStringLiteral("tariffs"));
+    case TSettings::UsersSection:
+    case TSettings::OwnDetailsSection:
+        return TollbeamIcon(QStringLiteral("users"));
+    case TSettings::NoSection:
+        break;
+    }
+    return {};
 }
 
-QStringList SectionTexts(int sectionId)
+// The section the main window's number opens at: the kinds' own numbers, and
+// the general preferences for 0 or any other.
+TSettings::Section StartSectionOf(int section)
+{
+    switch (section) {
+    case TSettings::AlarmsSection:
+    case TSettings::ProvidersSection:
+    case TSettings::TariffsSection:
+    case TSettings::UsersSection:
+        return TSettings::Section(section);
+    }
+    return TSettings::GeneralSection;
+}
+
+QStringList SectionTexts(TSettings::Section section)
 {
     const QString editHint =
         Tr("To initiate edit, you need to click on the button labelled Edit on the bottom of "
            "this screen.");
-    switch (sectionId) {
-    case 1000:
+    switch (section) {
+    case TSettings::GeneralSection:
         return {Tr("You can influence the way Tollbeam behaves and functions, through these "
                    "settings."),
                 Tr("Please select an item to display by clicking on the tree view dropdown arrow "
@@ -71,7 +102,7 @@ QStringList SectionTexts(int sectionId)
                    "Settings.The details of the section will then be displayed here, so you can "
                    "edit."),
                 editHint};
-    case 2000:
+    case TSettings::AlarmsSection:
         return {Tr("Alarms are very useful when you are connected online. How many times have you "
                    "forgotten to disconnect your connection or simply want an alert when your "
                    "browsing experience reaches 5 hours! Or you can even set an alarm for when "
@@ -82,14 +113,14 @@ QStringList SectionTexts(int sectionId)
                 Tr("You can either edit the default sample alarm \"Alarm 1\" by selecting it and "
                    "clicking on the edit button on the bottom of this screen, or you can create "
                    "your own alarms by clicking on the Add button on the bottom of this screen.")};
-    case 3000:
+    case TSettings::ProvidersSection:
         return {Tr("This providers section enables you to monitor your providers cost and time, "
                    "if applicable, by editing their details."),
                 Tr("Please select an item to display by clicking on the tree view dropdown arrow "
                    "(if not already opened), then select a section item.eg: My Connection.The "
                    "details of the provider will then be displayed here, so you can edit it."),
                 editHint};
-    case 4000:
+    case TSettings::TariffsSection:
         return {Tr("To benefit from Tollbeam main feature, one of the first things you need to do "
                    "is to set up your Tariffs. This is very useful especially, if you like to "
                    "keep track of your online telephone costs."),
@@ -100,7 +131,7 @@ QStringList SectionTexts(int sectionId)
                    "clicking on the edit or delete button on the bottom of this screen, or you "
                    "can create your own tariffs to suit your needs by clicking on the Add button "
                    "on the bottom of this screen.")};
-    case 5000:
+    case TSettings::UsersSection:
         return {Tr("Users are important for logging who and when the connections are made. In a "
                    "business environment, you may want to share the telephone bill between "
                    "certain users and departments. "),
@@ -110,23 +141,74 @@ QStringList SectionTexts(int sectionId)
                 Tr("You can either edit the user by selecting it and clicking on the edit button "
                    "on the bottom of this screen, or you can create your own users by clicking "
                    "on the Add button on the bottom of this screen.")};
-    case 9000:
+    case TSettings::OwnDetailsSection:
         return {Tr("This section enables you to edit your user details."),
                 Tr("Please select your user name by clicking on the tree view dropdown arrow (if "
                    "not already opened), then select the user.eg: John.The details of the "
                    "section will then be displayed here, so you can edit it."),
                 editHint};
+    case TSettings::NoSection:
+        break;
     }
     return {QString(), QString(), QString()};
 }
 
-QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &text, int id,
-                         int image, bool mayDelete = true)
+// The heading over a record's editor.
+QString RecordHeading(TSettings::Section section, int index, const QString &name)
+{
+    switch (section) {
+    case TSettings::GeneralSection:
+        return name;
+    case TSettings::AlarmsSection:
+        return Tr("Alarm: ") + name;
+    case TSettings::ProvidersSection:
+        return Tr("Internet Provider: ") + name;
+    case TSettings::TariffsSection:
+        return QString::number(index) + Tr(" Internet Tariff: ") + name;
+    case TSettings::UsersSection:
+    case TSettings::OwnDetailsSection:
+    case TSettings::NoSection:
+        break;
+    }
+    return Tr("Tollbeam User: ") + name;
+}
+
+// The current index and the count of the table whose records a section
+// lists; no index for the general preferences and the own details.
+struct SectionTable
+{
+    quint16 *Current = nullptr;
+    int Count = 0;
+};
+
+SectionTable TableOf(Workspace &work, TSettings::Section section)
+{
+    switch (section) {
+    case TSettings::AlarmsSection:
+        return {&work.Alerts().Current, work.Alerts().Count};
+    case TSettings::ProvidersSection:
+        return {&work.Providers().Current, work.Providers().Count};
+    case TSettings::TariffsSection:
+        return {&work.Tariffs().Current, work.Tariffs().Count};
+    case TSettings::UsersSection:
+        return {&work.Users().Current, work.Users().Count};
+    case TSettings::GeneralSection:
+    case TSettings::OwnDetailsSection:
+    case TSettings::NoSection:
+        break;
+    }
+    return {};
+}
+
+// A section node (index -1) or a record node.
+QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &text,
+                         TSettings::Section section, int index = -1, bool mayDelete = true)
 {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     node->setText(0, text.left(NodeTextCapacity));
-    node->setIcon(0, NodeImage(image));
-    node->setData(0, IdRole, id);
+    node->setIcon(0, SectionIcon(section));
+    node->setData(0, SectionRole, int(section));
+    node->setData(0, IndexRole, index);
     node->setData(0, MayDeleteRole, mayDelete);
     return node;
 }
@@ -136,7 +218,7 @@ QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QStri
 TSettings::TSettings(SettingsServices services, int startSection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_services(std::move(services)), m_startSection(startSection)
+      m_services(std::move(services)), m_startSection(StartSectionOf(startSection))
 {
     setObjectName(QStringLiteral("TSettings"));
     setWindowTitle(tr("Velmora - Tollbeam - Settings"));
@@ -184,8 +266,10 @@ void TSettings::BuildWindow()
     right->addWidget(m_heading);
 
     m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("PanelEditor"));
     m_stack->setMinimumSize(EditorPanel::DesignWidth, EditorPanel::DesignHeight);
     m_textsPage = new QWidget(m_stack);
+    m_textsPage->setObjectName(QStringLiteral("PanelTexts"));
     auto *texts = new QVBoxLayout(m_textsPage);
     for (size_t i = 0; i < m_texts.size(); ++i) {
         m_texts[i] = new QLabel(m_textsPage);
@@ -255,61 +339,54 @@ void TSettings::BuildSettingsTree()
     m_tree->clear();
     m_startNode = nullptr;
 
-    QTreeWidgetItem *general = AddNode(m_tree, nullptr, tr("General Preferences"), 1000, 0);
-    AddNode(m_tree, general, tr("Application settings"), 1001, 1);
-    AddNode(m_tree, general, tr("Dates and Times"), 1002, 1);
-    AddNode(m_tree, general, tr("On Connection settings"), 1003, 1);
+    QTreeWidgetItem *general = AddNode(m_tree, nullptr, tr("General Preferences"), GeneralSection);
+    const QString pages[] = {tr("Application settings"), tr("Dates and Times"),
+                             tr("On Connection settings")};
+    for (int page = 0; page < int(std::size(pages)); ++page)
+        AddNode(m_tree, general, pages[page], GeneralSection, page);
 
-    QTreeWidgetItem *alarms = AddNode(m_tree, nullptr, tr("Alarms and Alerts"), 2000, 2);
+    QTreeWidgetItem *alarms = AddNode(m_tree, nullptr, tr("Alarms and Alerts"), AlarmsSection);
     for (int i = 0; i < work.Alerts().Count; ++i)
-        AddNode(m_tree, alarms, work.Alerts().Records[size_t(i)].AlarmDescription, 2001 + i, 3);
+        AddNode(m_tree, alarms, work.Alerts().Records[size_t(i)].AlarmDescription, AlarmsSection,
+                i);
 
-    QTreeWidgetItem *providers = AddNode(m_tree, nullptr, tr("Dialup Providers"), 3000, 4);
+    QTreeWidgetItem *providers = AddNode(m_tree, nullptr, tr("Dialup Providers"), ProvidersSection);
     for (int i = 0; i < work.Providers().Count; ++i)
-        AddNode(m_tree, providers, work.Providers().Records[size_t(i)].ProviderName, 3001 + i, 5);
+        AddNode(m_tree, providers, work.Providers().Records[size_t(i)].ProviderName,
+                ProvidersSection, i);
 
-    QTreeWidgetItem *tariffs = AddNode(m_tree, nullptr, tr("Charges and Tariffs"), 4000, 6);
+    QTreeWidgetItem *tariffs = AddNode(m_tree, nullptr, tr("Charges and Tariffs"), TariffsSection);
     for (int i = 0; i < work.Tariffs().Count; ++i)
-        AddNode(m_tree, tariffs, work.Tariffs().Records[size_t(i)].TariffName, 4001 + i, 7);
+        AddNode(m_tree, tariffs, work.Tariffs().Records[size_t(i)].TariffName, TariffsSection, i);
 
     QTreeWidgetItem *users = nullptr;
     if (work.CurrentUserIsAdmin) {
-        users = AddNode(m_tree, nullptr, tr("Tollbeam Users"), 5000, 8);
+        users = AddNode(m_tree, nullptr, tr("Tollbeam Users"), UsersSection);
         for (int i = 0; i < work.Users().Count; ++i) {
             const ruser &u = work.Users().Records[size_t(i)];
             if (u.IsAdministrator)
                 AddNode(m_tree, users, (u.LoginName + tr(" (Admin)")).left(AdminNodeCapacity),
-                        5001 + i, 9, false);
+                        UsersSection, i, false);
             else
-                AddNode(m_tree, users, u.LoginName, 5001 + i, 9);
+                AddNode(m_tree, users, u.LoginName, UsersSection, i);
         }
     } else {
-        users = AddNode(m_tree, nullptr, tr("Tollbeam User"), 9000, 8);
-        AddNode(m_tree, users, work.CurrentUserName, 9001, 9);
+        users = AddNode(m_tree, nullptr, tr("Tollbeam User"), OwnDetailsSection);
+        AddNode(m_tree, users, work.CurrentUserName, OwnDetailsSection, 0);
     }
 
-    switch (m_startSection) {
-    case 2:
-        m_startNode = alarms;
-        break;
-    case 3:
-        m_startNode = providers;
-        break;
-    case 4:
-        m_startNode = tariffs;
-        break;
-    case 5:
-        m_startNode = users;
-        break;
-    default:
-        m_startNode = general;
-        break;
-    }
+    // The users command opens whichever users section the signed-in user has.
+    m_startNode = m_startSection == UsersSection ? users : FindNode(m_startSection);
 }
 
-int TSettings::NodeId(const QTreeWidgetItem *node)
+TSettings::Section TSettings::NodeSection(const QTreeWidgetItem *node)
 {
-    return node ? node->data(0, IdRole).toInt() : 0;
+    return node ? Section(node->data(0, SectionRole).toInt()) : NoSection;
+}
+
+int TSettings::NodeIndex(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, IndexRole).toInt() : -1;
 }
 
 bool TSettings::NodeMayDelete(const QTreeWidgetItem *node)
@@ -317,16 +394,19 @@ bool TSettings::NodeMayDelete(const QTreeWidgetItem *node)
     return node && node->data(0, MayDeleteRole).toBool();
 }
 
-QTreeWidgetItem *TSettings::FindNode(int id) const
+QTreeWidgetItem *TSettings::FindNode(Section section, int index) const
 {
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *section = m_tree->topLevelItem(i);
-        if (NodeId(section) == id)
-            return section;
-        for (int j = 0; j < section->childCount(); ++j) {
-            if (NodeId(section->child(j)) == id)
-                return section->child(j);
+        QTreeWidgetItem *node = m_tree->topLevelItem(i);
+        if (NodeSection(node) != section)
+            continue;
+        if (index < 0)
+            return node;
+        for (int j = 0; j < node->childCount(); ++j) {
+            if (NodeIndex(node->child(j)) == index)
+                return node->child(j);
         }
+        return nullptr;
     }
     return nullptr;
 }
@@ -351,25 +431,23 @@ QStringList TSettings::ExplanatoryTexts() const
     return {m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text()};
 }
 
-EditorPanel *TSettings::Editor(int sectionKind) const
+EditorPanel *TSettings::Editor(Section sectionKind) const
 {
     return m_editors.value(sectionKind).data();
 }
 
-EditorPanel *TSettings::ShownEditor() const
-{
-    return m_stack->currentWidget() == m_textsPage
-               ? nullptr
-               : qobject_cast<EditorPanel *>(m_stack->currentWidget());
-}
-
-bool TSettings::HasEditor(int sectionKind) const
+bool TSettings::HasEditor(Section sectionKind) const
 {
     switch (sectionKind) {
     case GeneralSection:
     case ProvidersSection:
     case TariffsSection:
         return true;
+    case AlarmsSection:
+    case UsersSection:
+    case OwnDetailsSection:
+    case NoSection:
+        break;
     }
     return m_services.Editors.contains(sectionKind);
 }
@@ -379,7 +457,7 @@ bool TSettings::SessionActive() const
     return m_services.SessionActive && m_services.SessionActive();
 }
 
-EditorPanel *TSettings::ShowEditor(int sectionKind)
+EditorPanel *TSettings::ShowEditor(Section sectionKind)
 {
     EditorPanel *editor = Editor(sectionKind);
     if (!editor) {
@@ -421,58 +499,28 @@ void TSettings::vstChange(QTreeWidgetItem *node)
     if (!node)
         return;
 
-    const int id = NodeId(node);
-    const int section = id / 1000 * 1000;
-    const int kind = id / 1000;
-    Workspace &work = m_services.Work;
-    if (id == section) {
+    const Section section = NodeSection(node);
+    const int index = NodeIndex(node);
+    if (index < 0) {
         m_heading->setText(node->text(0));
-        const QStringList texts = SectionTexts(id);
+        const QStringList texts = SectionTexts(section);
         for (size_t i = 0; i < m_texts.size(); ++i)
             m_texts[i]->setText(texts.value(qsizetype(i)));
         m_stack->setCurrentWidget(m_textsPage);
-        if (id != 1000)
-            m_sectionKind = kind;
+        if (section != GeneralSection)
+            m_sectionKind = section;
         ApplyButtonRules(node);
         return;
     }
 
-    const quint16 index = quint16(id - section - 1);
-    switch (kind) {
-    case AlarmsSection:
-        work.Alerts().Current = index;
-        break;
-    case ProvidersSection:
-        work.Providers().Current = index;
-        break;
-    case TariffsSection:
-        work.Tariffs().Current = index;
-        break;
-    case UsersSection:
-        work.Users().Current = index;
-        break;
-    }
-    m_sectionKind = kind;
-    EditorPanel *editor = ShowEditor(kind);
+    if (quint16 *current = TableOf(m_services.Work, section).Current)
+        *current = quint16(index);
+    m_sectionKind = section;
+    EditorPanel *editor = ShowEditor(section);
     editor->ShowRecord();
-    switch (kind) {
-    case GeneralSection:
-        editor->ShowPage(id - 1001);
-        m_heading->setText(node->text(0));
-        break;
-    case AlarmsSection:
-        m_heading->setText(tr("Alarm: ") + node->text(0));
-        break;
-    case ProvidersSection:
-        m_heading->setText(tr("Internet Provider: ") + node->text(0));
-        break;
-    case TariffsSection:
-        m_heading->setText(QString::number(index) + tr(" Internet Tariff: ") + node->text(0));
-        break;
-    default:
-        m_heading->setText(tr("Tollbeam User: ") + node->text(0));
-        break;
-    }
+    if (section == GeneralSection)
+        editor->ShowPage(index);
+    m_heading->setText(RecordHeading(section, index, node->text(0)));
     ApplyButtonRules(node);
 }
 
@@ -482,25 +530,28 @@ void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
     bool add = false;
     bool edit = false;
     bool remove = false;
-    const int id = NodeId(node);
-    const int kind = id / 1000;
-    if (id % 1000 == 0) {
-        switch (id) {
-        case 2000:
+    const Section section = NodeSection(node);
+    if (NodeIndex(node) < 0) {
+        switch (section) {
+        case AlarmsSection:
             add = work.MayEditAlarms;
             break;
-        case 4000:
+        case TariffsSection:
             add = work.MayEditTariffs;
             break;
-        case 5000:
+        case UsersSection:
             add = true;
             break;
-        case 9000:
+        case OwnDetailsSection:
             edit = true;
+            break;
+        case GeneralSection:
+        case ProvidersSection:
+        case NoSection:
             break;
         }
     } else {
-        switch (kind) {
+        switch (section) {
         case GeneralSection:
             edit = true;
             break;
@@ -520,9 +571,11 @@ void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
         case OwnDetailsSection:
             edit = true;
             break;
+        case NoSection:
+            break;
         }
     }
-    if (!HasEditor(kind))
+    if (!HasEditor(section))
         add = edit = remove = false;
     m_add->setEnabled(add);
     m_edit->setEnabled(edit);
@@ -579,7 +632,8 @@ void TSettings::ButtonSaveClick()
     editor->Save();
     if (editor->IsEditing())
         return; // refused: the edit stays open
-    if (m_sectionKind >= AlarmsSection)
+    // The tree shows the records' names; the general preferences have none.
+    if (m_sectionKind != GeneralSection)
         RebuildAndReselect();
 }
 
@@ -610,42 +664,21 @@ void TSettings::ButtonDeleteClick()
 
 void TSettings::RebuildAndReselect()
 {
-    const int kind = m_sectionKind;
-    const Workspace &work = m_services.Work;
+    const Section section = m_sectionKind;
     BuildSettingsTree();
     if (m_startNode)
         m_startNode->setExpanded(true);
     // Show the record that was edited (or what took the removed one's place),
     // else the section.
-    int current = -1;
-    int count = 0;
-    switch (kind) {
-    case AlarmsSection:
-        current = work.Alerts().Current;
-        count = work.Alerts().Count;
-        break;
-    case ProvidersSection:
-        current = work.Providers().Current;
-        count = work.Providers().Count;
-        break;
-    case TariffsSection:
-        current = work.Tariffs().Current;
-        count = work.Tariffs().Count;
-        break;
-    case UsersSection:
-        current = work.Users().Current;
-        count = work.Users().Count;
-        break;
-    case OwnDetailsSection:
-        current = 0;
-        count = 1;
-        break;
-    }
     QTreeWidgetItem *target = nullptr;
-    if (current >= 0 && current < count)
-        target = FindNode(kind * 1000 + 1 + current);
+    if (section == OwnDetailsSection) {
+        target = FindNode(section, 0);
+    } else if (const SectionTable table = TableOf(m_services.Work, section);
+               table.Current && *table.Current < table.Count) {
+        target = FindNode(section, *table.Current);
+    }
     if (!target)
-        target = FindNode(kind * 1000);
+        target = FindNode(section);
     if (target) {
         SelectNode(target);
     } else {

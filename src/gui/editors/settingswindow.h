@@ -48,8 +48,9 @@ class TSettings : public QDialog
     Q_OBJECT
 
 public:
-    // Section kinds.
-    enum
+    // The kinds of section in the tree; a section's records are of its kind.
+    // Editors are registered by these numbers (SettingsServices::Editors).
+    enum Section
     {
         NoSection = -1,
         GeneralSection = 1,
@@ -67,33 +68,24 @@ public:
 
     void BuildSettingsTree();
 
-    int SectionKind() const { return m_sectionKind; }
+    // The section of the selected node; none for the general preferences'
+    // own node.
+    Section SectionKind() const { return m_sectionKind; }
     bool EditInProgress() const { return m_editInProgress; }
     QString Heading() const;
     // The three explanatory texts shown for a section node.
     QStringList ExplanatoryTexts() const;
 
-    QTreeWidget *Tree() const { return m_tree; }
-    QTreeWidgetItem *StartNode() const { return m_startNode; }
-    // The node with this id, or null.
-    QTreeWidgetItem *FindNode(int id) const;
-    static int NodeId(const QTreeWidgetItem *node);
+    // What a node stands for: its section, and the index of its record in
+    // the section's table (the page of the general preferences, 0 for the
+    // own details); -1 for the section's own node.
+    static Section NodeSection(const QTreeWidgetItem *node);
+    static int NodeIndex(const QTreeWidgetItem *node);
     static bool NodeMayDelete(const QTreeWidgetItem *node);
+    // The node of a section (index -1) or of one of its records, or null.
+    QTreeWidgetItem *FindNode(Section section, int index = -1) const;
     // Selects a node as a click does.
     void SelectNode(QTreeWidgetItem *node);
-
-    QPushButton *AddButton() const { return m_add; }
-    QPushButton *EditButton() const { return m_edit; }
-    QPushButton *DeleteButton() const { return m_delete; }
-    QPushButton *SaveButton() const { return m_save; }
-    QPushButton *CancelButton() const { return m_cancel; }
-    QPushButton *CloseButton() const { return m_close; }
-    QPushButton *HelpButton() const { return m_help; }
-
-    // The editor of a section kind, or null when it was not made yet.
-    EditorPanel *Editor(int sectionKind) const;
-    // The editor in front, or null when the section texts are shown.
-    EditorPanel *ShownEditor() const;
 
     void ButtonNewClick();
     void ButtonEditClick();
@@ -114,16 +106,18 @@ private:
     void vstChange(QTreeWidgetItem *node);
     void ApplyButtonRules(const QTreeWidgetItem *node);
     void SetEditState(bool editing);
-    EditorPanel *ShowEditor(int sectionKind);
-    bool HasEditor(int sectionKind) const;
+    // The editor of a section kind, or null when it was not made yet.
+    EditorPanel *Editor(Section sectionKind) const;
+    EditorPanel *ShowEditor(Section sectionKind);
+    bool HasEditor(Section sectionKind) const;
     bool SessionActive() const;
     bool MayClose();
     void RebuildAndReselect();
     void StoreSize();
 
     SettingsServices m_services;
-    int m_startSection = 0;
-    int m_sectionKind = NoSection;
+    Section m_startSection = GeneralSection;
+    Section m_sectionKind = NoSection;
     bool m_editInProgress = false;
     bool m_firstShow = true;
 
@@ -141,7 +135,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_help = nullptr;
-    QHash<int, QPointer<EditorPanel>> m_editors;
+    QHash<Section, QPointer<EditorPanel>> m_editors;
 };
 
 // Opens the settings window modally at a section (see TSettings) and returns

@@ -22,9 +22,10 @@ namespace {
 
 constexpr int TypedTextLimit = 60;
 
-QSpinBox *TimePart(int maximum, int digits, QWidget *parent)
+QSpinBox *TimePart(int maximum, int digits, const QString &name, QWidget *parent)
 {
     auto *box = new QSpinBox(parent);
+    box->setObjectName(name);
     box->setRange(0, maximum);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -32,16 +33,18 @@ QSpinBox *TimePart(int maximum, int digits, QWidget *parent)
     return box;
 }
 
-// Hours, minutes and seconds fields side by side.
-QWidget *TimeFields(std::array<QSpinBox *, 3> &parts, int maxHours, int hourDigits, QWidget *parent)
+// Hours, minutes and seconds fields side by side, named `prefix` and
+// "Hours", "Minutes", "Seconds".
+QWidget *TimeFields(std::array<QSpinBox *, 3> &parts, int maxHours, int hourDigits,
+                    const QString &prefix, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    parts[0] = TimePart(maxHours, hourDigits, row);
-    parts[1] = TimePart(59, 2, row);
-    parts[2] = TimePart(59, 2, row);
+    parts[0] = TimePart(maxHours, hourDigits, prefix + QStringLiteral("Hours"), row);
+    parts[1] = TimePart(59, 2, prefix + QStringLiteral("Minutes"), row);
+    parts[2] = TimePart(59, 2, prefix + QStringLiteral("Seconds"), row);
     layout->addWidget(parts[0]);
     layout->addWidget(new QLabel(QStringLiteral(":"), row));
     layout->addWidget(parts[1]);
@@ -145,48 +148,60 @@ void Tusersform::BuildControls()
 
     grid->addWidget(new QLabel(tr("Users login name"), this), row, 0);
     m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("EditLoginName"));
     m_name->setMaxLength(TypedTextLimit);
     grid->addWidget(m_name, row++, 1, 1, 2);
 
     grid->addWidget(new QLabel(tr("Users Password"), this), row, 0);
     m_password = new PasswordField(this);
+    m_password->setObjectName(QStringLiteral("EditPassword"));
     grid->addWidget(m_password, row++, 1, 1, 2);
 
     grid->addWidget(new QLabel(tr("Last used on"), this), row, 0);
     m_lastUsed = new QLabel(this);
+    m_lastUsed->setObjectName(QStringLiteral("LabelLastUsed"));
     grid->addWidget(m_lastUsed, row++, 1, 1, 2);
     grid->addWidget(new QLabel(tr("Total connection time"), this), row, 0);
     m_totalTime = new QLabel(this);
+    m_totalTime->setObjectName(QStringLiteral("LabelTotalTime"));
     grid->addWidget(m_totalTime, row++, 1, 1, 2);
     grid->addWidget(new QLabel(tr("Total number of uses"), this), row, 0);
     m_uses = new QLabel(this);
+    m_uses->setObjectName(QStringLiteral("LabelUses"));
     grid->addWidget(m_uses, row++, 1, 1, 2);
 
     const char *captions[] = {
         QT_TR_NOOP("Allow editing of Tariffs"),   QT_TR_NOOP("Allow Alarm editing"),
         QT_TR_NOOP("Allow Call Log editing"),     QT_TR_NOOP("Allow Provider editing"),
         QT_TR_NOOP("User is barred from logins"), QT_TR_NOOP("Maximum connection time allowed")};
-    for (size_t i = 0; i < m_flags.size(); ++i)
+    const char *names[] = {"CheckEditTariffs",   "CheckEditAlarms", "CheckEditCallLog",
+                           "CheckEditProviders", "CheckBarred",     "CheckLimit"};
+    for (size_t i = 0; i < m_flags.size(); ++i) {
         m_flags[i] = new QCheckBox(tr(captions[i]), this);
+        m_flags[i]->setObjectName(QLatin1String(names[i]));
+    }
     grid->addWidget(m_flags[0], row, 0);
     grid->addWidget(m_flags[1], row++, 1, 1, 2);
     grid->addWidget(m_flags[2], row, 0);
     grid->addWidget(m_flags[3], row++, 1, 1, 2);
     grid->addWidget(m_flags[4], row++, 0, 1, 3);
     grid->addWidget(m_flags[5], row, 0);
-    grid->addWidget(TimeFields(m_max, MaxUserHours, 4, this), row++, 1, 1, 2);
+    grid->addWidget(TimeFields(m_max, MaxUserHours, 4, QStringLiteral("Max"), this), row++, 1, 1,
+                    2);
 
     grid->addWidget(new QLabel(tr("Only allowed connections from (time)"), this), row, 0);
-    grid->addWidget(TimeFields(m_from, 23, 2, this), row++, 1, 1, 2);
+    grid->addWidget(TimeFields(m_from, 23, 2, QStringLiteral("From"), this), row++, 1, 1, 2);
     grid->addWidget(new QLabel(tr("to (time)"), this), row, 0);
-    grid->addWidget(TimeFields(m_to, 23, 2, this), row++, 1, 1, 2);
+    grid->addWidget(TimeFields(m_to, 23, 2, QStringLiteral("To"), this), row++, 1, 1, 2);
 
     // Bound to the record's administrator flag and never shown: the flag
     // goes through Save as it was, and nobody is made an administrator here.
     m_admin = new QCheckBox(tr("User is an Administrator"), this);
+    m_admin->setObjectName(QStringLiteral("CheckAdministrator"));
     m_admin->setVisible(false);
 
     m_report = new QPushButton(tr("Export users report to a file"), this);
+    m_report->setObjectName(QStringLiteral("ButtonReport"));
     grid->addWidget(m_report, row++, 0, 1, 3, Qt::AlignLeft);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);

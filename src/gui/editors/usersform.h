@@ -76,20 +76,6 @@ public:
     // The fields as Save would take them.
     UserDraft Draft() const;
 
-    QLineEdit *NameField() const { return m_name; }
-    PasswordField *PasswordBox() const { return m_password; }
-    QLabel *LastUsedLabel() const { return m_lastUsed; }
-    QLabel *TotalTimeLabel() const { return m_totalTime; }
-    QLabel *UsesLabel() const { return m_uses; }
-    // 0 tariffs, 1 alarms, 2 call log, 3 providers, 4 barred, 5 limit on.
-    QCheckBox *FlagBox(int which) const { return m_flags[size_t(which)]; }
-    QCheckBox *AdministratorBox() const { return m_admin; }
-    // Part 0 hours, 1 minutes, 2 seconds.
-    QSpinBox *MaxField(int part) const { return m_max[size_t(part)]; }
-    QSpinBox *FromField(int part) const { return m_from[size_t(part)]; }
-    QSpinBox *ToField(int part) const { return m_to[size_t(part)]; }
-    QPushButton *ReportButton() const { return m_report; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -110,6 +96,7 @@ private:
     QLabel *m_lastUsed = nullptr;
     QLabel *m_totalTime = nullptr;
     QLabel *m_uses = nullptr;
+    // 0 tariffs, 1 alarms, 2 call log, 3 providers, 4 barred, 5 limit on.
     std::array<QCheckBox *, 6> m_flags{};
     QCheckBox *m_admin = nullptr;
     std::array<QSpinBox *, 3> m_max{};

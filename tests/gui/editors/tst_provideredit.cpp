@@ -5,6 +5,7 @@
 #include "gui/editors/provideredit.h"
 #include "gui/widgets/popupcalendar.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
 #include "support/testworkspace.h"
@@ -94,6 +95,45 @@ void Type(QWidget *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
+// The editor's widgets, found by object name.
+QLabel *Heading(const TProviderEdit &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelProviderName"));
+}
+// Row 0 today, 1 this month, 2 to date; column 0 duration, 1 cost, 2 calls.
+QLabel *UsageCell(const TProviderEdit &e, int row, int column)
+{
+    return Child<QLabel>(&e, QStringLiteral("Usage%1%2").arg(row).arg(column));
+}
+MoneyField *MonthlyFeeField(const TProviderEdit &e)
+{
+    return Child<MoneyField>(&e, QStringLiteral("EditMonthlyFee"));
+}
+QSpinBox *MonthlyMaxHoursField(const TProviderEdit &e)
+{
+    return Child<QSpinBox>(&e, QStringLiteral("EditMonthlyMaxHours"));
+}
+MoneyField *ExcessHourField(const TProviderEdit &e)
+{
+    return Child<MoneyField>(&e, QStringLiteral("EditExcessHourCost"));
+}
+QPushButton *DateButton(const TProviderEdit &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonDateStarted"));
+}
+QLineEdit *ChargesField(const TProviderEdit &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditChargesTodate"));
+}
+QPushButton *ConnectionButton(const TProviderEdit &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonEditConnection"));
+}
+PopupCalendar *Calendar(const TProviderEdit &e)
+{
+    return Child<PopupCalendar>(&e, QStringLiteral("Calendar"));
+}
+
 } // namespace
 
 class TestProviderEdit : public QObject
@@ -124,18 +164,18 @@ void TestProviderEdit::showsUsageAndCharges()
 {
     Harness h(m_dir->path());
     auto e = h.Editor();
-    QCOMPARE(e->Heading()->text(), QStringLiteral("Dial Net"));
-    QCOMPARE(e->UsageCell(0, 0)->text(), QStringLiteral("0001:02:05 "));
-    QCOMPARE(e->UsageCell(1, 0)->text(), QStringLiteral("0111:06:40 "));
-    QCOMPARE(e->UsageCell(0, 1)->text(), QStringLiteral("£ 1.23 "));
-    QCOMPARE(e->UsageCell(0, 2)->text(), QStringLiteral("3 "));
-    QCOMPARE(e->UsageCell(2, 2)->text(), QStringLiteral("512 "));
+    QCOMPARE(Heading(*e)->text(), QStringLiteral("Dial Net"));
+    QCOMPARE(UsageCell(*e, 0, 0)->text(), QStringLiteral("0001:02:05 "));
+    QCOMPARE(UsageCell(*e, 1, 0)->text(), QStringLiteral("0111:06:40 "));
+    QCOMPARE(UsageCell(*e, 0, 1)->text(), QStringLiteral("£ 1.23 "));
+    QCOMPARE(UsageCell(*e, 0, 2)->text(), QStringLiteral("3 "));
+    QCOMPARE(UsageCell(*e, 2, 2)->text(), QStringLiteral("512 "));
     // Ten days since the start: one fee, computed on display and kept.
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 20.00"));
     QCOMPARE(h.Provider().ChargesTodate, 20 * Unit);
-    QCOMPARE(e->DateButton()->text(), QStringLiteral("20/02/2026"));
-    QVERIFY(!e->DateButton()->isEnabled());
-    QVERIFY(e->MonthlyFeeField()->isReadOnly());
+    QCOMPARE(DateButton(*e)->text(), QStringLiteral("20/02/2026"));
+    QVERIFY(!DateButton(*e)->isEnabled());
+    QVERIFY(MonthlyFeeField(*e)->isReadOnly());
 }
 
 void TestProviderEdit::typingInAFocusedFieldRecomputes()
@@ -146,16 +186,16 @@ void TestProviderEdit::typingInAFocusedFieldRecomputes()
     QVERIFY(QTest::qWaitForWindowActive(e.get()));
     e->ButtonEditClick();
     QVERIFY(e->IsEditing());
-    QVERIFY(!e->MonthlyFeeField()->isReadOnly());
-    QVERIFY(e->DateButton()->isEnabled());
+    QVERIFY(!MonthlyFeeField(*e)->isReadOnly());
+    QVERIFY(DateButton(*e)->isEnabled());
 
     // A change made while another field has the focus does not recompute.
-    e->MonthlyMaxHoursField()->setFocus();
-    e->MonthlyFeeField()->setValue(30);
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+    MonthlyMaxHoursField(*e)->setFocus();
+    MonthlyFeeField(*e)->setValue(30);
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 20.00"));
 
-    Type(e->MonthlyFeeField(), QStringLiteral("25"));
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 25.00"));
+    Type(MonthlyFeeField(*e), QStringLiteral("25"));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 25.00"));
     QCOMPARE(h.Provider().ChargesTodate, 25 * Unit);
     QCOMPARE(h.Provider().MonthlyFee, 20 * Unit); // not stored before Save
 }
@@ -167,14 +207,14 @@ void TestProviderEdit::cancelRestoresTheStoredFigures()
     QApplication::setActiveWindow(e.get());
     QVERIFY(QTest::qWaitForWindowActive(e.get()));
     e->ButtonEditClick();
-    Type(e->MonthlyFeeField(), QStringLiteral("99"));
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 99.00"));
+    Type(MonthlyFeeField(*e), QStringLiteral("99"));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 99.00"));
     e->ButtonCancelClick();
     QVERIFY(!e->IsEditing());
-    QCOMPARE(e->MonthlyFeeField()->GetMoney(), 20 * Unit);
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 20.00"));
+    QCOMPARE(MonthlyFeeField(*e)->GetMoney(), 20 * Unit);
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 20.00"));
     QCOMPARE(h.Provider().ChargesTodate, 20 * Unit);
-    QVERIFY(e->MonthlyFeeField()->isReadOnly());
+    QVERIFY(MonthlyFeeField(*e)->isReadOnly());
 }
 
 void TestProviderEdit::saveStoresWithoutWritingTheFile()
@@ -184,9 +224,9 @@ void TestProviderEdit::saveStoresWithoutWritingTheFile()
     const QByteArray before = ReadWholeFile(file);
     auto e = h.Editor();
     e->ButtonEditClick();
-    e->MonthlyFeeField()->setValue(12.5);
-    e->MonthlyMaxHoursField()->setValue(50);
-    e->ExcessHourField()->setValue(1);
+    MonthlyFeeField(*e)->setValue(12.5);
+    MonthlyMaxHoursField(*e)->setValue(50);
+    ExcessHourField(*e)->setValue(1);
     e->ButtonSaveClick();
     QVERIFY(!e->IsEditing());
     const rprovider &p = h.Provider();
@@ -204,14 +244,14 @@ void TestProviderEdit::pickedDateRecomputes()
     auto e = h.Editor();
     QVERIFY(QTest::qWaitForWindowExposed(e.get()));
     e->ButtonEditClick();
-    e->DateButton()->click();
-    QVERIFY(e->Calendar()->isVisible());
-    e->Calendar()->Pick(h.clock.Today().addDays(-30));
-    QCOMPARE(e->DateButton()->text(), QStringLiteral("31/01/2026"));
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 40.00"));
-    e->DateButton()->click();
-    e->Calendar()->Pick(h.clock.Today().addDays(3));
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 0.00"));
+    DateButton(*e)->click();
+    QVERIFY(Calendar(*e)->isVisible());
+    Calendar(*e)->Pick(h.clock.Today().addDays(-30));
+    QCOMPARE(DateButton(*e)->text(), QStringLiteral("31/01/2026"));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 40.00"));
+    DateButton(*e)->click();
+    Calendar(*e)->Pick(h.clock.Today().addDays(3));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 0.00"));
     e->ButtonSaveClick();
     QCOMPARE(h.Provider().DateStarted, DateToSerial(QDate(2026, 3, 5)));
 }
@@ -221,8 +261,8 @@ void TestProviderEdit::noStartDateKeepsTheStoredFigure()
     Harness h(m_dir->path());
     h.Provider().DateStarted = 0;
     auto e = h.Editor();
-    QCOMPARE(e->DateButton()->text(), QStringLiteral("-"));
-    QCOMPARE(e->ChargesField()->text(), QStringLiteral("£ 777.00"));
+    QCOMPARE(DateButton(*e)->text(), QStringLiteral("-"));
+    QCOMPARE(ChargesField(*e)->text(), QStringLiteral("£ 777.00"));
     QCOMPARE(h.Provider().ChargesTodate, 777 * Unit);
 }
 
@@ -231,23 +271,23 @@ void TestProviderEdit::connectionProperties()
     Harness h(m_dir->path());
     {
         auto none = h.Editor(nullptr);
-        QVERIFY(!none->ConnectionButton()->isVisible());
+        QVERIFY(!ConnectionButton(*none)->isVisible());
     }
     EditorOnlyDialUp noEditor;
     noEditor.Editor = false;
-    QVERIFY(!h.Editor(&noEditor)->ConnectionButton()->isVisible());
+    QVERIFY(!ConnectionButton(*h.Editor(&noEditor))->isVisible());
 
     EditorOnlyDialUp dialUp;
     auto e = h.Editor(&dialUp);
-    QVERIFY(e->ConnectionButton()->isVisible());
-    QCOMPARE(e->ConnectionButton()->text(), QStringLiteral("Dailup Connection Properties"));
-    QCOMPARE(e->ConnectionButton()->toolTip(), QStringLiteral("Edit Dialup connection"));
-    e->ConnectionButton()->click();
+    QVERIFY(ConnectionButton(*e)->isVisible());
+    QCOMPARE(ConnectionButton(*e)->text(), QStringLiteral("Dailup Connection Properties"));
+    QCOMPARE(ConnectionButton(*e)->toolTip(), QStringLiteral("Edit Dialup connection"));
+    ConnectionButton(*e)->click();
     QCOMPARE(dialUp.Edited, QStringList{QStringLiteral("Dial Net")});
     QCOMPARE(h.prompter.CallCount(), qsizetype(0));
 
     dialUp.EditResult = 623;
-    e->ConnectionButton()->click();
+    ConnectionButton(*e)->click();
     QCOMPARE(h.prompter.CallCount(), qsizetype(1));
     QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
     QCOMPARE(h.prompter.LastCall().text,
@@ -255,9 +295,9 @@ void TestProviderEdit::connectionProperties()
                             "Windows system."));
 
     e->ButtonEditClick();
-    QVERIFY(!e->ConnectionButton()->isEnabled());
+    QVERIFY(!ConnectionButton(*e)->isEnabled());
     e->ButtonCancelClick();
-    QVERIFY(e->ConnectionButton()->isEnabled());
+    QVERIFY(ConnectionButton(*e)->isEnabled());
 }
 
 QTEST_MAIN(TestProviderEdit)

@@ -5,6 +5,7 @@
 #include "gui/editors/gensettings.h"
 #include "gui/editors/settingswindow.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -126,6 +128,35 @@ struct Harness
     QHash<int, FakeEditor *> fakes;
 };
 
+// The window's widgets, found by object name.
+QTreeWidget *Tree(const TSettings &w)
+{
+    return Child<QTreeWidget>(&w, QStringLiteral("vst"));
+}
+
+QPushButton *Button(const TSettings &w, const char *name)
+{
+    return Child<QPushButton>(&w, QLatin1String(name));
+}
+
+// The editor in front, or null while a section's texts are shown.
+EditorPanel *ShownEditor(const TSettings &w)
+{
+    return qobject_cast<EditorPanel *>(
+        Child<QStackedWidget>(&w, QStringLiteral("PanelEditor"))->currentWidget());
+}
+
+// The tariff editor once the window made it, else null.
+TCallCharges *TariffEditor(const TSettings &w)
+{
+    return w.findChild<TCallCharges *>(QStringLiteral("TCallCharges"));
+}
+
+QLineEdit *TariffName(const TCallCharges *editor)
+{
+    return Child<QLineEdit>(editor, QStringLiteral("EditTariffName"));
+}
+
 struct Buttons
 {
     bool add, edit, remove, save, cancel;
@@ -134,8 +165,15 @@ struct Buttons
 
 Buttons StateOf(const TSettings &w)
 {
-    return {w.AddButton()->isEnabled(), w.EditButton()->isEnabled(), w.DeleteButton()->isEnabled(),
-            w.SaveButton()->isEnabled(), w.CancelButton()->isEnabled()};
+    return {Button(w, "ButtonNew")->isEnabled(), Button(w, "ButtonEdit")->isEnabled(),
+            Button(w, "ButtonDelete")->isEnabled(), Button(w, "ButtonSave")->isEnabled(),
+            Button(w, "ButtonCancel")->isEnabled()};
+}
+
+// Whether a node is the one of this section (index -1) or record.
+bool IsNode(const QTreeWidgetItem *node, TSettings::Section section, int index)
+{
+    return TSettings::NodeSection(node) == section && TSettings::NodeIndex(node) == index;
 }
 
 char *Describe(const Buttons &b)
@@ -191,14 +229,20 @@ void TestSettingsWindow::startSectionIsSelected_data()
 {
     QTest::addColumn<int>("section");
     QTest::addColumn<bool>("admin");
-    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("node"); // the section whose node is selected
     QTest::addColumn<QString>("heading");
-    QTest::newRow("settings") << 0 << true << 1000 << "General Preferences";
-    QTest::newRow("alarms") << 2 << true << 2000 << "Alarms and Alerts";
-    QTest::newRow("providers") << 3 << true << 3000 << "Dialup Providers";
-    QTest::newRow("tariffs") << 4 << true << 4000 << "Charges and Tariffs";
-    QTest::newRow("users") << 5 << true << 5000 << "Tollbeam Users";
-    QTest::newRow("own details") << 5 << false << 9000 << "Tollbeam User";
+    QTest::newRow("settings") << 0 << true << int(TSettings::GeneralSection)
+                              << "General Preferences";
+    QTest::newRow("alarms") << 2 << true << int(TSettings::AlarmsSection) << "Alarms and Alerts";
+    QTest::newRow("providers") << 3 << true << int(TSettings::ProvidersSection)
+                               << "Dialup Providers";
+    QTest::newRow("tariffs") << 4 << true << int(TSettings::TariffsSection)
+                             << "Charges and Tariffs";
+    QTest::newRow("users") << 5 << true << int(TSettings::UsersSection) << "Tollbeam Users";
+    QTest::newRow("own details") << 5 << false << int(TSettings::OwnDetailsSection)
+                                 << "Tollbeam User";
+    QTest::newRow("unknown number")
+        << 7 << true << int(TSettings::GeneralSection) << "General Preferences";
 }
 
 void TestSettingsWindow::startSectionIsSelected()
@@ -215,30 +259,30 @@ void TestSettingsWindow::startSectionIsSelected()
     }
     auto w = h.Open(section);
     QCOMPARE(w->windowTitle(), QStringLiteral("Velmora - Tollbeam - Settings"));
-    QTreeWidgetItem *current = w->Tree()->currentItem();
+    QTreeWidgetItem *current = Tree(*w)->currentItem();
     QVERIFY(current);
-    QCOMPARE(TSettings::NodeId(current), node);
+    QVERIFY(IsNode(current, TSettings::Section(node), -1));
     QVERIFY(current->isExpanded());
     QCOMPARE(w->Heading(), heading);
-    QCOMPARE(w->ShownEditor(), nullptr);
-    if (node == 4000) {
-        QCOMPARE(w->SectionKind(), int(TSettings::TariffsSection));
+    QCOMPARE(ShownEditor(*w), nullptr);
+    if (node == TSettings::TariffsSection) {
+        QCOMPARE(w->SectionKind(), TSettings::TariffsSection);
         QCOMPARE(w->ExplanatoryTexts().at(0),
                  QStringLiteral("To benefit from Tollbeam main feature, one of the first things "
                                 "you need to do is to set up your Tariffs. This is very useful "
                                 "especially, if you like to keep track of your online telephone "
                                 "costs."));
-        QVERIFY(w->AddButton()->isEnabled());
-        QVERIFY(!w->EditButton()->isEnabled());
+        QVERIFY(Button(*w, "ButtonNew")->isEnabled());
+        QVERIFY(!Button(*w, "ButtonEdit")->isEnabled());
     }
-    if (node == 2000) {
+    if (node == TSettings::AlarmsSection) {
         QCOMPARE(w->ExplanatoryTexts().at(2),
                  QStringLiteral("You can either edit the default sample alarm \"Alarm 1\" by "
                                 "selecting it and clicking on the edit button on the bottom of "
                                 "this screen, or you can create your own alarms by clicking on "
                                 "the Add button on the bottom of this screen."));
     }
-    if (node == 5000)
+    if (node == TSettings::UsersSection)
         QVERIFY(w->ExplanatoryTexts().at(0).endsWith(QStringLiteral("departments. ")));
 }
 
@@ -257,49 +301,53 @@ void TestSettingsWindow::userWithoutRightsBrowsesOnly()
     QVERIFY(!h.work.CurrentUserIsAdmin);
     auto w = h.Open(0);
 
-    QVERIFY(!w->FindNode(5000));
-    QCOMPARE(w->FindNode(9001)->text(0), QStringLiteral("John"));
+    QVERIFY(!w->FindNode(TSettings::UsersSection));
+    QCOMPARE(w->FindNode(TSettings::OwnDetailsSection, 0)->text(0), QStringLiteral("John"));
     struct Case
     {
-        int node;
+        TSettings::Section section;
+        int index;
         Buttons expected;
     } cases[] = {
-        {1001, {false, true, false, false, false}}, // preferences: Edit
-        {1003, {false, true, false, false, false}},
-        {2000, {false, false, false, false, false}}, // alarms: browse only
-        {2001, {false, false, false, false, false}},
-        {3001, {false, false, false, false, false}}, // providers: browse only
-        {4000, {false, false, false, false, false}}, // tariffs: browse only
-        {4001, {false, false, false, false, false}},
-        {9000, {false, true, false, false, false}}, // own details: Edit
-        {9001, {false, true, false, false, false}},
+        {TSettings::GeneralSection, 0, {false, true, false, false, false}}, // preferences: Edit
+        {TSettings::GeneralSection, 2, {false, true, false, false, false}},
+        {TSettings::AlarmsSection, -1, {false, false, false, false, false}}, // browse only
+        {TSettings::AlarmsSection, 0, {false, false, false, false, false}},
+        {TSettings::ProvidersSection, 0, {false, false, false, false, false}}, // browse only
+        {TSettings::TariffsSection, -1, {false, false, false, false, false}},  // browse only
+        {TSettings::TariffsSection, 0, {false, false, false, false, false}},
+        {TSettings::OwnDetailsSection, -1, {false, true, false, false, false}}, // Edit
+        {TSettings::OwnDetailsSection, 0, {false, true, false, false, false}},
     };
     for (const Case &c : cases) {
-        w->SelectNode(w->FindNode(c.node));
-        QVERIFY2(StateOf(*w) == c.expected, qPrintable(QString::number(c.node)));
+        QTreeWidgetItem *node = w->FindNode(c.section, c.index);
+        QVERIFY(node);
+        w->SelectNode(node);
+        QVERIFY2(StateOf(*w) == c.expected,
+                 qPrintable(QStringLiteral("%1 %2").arg(c.section).arg(c.index)));
     }
     QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: John"));
 
     // Editing the own details opens the edit state of the window.
-    w->EditButton()->click();
+    Button(*w, "ButtonEdit")->click();
     QVERIFY(w->EditInProgress());
-    QVERIFY(!w->Tree()->isEnabled());
+    QVERIFY(!Tree(*w)->isEnabled());
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, true, true}));
     QCOMPARE(h.fakes[TSettings::OwnDetailsSection]->Calls.last(), QStringLiteral("edit"));
-    w->SaveButton()->click();
+    Button(*w, "ButtonSave")->click();
     QVERIFY(!w->EditInProgress());
-    QVERIFY(w->Tree()->isEnabled());
-    QCOMPARE(TSettings::NodeId(w->Tree()->currentItem()), 9001);
+    QVERIFY(Tree(*w)->isEnabled());
+    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::OwnDetailsSection, 0));
     QCOMPARE(StateOf(*w), (Buttons{false, true, false, false, false}));
 
     // The general preferences can be edited as well.
-    w->SelectNode(w->FindNode(1002));
-    auto *prefs = qobject_cast<TGenSettings *>(w->ShownEditor());
+    w->SelectNode(w->FindNode(TSettings::GeneralSection, 1));
+    auto *prefs = qobject_cast<TGenSettings *>(ShownEditor(*w));
     QVERIFY(prefs);
     QCOMPARE(prefs->Page(), 1);
-    w->EditButton()->click();
+    Button(*w, "ButtonEdit")->click();
     QVERIFY(w->EditInProgress());
-    w->CancelButton()->click();
+    Button(*w, "ButtonCancel")->click();
     QVERIFY(!w->EditInProgress());
 }
 
@@ -311,14 +359,14 @@ void TestSettingsWindow::administratorNodeIsNotDeletable()
     h.SignIn(QStringLiteral("Administrator"));
     QVERIFY(h.work.CurrentUserIsAdmin);
     auto w = h.Open(5);
-    QTreeWidgetItem *admin = w->FindNode(5001);
+    QTreeWidgetItem *admin = w->FindNode(TSettings::UsersSection, 0);
     QCOMPARE(admin->text(0), QStringLiteral("Administrator (Admin)"));
     QVERIFY(!TSettings::NodeMayDelete(admin));
     w->SelectNode(admin);
     QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: Administrator (Admin)"));
     QCOMPARE(StateOf(*w), (Buttons{true, true, false, false, false}));
 
-    QTreeWidgetItem *john = w->FindNode(5002);
+    QTreeWidgetItem *john = w->FindNode(TSettings::UsersSection, 1);
     QCOMPARE(john->text(0), QStringLiteral("John"));
     QVERIFY(TSettings::NodeMayDelete(john));
     w->SelectNode(john);
@@ -326,7 +374,7 @@ void TestSettingsWindow::administratorNodeIsNotDeletable()
     QCOMPARE(h.work.Users().Current, quint16(1));
 
     // A long administrator name is cut to 88 characters with its mark.
-    QCOMPARE(w->FindNode(5003)->text(0).size(), 88);
+    QCOMPARE(w->FindNode(TSettings::UsersSection, 2)->text(0).size(), 88);
 }
 
 void TestSettingsWindow::closeDuringEditWarnsAndStays()
@@ -334,9 +382,9 @@ void TestSettingsWindow::closeDuringEditWarnsAndStays()
     Harness h(m_dir->path());
     h.AddTariff(QStringLiteral("Peak"), 0, 3600);
     auto w = h.Open(4);
-    w->SelectNode(w->FindNode(4001));
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
     QCOMPARE(w->Heading(), QStringLiteral("0 Internet Tariff: Peak"));
-    w->EditButton()->click();
+    Button(*w, "ButtonEdit")->click();
     QVERIFY(w->EditInProgress());
 
     QVERIFY(!w->close());
@@ -351,7 +399,7 @@ void TestSettingsWindow::closeDuringEditWarnsAndStays()
     QVERIFY(w->isVisible());
     QCOMPARE(h.prompter.CallCount(), qsizetype(2));
 
-    w->CancelButton()->click();
+    Button(*w, "ButtonCancel")->click();
     QVERIFY(!w->EditInProgress());
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
@@ -362,29 +410,29 @@ void TestSettingsWindow::refusedSaveKeepsTheEditOpen()
 {
     Harness h(m_dir->path());
     auto w = h.Open(4);
-    w->AddButton()->click();
-    auto *editor = qobject_cast<TCallCharges *>(w->ShownEditor());
+    Button(*w, "ButtonNew")->click();
+    auto *editor = qobject_cast<TCallCharges *>(ShownEditor(*w));
     QVERIFY(editor);
     QVERIFY(w->EditInProgress());
-    editor->NameField()->clear();
-    w->SaveButton()->click();
+    TariffName(editor)->clear();
+    Button(*w, "ButtonSave")->click();
     QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Error));
     QVERIFY(h.prompter.LastCall().text.startsWith(
         QStringLiteral("Please enter a name for this Tariff\r\r")));
     QVERIFY(w->EditInProgress());
     QVERIFY(editor->IsEditing());
-    QVERIFY(!w->Tree()->isEnabled());
+    QVERIFY(!Tree(*w)->isEnabled());
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, true, true}));
     QVERIFY(!w->close());
     QCOMPARE(h.work.Tariffs().Count, quint16(0));
 
-    editor->NameField()->setText(QStringLiteral("Evening"));
-    w->SaveButton()->click();
+    TariffName(editor)->setText(QStringLiteral("Evening"));
+    Button(*w, "ButtonSave")->click();
     QVERIFY(!w->EditInProgress());
     QCOMPARE(h.work.Tariffs().Count, quint16(1));
     // The tree shows the new tariff at once, selected.
-    QCOMPARE(w->Tree()->currentItem()->text(0), QStringLiteral("Evening"));
-    QCOMPARE(TSettings::NodeId(w->Tree()->currentItem()), 4001);
+    QCOMPARE(Tree(*w)->currentItem()->text(0), QStringLiteral("Evening"));
+    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, 0));
     QVERIFY(w->close());
 }
 
@@ -395,20 +443,30 @@ void TestSettingsWindow::deleteRemovesTheNodeAtOnce()
     h.AddTariff(QStringLiteral("B"), 0, 3600, 5, 2004);
     h.AddTariff(QStringLiteral("C"), 0, 3600, 5, 2005);
     auto w = h.Open(4);
-    w->SelectNode(w->FindNode(4002));
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 1));
     QCOMPARE(w->Heading(), QStringLiteral("1 Internet Tariff: B"));
     h.prompter.Queue(Prompter::Yes);
-    w->DeleteButton()->click();
+    Button(*w, "ButtonDelete")->click();
     QCOMPARE(h.work.Tariffs().Count, quint16(2));
-    QVERIFY(!w->FindNode(4003));
-    QCOMPARE(w->FindNode(4000)->childCount(), 2);
-    QCOMPARE(w->FindNode(4001)->text(0), QStringLiteral("A"));
-    QCOMPARE(w->FindNode(4002)->text(0), QStringLiteral("C"));
+    QVERIFY(!w->FindNode(TSettings::TariffsSection, 2));
+    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 2);
+    QCOMPARE(w->FindNode(TSettings::TariffsSection, 0)->text(0), QStringLiteral("A"));
+    QCOMPARE(w->FindNode(TSettings::TariffsSection, 1)->text(0), QStringLiteral("C"));
+    // What took the removed tariff's place is shown.
+    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, 1));
+    QCOMPARE(w->Heading(), QStringLiteral("1 Internet Tariff: C"));
 
     // Answering No keeps everything.
     h.prompter.Queue(Prompter::No);
-    w->DeleteButton()->click();
-    QCOMPARE(w->FindNode(4000)->childCount(), 2);
+    Button(*w, "ButtonDelete")->click();
+    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 2);
+
+    // With the last tariff gone the section is shown.
+    h.prompter.Queue(Prompter::Yes);
+    Button(*w, "ButtonDelete")->click();
+    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 1);
+    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, -1));
+    QCOMPARE(w->Heading(), QStringLiteral("Charges and Tariffs"));
 }
 
 void TestSettingsWindow::editorsAreMadeOnceAndHidden()
@@ -417,22 +475,23 @@ void TestSettingsWindow::editorsAreMadeOnceAndHidden()
     h.AddTariff(QStringLiteral("A"), 0, 3600);
     h.AddTariff(QStringLiteral("B"), 7200, 9000);
     auto w = h.Open(4);
-    QVERIFY(!w->Editor(TSettings::TariffsSection));
-    w->SelectNode(w->FindNode(4001));
-    auto *editor = qobject_cast<TCallCharges *>(w->Editor(TSettings::TariffsSection));
+    QVERIFY(!TariffEditor(*w));
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
+    TCallCharges *editor = TariffEditor(*w);
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->NameField()->text(), QStringLiteral("A"));
-    w->SelectNode(w->FindNode(1001));
+    QCOMPARE(TariffName(editor)->text(), QStringLiteral("A"));
+    w->SelectNode(w->FindNode(TSettings::GeneralSection, 0));
     QVERIFY(!editor->isVisible());
-    w->SelectNode(w->FindNode(4002));
-    QCOMPARE(w->Editor(TSettings::TariffsSection), editor);
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 1));
+    QCOMPARE(w->findChildren<TCallCharges *>().size(), 1);
+    QCOMPARE(TariffEditor(*w), editor);
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->NameField()->text(), QStringLiteral("B"));
+    QCOMPARE(TariffName(editor)->text(), QStringLiteral("B"));
     QCOMPARE(h.work.Tariffs().Current, quint16(1));
     // A section node shows its texts instead.
-    w->SelectNode(w->FindNode(4000));
-    QCOMPARE(w->ShownEditor(), nullptr);
+    w->SelectNode(w->FindNode(TSettings::TariffsSection));
+    QCOMPARE(ShownEditor(*w), nullptr);
     QVERIFY(!editor->isVisible());
 }
 
@@ -442,7 +501,7 @@ void TestSettingsWindow::noAddOrEditWhileConnected()
     h.AddTariff(QStringLiteral("A"), 0, 3600);
     h.sessionActive = true;
     auto w = h.Open(4);
-    w->SelectNode(w->FindNode(4001));
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, false, false}));
     // Even when the click comes, nothing starts.
     w->ButtonNewClick();
@@ -471,11 +530,12 @@ void TestSettingsWindow::tariffSavedInTheWindowIsTheOneTheCliUses()
 {
     Harness h(m_dir->path());
     auto w = h.Open(4);
-    w->AddButton()->click();
-    auto *editor = qobject_cast<TCallCharges *>(w->ShownEditor());
-    editor->NameField()->setText(QStringLiteral("Evening rate"));
-    editor->StartField(0)->setValue(18);
-    w->SaveButton()->click();
+    Button(*w, "ButtonNew")->click();
+    auto *editor = qobject_cast<TCallCharges *>(ShownEditor(*w));
+    QVERIFY(editor);
+    TariffName(editor)->setText(QStringLiteral("Evening rate"));
+    Child<QSpinBox>(editor, QStringLiteral("StartHours"))->setValue(18);
+    Button(*w, "ButtonSave")->click();
     QVERIFY(!w->EditInProgress());
 
     QProcess cli;

@@ -3,12 +3,14 @@
 #include "gui/editors/loneuser.h"
 #include "gui/editors/usersform.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -57,6 +59,74 @@ struct Harness
     ScriptedPrompter prompter;
 };
 
+// The editors' widgets, found by object name; both user editors name their
+// common fields alike.
+QLineEdit *NameField(const QWidget &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditLoginName"));
+}
+PasswordField *PasswordBox(const QWidget &e)
+{
+    return Child<PasswordField>(&e, QStringLiteral("EditPassword"));
+}
+PasswordField *ConfirmationBox(const QWidget &e)
+{
+    return Child<PasswordField>(&e, QStringLiteral("EditConfirmation"));
+}
+QLabel *LastUsedLabel(const QWidget &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelLastUsed"));
+}
+QLabel *TotalTimeLabel(const QWidget &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelTotalTime"));
+}
+QLabel *UsesLabel(const QWidget &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelUses"));
+}
+QLabel *MaximumLabel(const QWidget &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelMaximum"));
+}
+QLabel *RemainingLabel(const QWidget &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelRemaining"));
+}
+// 0 tariffs, 1 alarms, 2 call log, 3 providers, 4 barred, 5 limit on.
+QCheckBox *FlagBox(const QWidget &e, int which)
+{
+    static const char *const names[] = {"CheckEditTariffs",   "CheckEditAlarms", "CheckEditCallLog",
+                                        "CheckEditProviders", "CheckBarred",     "CheckLimit"};
+    return Child<QCheckBox>(&e, QLatin1String(names[which]));
+}
+QCheckBox *AdministratorBox(const QWidget &e)
+{
+    return Child<QCheckBox>(&e, QStringLiteral("CheckAdministrator"));
+}
+// Part 0 hours, 1 minutes, 2 seconds.
+QSpinBox *TimePart(const QWidget &e, const char *prefix, int part)
+{
+    static const char *const parts[] = {"Hours", "Minutes", "Seconds"};
+    return Child<QSpinBox>(&e, QLatin1String(prefix) + QLatin1String(parts[part]));
+}
+QSpinBox *MaxField(const QWidget &e, int part)
+{
+    return TimePart(e, "Max", part);
+}
+QSpinBox *FromField(const QWidget &e, int part)
+{
+    return TimePart(e, "From", part);
+}
+QSpinBox *ToField(const QWidget &e, int part)
+{
+    return TimePart(e, "To", part);
+}
+QPushButton *ReportButton(const QWidget &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonReport"));
+}
+
 } // namespace
 
 class TestUsersForm : public QObject
@@ -74,26 +144,26 @@ private Q_SLOTS:
         for (int index : {0, 1}) {
             h.work.Users().Current = quint16(index);
             form.ShowRecord();
-            QCOMPARE(form.PasswordBox()->text(), QString(PasswordField::MaskLength, u'*'));
-            QCOMPARE(form.PasswordBox()->echoMode(), QLineEdit::Password);
+            QCOMPARE(PasswordBox(form)->text(), QString(PasswordField::MaskLength, u'*'));
+            QCOMPARE(PasswordBox(form)->echoMode(), QLineEdit::Password);
         }
-        QCOMPARE(form.NameField()->text(), QStringLiteral("ann"));
-        QCOMPARE(form.UsesLabel()->text(), QStringLiteral("7"));
-        QCOMPARE(form.TotalTimeLabel()->text(), QStringLiteral("0001:06:40"));
-        QCOMPARE(form.LastUsedLabel()->text(), QStringLiteral("09/12/2025"));
-        QVERIFY(form.FlagBox(1)->isChecked() && form.FlagBox(5)->isChecked());
-        QVERIFY(!form.FlagBox(0)->isChecked());
-        QCOMPARE(form.MaxField(0)->value(), 1);
-        QCOMPARE(form.FromField(0)->value(), 8);
-        QCOMPARE(form.ToField(0)->value(), 17);
-        QVERIFY(!form.AdministratorBox()->isVisibleTo(&form));
-        QCOMPARE(form.MaxField(0)->maximum(), 9999);
-        QVERIFY(!form.FlagBox(0)->isEnabled());
-        QVERIFY(form.NameField()->isReadOnly());
+        QCOMPARE(NameField(form)->text(), QStringLiteral("ann"));
+        QCOMPARE(UsesLabel(form)->text(), QStringLiteral("7"));
+        QCOMPARE(TotalTimeLabel(form)->text(), QStringLiteral("0001:06:40"));
+        QCOMPARE(LastUsedLabel(form)->text(), QStringLiteral("09/12/2025"));
+        QVERIFY(FlagBox(form, 1)->isChecked() && FlagBox(form, 5)->isChecked());
+        QVERIFY(!FlagBox(form, 0)->isChecked());
+        QCOMPARE(MaxField(form, 0)->value(), 1);
+        QCOMPARE(FromField(form, 0)->value(), 8);
+        QCOMPARE(ToField(form, 0)->value(), 17);
+        QVERIFY(!AdministratorBox(form)->isVisibleTo(&form));
+        QCOMPARE(MaxField(form, 0)->maximum(), 9999);
+        QVERIFY(!FlagBox(form, 0)->isEnabled());
+        QVERIFY(NameField(form)->isReadOnly());
 
         h.work.Users().Records[1].LastUsed = 0;
         form.ShowRecord();
-        QCOMPARE(form.LastUsedLabel()->text(), QStringLiteral("Never"));
+        QCOMPARE(LastUsedLabel(form)->text(), QStringLiteral("Never"));
     }
 
     // Editing with the password untouched keeps the digest; typing replaces
@@ -108,24 +178,24 @@ private Q_SLOTS:
         QSignalSpy editing(&form, &EditorPanel::EditingChanged);
         form.Edit();
         QCOMPARE(editing.count(), 1);
-        QVERIFY(!form.ReportButton()->isEnabled());
-        form.FlagBox(0)->setChecked(true);
+        QVERIFY(!ReportButton(form)->isEnabled());
+        FlagBox(form, 0)->setChecked(true);
         form.Save();
         QVERIFY(!form.IsEditing());
-        QVERIFY(form.ReportButton()->isEnabled());
+        QVERIFY(ReportButton(form)->isEnabled());
         QCOMPARE(h.work.Users().Records[1].Password, digest);
         QVERIFY(h.work.Users().Records[1].MayEditTariffs);
 
         form.Edit();
-        form.PasswordBox()->setFocus();
-        QTest::keyClicks(form.PasswordBox(), QStringLiteral("n3w"));
-        QCOMPARE(form.PasswordBox()->text(), QStringLiteral("n3w"));
+        PasswordBox(form)->setFocus();
+        QTest::keyClicks(PasswordBox(form), QStringLiteral("n3w"));
+        QCOMPARE(PasswordBox(form)->text(), QStringLiteral("n3w"));
         form.Save();
         QVERIFY(VerifyPassword(h.work.Users().Records[1], QStringLiteral("n3w")));
 
         form.Edit();
-        QTest::keyClick(form.PasswordBox(), Qt::Key_Backspace);
-        QCOMPARE(form.PasswordBox()->Typed(), std::optional<QString>(QString()));
+        QTest::keyClick(PasswordBox(form), Qt::Key_Backspace);
+        QCOMPARE(PasswordBox(form)->Typed(), std::optional<QString>(QString()));
         form.Cancel();
         QVERIFY(VerifyPassword(h.work.Users().Records[1], QStringLiteral("n3w")));
     }
@@ -138,13 +208,13 @@ private Q_SLOTS:
         form.Add();
         QVERIFY(form.IsEditing());
         QCOMPARE(form.EditMode(), 0);
-        QVERIFY(form.NameField()->text().isEmpty());
-        QVERIFY(form.PasswordBox()->text().isEmpty());
-        QVERIFY(form.FlagBox(5)->isChecked());
-        QCOMPARE(form.MaxField(0)->value(), 50);
-        QCOMPARE(form.ToField(0)->value(), 23);
-        QCOMPARE(form.ToField(2)->value(), 59);
-        QTest::keyClicks(form.NameField(), QStringLiteral("carol"));
+        QVERIFY(NameField(form)->text().isEmpty());
+        QVERIFY(PasswordBox(form)->text().isEmpty());
+        QVERIFY(FlagBox(form, 5)->isChecked());
+        QCOMPARE(MaxField(form, 0)->value(), 50);
+        QCOMPARE(ToField(form, 0)->value(), 23);
+        QCOMPARE(ToField(form, 2)->value(), 59);
+        QTest::keyClicks(NameField(form), QStringLiteral("carol"));
         form.Save();
         QCOMPARE(h.work.Users().Count, quint16(3));
         QCOMPARE(h.work.Users().Current, quint16(2));
@@ -185,30 +255,30 @@ private Q_SLOTS:
         TLoneUser editor(h.work, h.prompter);
         editor.show();
         editor.ShowRecord();
-        QCOMPARE(editor.UsesLabel()->text(), QStringLiteral("7"));
-        QCOMPARE(editor.TotalTimeLabel()->text(), QStringLiteral("0001:06:40"));
-        QCOMPARE(editor.MaximumLabel()->text(), QStringLiteral("0001:00:00"));
-        QCOMPARE(editor.RemainingLabel()->text(), QStringLiteral("0000:-06:-40"));
-        QCOMPARE(editor.PasswordBox()->text(), QString(PasswordField::MaskLength, u'*'));
-        QVERIFY(editor.NameField()->isReadOnly());
+        QCOMPARE(UsesLabel(editor)->text(), QStringLiteral("7"));
+        QCOMPARE(TotalTimeLabel(editor)->text(), QStringLiteral("0001:06:40"));
+        QCOMPARE(MaximumLabel(editor)->text(), QStringLiteral("0001:00:00"));
+        QCOMPARE(RemainingLabel(editor)->text(), QStringLiteral("0000:-06:-40"));
+        QCOMPARE(PasswordBox(editor)->text(), QString(PasswordField::MaskLength, u'*'));
+        QVERIFY(NameField(editor)->isReadOnly());
 
         editor.Edit();
         QVERIFY(editor.IsEditing());
-        editor.NameField()->setText(QStringLiteral("Administrator"));
+        NameField(editor)->setText(QStringLiteral("Administrator"));
         editor.Save();
         QVERIFY(editor.IsEditing());
         QCOMPARE(h.prompter.LastCall().text,
                  QStringLiteral("The User name is already in use by another user."));
-        QCOMPARE(editor.focusWidget(), editor.NameField());
+        QCOMPARE(editor.focusWidget(), NameField(editor));
 
-        editor.NameField()->setText(QStringLiteral("annie"));
-        editor.PasswordBox()->setFocus();
-        QTest::keyClicks(editor.PasswordBox(), QStringLiteral("abc"));
+        NameField(editor)->setText(QStringLiteral("annie"));
+        PasswordBox(editor)->setFocus();
+        QTest::keyClicks(PasswordBox(editor), QStringLiteral("abc"));
         editor.Save();
         QCOMPARE(h.prompter.LastCall().text,
                  QStringLiteral("The password in both edit boxes must be the same."));
-        QCOMPARE(editor.focusWidget(), editor.ConfirmationBox());
-        QTest::keyClicks(editor.ConfirmationBox(), QStringLiteral("abc"));
+        QCOMPARE(editor.focusWidget(), ConfirmationBox(editor));
+        QTest::keyClicks(ConfirmationBox(editor), QStringLiteral("abc"));
         editor.Save();
         QVERIFY(!editor.IsEditing());
         QCOMPARE(h.work.CurrentUserName, QStringLiteral("annie"));

@@ -4,6 +4,7 @@
 #include "gui/calllog/clicklabel.h"
 #include "gui/calllog/editcall.h"
 #include "gui/calllog/nettimer.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
 
@@ -64,12 +65,10 @@ struct Host
     std::function<std::unique_ptr<QPrinter>()> printer;
 };
 
-template <typename T> T *Child(QWidget *w, const char *name)
+// The call-log list.
+QTreeView *LogList(QWidget *w)
 {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
+    return Child<QTreeView>(w, "vstLog");
 }
 
 QString Text(QWidget *w, const char *name)
@@ -188,7 +187,7 @@ void TestNetTimer::opensWithItsDefaults()
     QVERIFY(!w->findChild<ClickLabel *>(QStringLiteral("PanelTotal5")));
     QCOMPARE(Child<QLabel>(w.get(), "PanelTotal7")->toolTip(), QStringLiteral("Total items = 4 "));
 
-    QTreeView *list = w->LogList();
+    QTreeView *list = LogList(w.get());
     QCOMPARE(list->model()->rowCount(), 4);
     QCOMPARE(list->model()->columnCount(), 8);
     QCOMPARE(list->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Cost"));
@@ -281,9 +280,9 @@ void TestNetTimer::rightsDecideEditCommands()
     // A user who is not an administrator sees only own entries.
     QCOMPARE(Text(w.get(), "LabelUser"), QStringLiteral("bob"));
     QVERIFY(Child<QToolButton>(w.get(), "ButtonUserList")->isHidden());
-    QCOMPARE(w->LogList()->model()->rowCount(), 2);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 2);
     // Without the right nothing is deleted or asked, even when called.
-    SelectRows(w->LogList(), {0});
+    SelectRows(LogList(w.get()), {0});
     w->DeleteSelected();
     w->DeleteAll();
     QCOMPARE(h->prompter.CallCount(), 0);
@@ -306,7 +305,7 @@ void TestNetTimer::selectionEnablesEditCommands()
     QVERIFY(w->EditCommandsVisible());
     QVERIFY(!w->EditCommandsEnabled());
 
-    SelectRows(w->LogList(), {1, 2});
+    SelectRows(LogList(w.get()), {1, 2});
     QVERIFY(del->isEnabled());
     QVERIFY(Child<QPushButton>(w.get(), "ButtonEdit")->isEnabled());
     QVERIFY(!changes.isEmpty());
@@ -314,13 +313,13 @@ void TestNetTimer::selectionEnablesEditCommands()
 
     // A refresh that shows the same entries keeps the selection.
     w->RefreshLogView();
-    QCOMPARE(w->LogList()->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(LogList(w.get())->selectionModel()->selectedRows().size(), 2);
     QVERIFY(del->isEnabled());
 
     // One that shows others drops it.
     f->AddEntry(0, F::At(2026, 3, 1), 5);
     w->RefreshLogView();
-    QVERIFY(!w->LogList()->selectionModel()->hasSelection());
+    QVERIFY(!LogList(w.get())->selectionModel()->hasSelection());
     QVERIFY(!del->isEnabled());
     QCOMPARE(changes.last(), (QList<QVariant>{true, false}));
 }
@@ -338,7 +337,7 @@ void TestNetTimer::layoutIsReadAndWritten()
     store.Write(CallLogKeys::ColumnPosition(0), 7);
     {
         auto w = h->Open();
-        QHeaderView *header = w->LogList()->header();
+        QHeaderView *header = LogList(w.get())->header();
         QCOMPARE(header->sortIndicatorSection(), 7);
         QCOMPARE(header->sectionSize(1), 140);
         QCOMPARE(header->sectionSize(2), 25);
@@ -346,7 +345,7 @@ void TestNetTimer::layoutIsReadAndWritten()
         QCOMPARE(header->visualIndex(0), 7);
         QCOMPARE(Text(w.get(), "LabelDateStart"), QStringLiteral("08/03/2026"));
         QCOMPARE(Text(w.get(), "LabelDateEnd"), QStringLiteral("09/03/2026"));
-        QCOMPARE(w->LogList()->model()->rowCount(), 2);
+        QCOMPARE(LogList(w.get())->model()->rowCount(), 2);
         // Only the mark: the log keeps its order at creation.
         QCOMPARE(Durations(*f), (QList<int>{300, 100, 200, 400}));
 
@@ -371,7 +370,7 @@ void TestNetTimer::headerClicks()
 {
     Fill();
     auto w = h->Open();
-    QTreeView *list = w->LogList();
+    QTreeView *list = LogList(w.get());
     const QList<int> before = Durations(*f);
     for (int column : {3, 4, 2}) {
         ClickHeader(list, column);
@@ -394,7 +393,7 @@ void TestNetTimer::deleteSelected()
 {
     Fill();
     auto w = h->Open();
-    SelectRows(w->LogList(), {0, 2});
+    SelectRows(LogList(w.get()), {0, 2});
     h->prompter.Queue(Prompter::No);
     QTest::mouseClick(Child<QPushButton>(w.get(), "ButtonDelete"), Qt::LeftButton);
     QCOMPARE(h->prompter.CallCount(), 1);
@@ -403,7 +402,7 @@ void TestNetTimer::deleteSelected()
     QCOMPARE(ask.variant, ScriptedPrompter::VariantYesNo);
     QCOMPARE(ask.text, QStringLiteral("Are you sure you want to remove the selected log entries?"));
     QCOMPARE(ask.helpTopic, QStringLiteral("::/Application Dialog Messages/Deleting items.htm"));
-    QCOMPARE(w->LogList()->model()->rowCount(), 4);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 4);
 
     h->prompter.Queue(Prompter::Yes);
     QTest::mouseClick(Child<QPushButton>(w.get(), "ButtonDelete"), Qt::LeftButton);
@@ -411,8 +410,8 @@ void TestNetTimer::deleteSelected()
     QCOMPARE(f->Entry(1).LogProvider, quint8(1));
     QCOMPARE(f->Entry(2).LogProvider, quint8(254));
     QCOMPARE(f->work.CallLog().Count, quint16(4));
-    QCOMPARE(w->LogList()->model()->rowCount(), 2);
-    QVERIFY(!w->LogList()->selectionModel()->hasSelection());
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 2);
+    QVERIFY(!LogList(w.get())->selectionModel()->hasSelection());
     QVERIFY(!Child<QPushButton>(w.get(), "ButtonDelete")->isEnabled());
     QCOMPARE(Text(w.get(), "PanelTotal7"), QStringLiteral("Total items  "));
     QCOMPARE(Child<QLabel>(w.get(), "PanelTotal7")->toolTip(), QStringLiteral("Total items = 2 "));
@@ -434,7 +433,7 @@ void TestNetTimer::deleteAllWithProviderFilter()
     menu->close();
     QCOMPARE(Text(w.get(), "LabelProvider"), QStringLiteral("Dial A"));
     QCOMPARE(w->View().Filter().Provider.Tag, 0);
-    QCOMPARE(w->LogList()->model()->rowCount(), 2);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 2);
 
     h->prompter.Queue(Prompter::Yes);
     w->DeleteAll();
@@ -446,7 +445,7 @@ void TestNetTimer::deleteAllWithProviderFilter()
     QCOMPARE(f->Entry(2).LogProvider, quint8(254));
     QCOMPARE(f->Entry(1).LogProvider, quint8(1));
     QCOMPARE(f->Entry(3).LogProvider, quint8(1));
-    QCOMPARE(w->LogList()->model()->rowCount(), 0);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 0);
     QCOMPARE(Text(w.get(), "LabelProvider"), QStringLiteral("Dial A"));
 }
 
@@ -470,7 +469,7 @@ void TestNetTimer::userListForAdministratorsOnly()
     menu->close();
     QCOMPARE(Text(w.get(), "LabelUser"), QStringLiteral("bob"));
     QCOMPARE(w->View().Filter().User.Tag, 1);
-    QCOMPARE(w->LogList()->model()->rowCount(), 2);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 2);
 
     f->SignIn(QStringLiteral("Administrator"), false, true);
     auto w2 = h->Open();
@@ -495,11 +494,11 @@ void TestNetTimer::calendarPicksDates()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(Text(w.get(), "LabelDateStart"), QStringLiteral("01/05/2026"));
     QCOMPARE(Text(w.get(), "LabelDateEnd"), QStringLiteral("01/05/2026"));
-    QCOMPARE(w->LogList()->model()->rowCount(), 0);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 0);
 
     w->PickStartDate(QDate(2026, 3, 8)); // before the end: the end stays
     QCOMPARE(Text(w.get(), "LabelDateEnd"), QStringLiteral("01/05/2026"));
-    QCOMPARE(w->LogList()->model()->rowCount(), 3);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 3);
     QTest::mouseClick(Child<QToolButton>(w.get(), "ButtonDateEnd"), Qt::LeftButton);
     popup = QApplication::activePopupWidget();
     QVERIFY(popup);
@@ -507,7 +506,7 @@ void TestNetTimer::calendarPicksDates()
     QCOMPARE(Text(w.get(), "LabelDateEnd"), QStringLiteral("01/05/2026"));
     w->PickEndDate(QDate(2026, 3, 8));
     QCOMPARE(Text(w.get(), "LabelDateStart"), QStringLiteral("08/03/2026"));
-    QCOMPARE(w->LogList()->model()->rowCount(), 1);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 1);
 }
 
 void TestNetTimer::totalPanelsToggle()
@@ -552,14 +551,14 @@ void TestNetTimer::editEntry()
 {
     Fill();
     auto w = h->Open();
-    SelectRows(w->LogList(), {1});
+    SelectRows(LogList(w.get()), {1});
     const rcalllog before = f->Entry(1);
 
     // Cancel after changes leaves everything as it was.
     QTimer::singleShot(0, this, [] {
         auto *dialog = qobject_cast<TEditCall *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->TimeField(0)->setValue(3);
+        Child<QSpinBox>(dialog, "EditTime0")->setValue(3);
         dialog->reject();
     });
     QTest::mouseClick(Child<QPushButton>(w.get(), "ButtonEdit"), Qt::LeftButton);
@@ -571,10 +570,10 @@ void TestNetTimer::editEntry()
         auto *dialog = qobject_cast<TEditCall *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         provider = dialog->findChild<QLineEdit *>(QStringLiteral("EditProvider"))->text();
-        dialog->TimeField(3)->setValue(11);
-        dialog->TimeField(4)->setValue(30);
-        dialog->StartDateField()->setDate(QDate(1999, 3, 8));
-        dialog->CostField()->setText(QStringLiteral("1.23456"));
+        Child<QSpinBox>(dialog, "EditTime3")->setValue(11);
+        Child<QSpinBox>(dialog, "EditTime4")->setValue(30);
+        Child<QDateEdit>(dialog, "EditStartDate")->setDate(QDate(1999, 3, 8));
+        Child<QLineEdit>(dialog, "EditCost")->setText(QStringLiteral("1.23456"));
         dialog->accept();
     });
     w->EditEntry();
@@ -586,7 +585,7 @@ void TestNetTimer::editEntry()
     QCOMPARE(e.LogCost, Money(12346));
     QCOMPARE(e.StartStamp.Year2(), quint8(99));
     // The view was rebuilt: a start in 2099 is out of range.
-    QCOMPARE(w->LogList()->model()->rowCount(), 3);
+    QCOMPARE(LogList(w.get())->model()->rowCount(), 3);
 }
 
 void TestNetTimer::printGoesToPrinter()

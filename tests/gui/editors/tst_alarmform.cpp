@@ -4,6 +4,7 @@
 #include "gui/editors/moneyfield.h"
 #include "gui/widgets/dropdownmenu.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
@@ -44,6 +45,63 @@ struct Harness
     ScriptedPrompter prompter;
 };
 
+// The form's widgets, found by object name.
+// Flags: 0 active, 1 auto disconnect, 2 grace, 3 user can deactivate, 4 run
+// application, 5 play sound.
+QCheckBox *FlagBox(const Talarmform &f, int which)
+{
+    static const char *const names[] = {"CheckActive",         "CheckAutoDisconnect",
+                                        "CheckGrace",          "CheckUserCanDeactivate",
+                                        "CheckRunApplication", "CheckPlaySound"};
+    return Child<QCheckBox>(&f, QLatin1String(names[which]));
+}
+QLineEdit *DescriptionField(const Talarmform &f)
+{
+    return Child<QLineEdit>(&f, QStringLiteral("EditDescription"));
+}
+DropDownMenu *EventButton(const Talarmform &f)
+{
+    return Child<DropDownMenu>(&f, QStringLiteral("ButtonEvent"));
+}
+QLabel *ValueCaption(const Talarmform &f)
+{
+    return Child<QLabel>(&f, QStringLiteral("LabelValueCaption"));
+}
+QLabel *ValueLabel(const Talarmform &f)
+{
+    return Child<QLabel>(&f, QStringLiteral("LabelValue"));
+}
+// Part 0 hours, 1 minutes, 2 seconds.
+QSpinBox *TimeField(const Talarmform &f, int part)
+{
+    static const char *const names[] = {"EditHours", "EditMinutes", "EditSeconds"};
+    return Child<QSpinBox>(&f, QLatin1String(names[part]));
+}
+MoneyField *AmountField(const Talarmform &f)
+{
+    return Child<MoneyField>(&f, QStringLiteral("EditAmount"));
+}
+QSpinBox *GraceField(const Talarmform &f)
+{
+    return Child<QSpinBox>(&f, QStringLiteral("EditGraceSeconds"));
+}
+QLineEdit *ApplicationField(const Talarmform &f)
+{
+    return Child<QLineEdit>(&f, QStringLiteral("EditApplication"));
+}
+QLineEdit *SoundField(const Talarmform &f)
+{
+    return Child<QLineEdit>(&f, QStringLiteral("EditSoundFile"));
+}
+QPushButton *ApplicationBrowse(const Talarmform &f)
+{
+    return Child<QPushButton>(&f, QStringLiteral("ButtonBrowseApplication"));
+}
+QPushButton *SoundBrowse(const Talarmform &f)
+{
+    return Child<QPushButton>(&f, QStringLiteral("ButtonBrowseSound"));
+}
+
 } // namespace
 
 class TestAlarmForm : public QObject
@@ -57,25 +115,24 @@ private Q_SLOTS:
         Talarmform form(h.work, h.prompter);
         form.show();
         form.ShowRecord();
-        QCOMPARE(form.DescriptionField()->text(), QStringLiteral("Hour"));
-        QCOMPARE(form.EventButton()->text(), AlarmKindOf(1).ButtonCaption);
-        QCOMPARE(form.ValueCaption()->text(),
-                 QStringLiteral("Activated when the Duration reaches"));
-        QCOMPARE(form.ValueLabel()->text(), QStringLiteral("0001:23:45"));
-        QCOMPARE(form.GraceField()->value(), 20);
-        QCOMPARE(form.ApplicationField()->toolTip(), QStringLiteral("/usr/bin/true"));
-        QVERIFY(form.FlagBox(0)->isChecked() && form.FlagBox(2)->isChecked());
-        QVERIFY(!form.FlagBox(0)->isEnabled());
-        QVERIFY(!form.EventButton()->isEnabled());
-        QVERIFY(!form.TimeField(0)->isVisible());
-        QVERIFY(!form.AmountField()->isVisible());
+        QCOMPARE(DescriptionField(form)->text(), QStringLiteral("Hour"));
+        QCOMPARE(EventButton(form)->text(), AlarmKindOf(1).ButtonCaption);
+        QCOMPARE(ValueCaption(form)->text(), QStringLiteral("Activated when the Duration reaches"));
+        QCOMPARE(ValueLabel(form)->text(), QStringLiteral("0001:23:45"));
+        QCOMPARE(GraceField(form)->value(), 20);
+        QCOMPARE(ApplicationField(form)->toolTip(), QStringLiteral("/usr/bin/true"));
+        QVERIFY(FlagBox(form, 0)->isChecked() && FlagBox(form, 2)->isChecked());
+        QVERIFY(!FlagBox(form, 0)->isEnabled());
+        QVERIFY(!EventButton(form)->isEnabled());
+        QVERIFY(!TimeField(form, 0)->isVisible());
+        QVERIFY(!AmountField(form)->isVisible());
 
         h.work.Alerts().Records[0].TriggerKind = 0;
         form.ShowRecord();
-        QCOMPARE(form.EventButton()->text(),
+        QCOMPARE(EventButton(form)->text(),
                  QStringLiteral("Click to choose an event which fires this alarm"));
-        QVERIFY(form.ValueCaption()->text().isEmpty());
-        QVERIFY(form.ValueLabel()->text().isEmpty());
+        QVERIFY(ValueCaption(form)->text().isEmpty());
+        QVERIFY(ValueLabel(form)->text().isEmpty());
     }
 
     // The 450-pixel drop-down lists the kinds in five groups with their item
@@ -86,7 +143,7 @@ private Q_SLOTS:
         Harness h;
         Talarmform form(h.work, h.prompter);
         form.show();
-        DropDownMenu *menu = form.EventButton();
+        DropDownMenu *menu = EventButton(form);
         QCOMPARE(menu->ListWidth(), 450);
         QList<int> values;
         for (int i = 0; i < menu->ItemCount(); ++i)
@@ -99,19 +156,19 @@ private Q_SLOTS:
 
         form.Edit();
         QVERIFY(menu->isEnabled());
-        QVERIFY(form.TimeField(0)->isVisible());
+        QVERIFY(TimeField(form, 0)->isVisible());
         menu->ChooseItem(1); // kind 2
         QCOMPARE(menu->text(), AlarmKindOf(2).ButtonCaption);
         QCOMPARE(menu->Value(), 2);
-        QVERIFY(form.AmountField()->isVisible());
-        QVERIFY(!form.TimeField(0)->isVisible());
-        QCOMPARE(form.ValueLabel()->text(), h.work.Formats().FormatMoney(25000));
+        QVERIFY(AmountField(form)->isVisible());
+        QVERIFY(!TimeField(form, 0)->isVisible());
+        QCOMPARE(ValueLabel(form)->text(), h.work.Formats().FormatMoney(25000));
         menu->ChooseItem(10); // kind 7: no value
         QCOMPARE(menu->text(),
                  QStringLiteral("Activate when the User Remaining Connection Time expires"));
-        QVERIFY(!form.AmountField()->isVisible());
-        QVERIFY(!form.TimeField(0)->isVisible());
-        QVERIFY(!form.ValueLabel()->isVisible());
+        QVERIFY(!AmountField(form)->isVisible());
+        QVERIFY(!TimeField(form, 0)->isVisible());
+        QVERIFY(!ValueLabel(form)->isVisible());
         menu->ChooseItem(2); // a line: nothing happens
         QCOMPARE(menu->Value(), 7);
 
@@ -121,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(r.TriggerKind, 7);
         QCOMPARE(r.TriggerTime, 5025);
         QCOMPARE(r.TriggerCost, Money(25000));
-        QVERIFY(!form.TimeField(0)->isVisible());
+        QVERIFY(!TimeField(form, 0)->isVisible());
     }
 
     void addDefaultsAndSave()
@@ -133,29 +190,29 @@ private Q_SLOTS:
         form.Add();
         QCOMPARE(editing.count(), 1);
         QCOMPARE(form.EditMode(), 0);
-        QCOMPARE(form.DescriptionField()->text(), QStringLiteral("Alarm 2"));
-        QCOMPARE(form.EventButton()->text(),
+        QCOMPARE(DescriptionField(form)->text(), QStringLiteral("Alarm 2"));
+        QCOMPARE(EventButton(form)->text(),
                  QStringLiteral("Click to choose an event which fires this alarm"));
-        QCOMPARE(form.GraceField()->value(), 15);
-        QCOMPARE(form.TimeField(0)->value(), 1);
-        QCOMPARE(form.TimeField(0)->maximum(), 99);
-        QCOMPARE(form.AmountField()->GetMoney(), Money(0));
-        QVERIFY(form.FlagBox(0)->isChecked() && form.FlagBox(1)->isChecked());
+        QCOMPARE(GraceField(form)->value(), 15);
+        QCOMPARE(TimeField(form, 0)->value(), 1);
+        QCOMPARE(TimeField(form, 0)->maximum(), 99);
+        QCOMPARE(AmountField(form)->GetMoney(), Money(0));
+        QVERIFY(FlagBox(form, 0)->isChecked() && FlagBox(form, 1)->isChecked());
         for (int i : {2, 3, 4, 5})
-            QVERIFY(!form.FlagBox(i)->isChecked());
-        QVERIFY(form.ApplicationField()->text().isEmpty());
+            QVERIFY(!FlagBox(form, i)->isChecked());
+        QVERIFY(ApplicationField(form)->text().isEmpty());
 
         form.ChooseEvent(2);
-        form.AmountField()->setValue(1.5);
+        AmountField(form)->setValue(1.5);
         form.SetFileChooser([](Talarmform::FileKind kind, const QString &) {
             return kind == Talarmform::SoundFile ? QStringLiteral("/snd/bell.wav") : QString();
         });
-        form.SoundBrowse()->click();
-        QCOMPARE(form.SoundField()->text(), QStringLiteral("/snd/bell.wav"));
-        QCOMPARE(form.SoundField()->toolTip(), QStringLiteral("/snd/bell.wav"));
-        form.ApplicationBrowse()->click(); // cancelled: unchanged
-        QVERIFY(form.ApplicationField()->text().isEmpty());
-        form.FlagBox(5)->setChecked(true);
+        SoundBrowse(form)->click();
+        QCOMPARE(SoundField(form)->text(), QStringLiteral("/snd/bell.wav"));
+        QCOMPARE(SoundField(form)->toolTip(), QStringLiteral("/snd/bell.wav"));
+        ApplicationBrowse(form)->click(); // cancelled: unchanged
+        QVERIFY(ApplicationField(form)->text().isEmpty());
+        FlagBox(form, 5)->setChecked(true);
         form.Save();
         QVERIFY(!form.IsEditing());
         QCOMPARE(h.work.Alerts().Count, quint16(2));
@@ -177,10 +234,10 @@ private Q_SLOTS:
         Talarmform form(h.work, h.prompter);
         form.show();
         form.Edit();
-        form.DescriptionField()->setText(QStringLiteral("changed"));
+        DescriptionField(form)->setText(QStringLiteral("changed"));
         form.Cancel();
-        QCOMPARE(form.DescriptionField()->text(), QStringLiteral("Hour"));
-        QVERIFY(form.DescriptionField()->isReadOnly());
+        QCOMPARE(DescriptionField(form)->text(), QStringLiteral("Hour"));
+        QVERIFY(DescriptionField(form)->isReadOnly());
         h.prompter.Queue(Prompter::Yes);
         form.Delete();
         QCOMPARE(h.prompter.LastCall().text,

@@ -1,10 +1,39 @@
 #include "gui/calllog/editcall.h"
+#include "support/findchild.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+
+namespace {
+
+// The dialog's widgets, found by object name. Time fields in order: start
+// hours, minutes, seconds, end hours, minutes, seconds.
+QSpinBox *TimeField(const TEditCall &d, int i)
+{
+    return Child<QSpinBox>(&d, QStringLiteral("EditTime%1").arg(i));
+}
+QDateEdit *StartDateField(const TEditCall &d)
+{
+    return Child<QDateEdit>(&d, QStringLiteral("EditStartDate"));
+}
+QDateEdit *EndDateField(const TEditCall &d)
+{
+    return Child<QDateEdit>(&d, QStringLiteral("EditEndDate"));
+}
+QLineEdit *CostField(const TEditCall &d)
+{
+    return Child<QLineEdit>(&d, QStringLiteral("EditCost"));
+}
+// The three duration fields: hours, minutes, seconds.
+QLineEdit *DurationField(const TEditCall &d, int i)
+{
+    return Child<QLineEdit>(&d, QStringLiteral("EditDuration%1").arg(i));
+}
+
+} // namespace
 
 class TestEditCall : public QObject
 {
@@ -42,15 +71,15 @@ void TestEditCall::showsTheEntry()
     QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("EditProvider"))->isReadOnly());
     const int times[6] = {10, 15, 0, 11, 20, 30};
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(dialog.TimeField(i)->value(), times[i]);
-    QCOMPARE(dialog.StartDateField()->date(), QDate(2026, 3, 5));
-    QCOMPARE(dialog.EndDateField()->date(), QDate(2026, 3, 6));
-    QCOMPARE(dialog.CostField()->text(), QStringLiteral("1.2345"));
+        QCOMPARE(TimeField(dialog, i)->value(), times[i]);
+    QCOMPARE(StartDateField(dialog)->date(), QDate(2026, 3, 5));
+    QCOMPARE(EndDateField(dialog)->date(), QDate(2026, 3, 6));
+    QCOMPARE(CostField(dialog)->text(), QStringLiteral("1.2345"));
     // The logged duration until a time changes.
-    QCOMPARE(dialog.DurationField(0)->text(), QStringLiteral("25"));
-    QCOMPARE(dialog.DurationField(1)->text(), QStringLiteral("1"));
-    QCOMPARE(dialog.DurationField(2)->text(), QStringLiteral("1"));
-    QVERIFY(dialog.DurationField(0)->isReadOnly());
+    QCOMPARE(DurationField(dialog, 0)->text(), QStringLiteral("25"));
+    QCOMPARE(DurationField(dialog, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(DurationField(dialog, 2)->text(), QStringLiteral("1"));
+    QVERIFY(DurationField(dialog, 0)->isReadOnly());
 }
 
 void TestEditCall::typingIsCorrected_data()
@@ -72,7 +101,7 @@ void TestEditCall::typingIsCorrected()
     QFETCH(QString, typed);
     TEditCall dialog(QStringLiteral("Dial One"), Sample(), u'.', {});
     dialog.show();
-    QSpinBox *box = dialog.TimeField(field);
+    QSpinBox *box = TimeField(dialog, field);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, typed);
@@ -80,9 +109,9 @@ void TestEditCall::typingIsCorrected()
     // The duration always follows the corrected times.
     const CallEdit v = dialog.Values();
     const DurationParts parts = CallEditRules::SplitDuration(CallEditRules::DurationOf(v));
-    QCOMPARE(dialog.DurationField(0)->text(), QString::number(parts.Hours));
-    QCOMPARE(dialog.DurationField(1)->text(), QString::number(parts.Minutes));
-    QCOMPARE(dialog.DurationField(2)->text(), QString::number(parts.Seconds));
+    QCOMPARE(DurationField(dialog, 0)->text(), QString::number(parts.Hours));
+    QCOMPARE(DurationField(dialog, 1)->text(), QString::number(parts.Minutes));
+    QCOMPARE(DurationField(dialog, 2)->text(), QString::number(parts.Seconds));
 }
 
 void TestEditCall::durationFollowsTimesOfDay_data()
@@ -101,34 +130,34 @@ void TestEditCall::durationFollowsTimesOfDay()
     QFETCH(QStringList, duration);
     TEditCall dialog(QStringLiteral("Dial One"), Sample(), u'.', {});
     for (int i = 0; i < 6; ++i) {
-        dialog.TimeField(i)->setValue(1); // a change from the entry's own
-        dialog.TimeField(i)->setValue(times[i]);
+        TimeField(dialog, i)->setValue(1); // a change from the entry's own
+        TimeField(dialog, i)->setValue(times[i]);
     }
     // Whatever the dates say.
-    dialog.EndDateField()->setDate(QDate(2026, 3, 20));
+    EndDateField(dialog)->setDate(QDate(2026, 3, 20));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(dialog.DurationField(i)->text(), duration[i]);
+        QCOMPARE(DurationField(dialog, i)->text(), duration[i]);
 }
 
 void TestEditCall::costAsTyped()
 {
     TEditCall dialog(QStringLiteral("Dial One"), Sample(), u'.', {});
     dialog.show();
-    dialog.CostField()->setFocus();
-    dialog.CostField()->selectAll();
-    QTest::keyClicks(dialog.CostField(), QStringLiteral("1.23456"));
-    QCOMPARE(dialog.CostField()->text(), QStringLiteral("1.23456"));
+    CostField(dialog)->setFocus();
+    CostField(dialog)->selectAll();
+    QTest::keyClicks(CostField(dialog), QStringLiteral("1.23456"));
+    QCOMPARE(CostField(dialog)->text(), QStringLiteral("1.23456"));
     QCOMPARE(dialog.Values().Cost, Money(12346));
     // Letters are not taken.
-    QTest::keyClicks(dialog.CostField(), QStringLiteral("x"));
-    QCOMPARE(dialog.CostField()->text(), QStringLiteral("1.23456"));
+    QTest::keyClicks(CostField(dialog), QStringLiteral("x"));
+    QCOMPARE(CostField(dialog)->text(), QStringLiteral("1.23456"));
     // A cost that is no number keeps the entry's.
-    dialog.CostField()->setText(QStringLiteral("-"));
+    CostField(dialog)->setText(QStringLiteral("-"));
     QCOMPARE(dialog.Values().Cost, Money(12345));
 
     TEditCall comma(QStringLiteral("Dial One"), Sample(), u',', {});
-    QCOMPARE(comma.CostField()->text(), QStringLiteral("1,2345"));
-    comma.CostField()->setText(QStringLiteral("2,5"));
+    QCOMPARE(CostField(comma)->text(), QStringLiteral("1,2345"));
+    CostField(comma)->setText(QStringLiteral("2,5"));
     QCOMPARE(comma.Values().Cost, Money(25000));
 }
 

@@ -7,6 +7,7 @@
 #include "gui/widgets/hourdial.h"
 #include "gui/widgets/popupcalendar.h"
 #include "support/fakeclock.h"
+#include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
@@ -70,9 +71,101 @@ int At(int h, int m, int s)
     return TimeOfDay(h, m, s);
 }
 
+// The editor's widgets, found by object name. Parts of a time: 0 hours,
+// 1 minutes, 2 seconds.
+QSpinBox *TimePart(const TCallCharges &e, const char *prefix, int part)
+{
+    static const char *const parts[] = {"Hours", "Minutes", "Seconds"};
+    return Child<QSpinBox>(&e, QLatin1String(prefix) + QLatin1String(parts[part]));
+}
+QLineEdit *NameField(const TCallCharges &e)
+{
+    return Child<QLineEdit>(&e, QStringLiteral("EditTariffName"));
+}
+QSpinBox *StartField(const TCallCharges &e, int part)
+{
+    return TimePart(e, "Start", part);
+}
+QSpinBox *EndField(const TCallCharges &e, int part)
+{
+    return TimePart(e, "End", part);
+}
+QLabel *StartText(const TCallCharges &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("StartText"));
+}
+QLabel *EndText(const TCallCharges &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("EndText"));
+}
+DropDownMenu *UnitButton(const TCallCharges &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonUnit"));
+}
+DropDownMenu *TypeButton(const TCallCharges &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonType"));
+}
+DropDownMenu *WhenButton(const TCallCharges &e)
+{
+    return Child<DropDownMenu>(&e, QStringLiteral("ButtonWhen"));
+}
+QSpinBox *UnitSecondsField(const TCallCharges &e)
+{
+    return Child<QSpinBox>(&e, QStringLiteral("EditUnitSeconds"));
+}
+QLabel *CostCaption(const TCallCharges &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelCost"));
+}
+MoneyField *CostField(const TCallCharges &e)
+{
+    return Child<MoneyField>(&e, QStringLiteral("EditUnitCost"));
+}
+MoneyField *MinimumChargeField(const TCallCharges &e)
+{
+    return Child<MoneyField>(&e, QStringLiteral("EditMinimumCharge"));
+}
+QSpinBox *MinChargeStartField(const TCallCharges &e)
+{
+    return Child<QSpinBox>(&e, QStringLiteral("EditMinChargeStart"));
+}
+QSpinBox *MinChargeDurationField(const TCallCharges &e)
+{
+    return Child<QSpinBox>(&e, QStringLiteral("EditMinChargeDuration"));
+}
+QLabel *ValueLabel(const TCallCharges &e)
+{
+    return Child<QLabel>(&e, QStringLiteral("LabelWhenValue"));
+}
+QPushButton *DayButton(const TCallCharges &e, int dayOfWeek) // 1 Monday .. 7 Sunday
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonDay%1").arg(dayOfWeek));
+}
+QPushButton *MinusButton(const TCallCharges &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonMinus"));
+}
+QPushButton *PlusButton(const TCallCharges &e)
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonPlus"));
+}
+QPushButton *DateButton(const TCallCharges &e, int which) // 0 first, 1 second
+{
+    return Child<QPushButton>(&e, QStringLiteral("ButtonDate%1").arg(which + 1));
+}
+PopupCalendar *Calendar(const TCallCharges &e)
+{
+    return Child<PopupCalendar>(&e, QStringLiteral("Calendar"));
+}
+HourDial *DialOf(const TCallCharges &e)
+{
+    return Child<HourDial>(&e, QStringLiteral("Dial"));
+}
+
 void ChooseKind(TCallCharges &e, int kind)
 {
-    e.WhenButton()->ChooseItem(kind - 1);
+    WhenButton(e)->ChooseItem(kind - 1);
 }
 
 QImage Dial(int start, int end)
@@ -125,28 +218,28 @@ void TestTariffEditor::addShowsTheDefaults()
 {
     Harness h(m_dir->path());
     auto e = h.Editor();
-    QVERIFY(!e->StartField(0)->isVisible()); // browsing shows the times as text
+    QVERIFY(!StartField(*e, 0)->isVisible()); // browsing shows the times as text
     e->ButtonNewClick();
     QVERIFY(e->IsEditing());
     QCOMPARE(e->EditMode(), 0);
-    QCOMPARE(e->NameField()->text(), QStringLiteral("Tariff 1"));
-    QVERIFY(!e->NameField()->isReadOnly());
-    QVERIFY(e->StartField(0)->isVisible());
-    QCOMPARE(e->StartField(0)->value(), 0);
-    QCOMPARE(e->EndField(0)->value(), 23);
-    QCOMPARE(e->EndField(1)->value(), 59);
-    QCOMPARE(e->EndField(2)->value(), 59);
-    QCOMPARE(e->UnitButton()->text(), QStringLiteral("Per Minute"));
-    QVERIFY(!e->UnitSecondsField()->isVisible());
-    QCOMPARE(e->TypeButton()->text(), QStringLiteral("Incremental"));
-    QCOMPARE(e->CostCaption()->text(), QStringLiteral("Cost per Unit"));
-    QCOMPARE(e->CostField()->GetMoney(), Money(0));
-    QCOMPARE(e->MinimumChargeField()->GetMoney(), Money(0));
-    QCOMPARE(e->MinChargeStartField()->value(), 0);
-    QCOMPARE(e->MinChargeDurationField()->value(), 0);
-    QCOMPARE(e->WhenButton()->text(), QStringLiteral("Every day of the week"));
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("Every day: Monday to Sunday"));
-    QCOMPARE(e->CostField()->decimals(), 4);
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("Tariff 1"));
+    QVERIFY(!NameField(*e)->isReadOnly());
+    QVERIFY(StartField(*e, 0)->isVisible());
+    QCOMPARE(StartField(*e, 0)->value(), 0);
+    QCOMPARE(EndField(*e, 0)->value(), 23);
+    QCOMPARE(EndField(*e, 1)->value(), 59);
+    QCOMPARE(EndField(*e, 2)->value(), 59);
+    QCOMPARE(UnitButton(*e)->text(), QStringLiteral("Per Minute"));
+    QVERIFY(!UnitSecondsField(*e)->isVisible());
+    QCOMPARE(TypeButton(*e)->text(), QStringLiteral("Incremental"));
+    QCOMPARE(CostCaption(*e)->text(), QStringLiteral("Cost per Unit"));
+    QCOMPARE(CostField(*e)->GetMoney(), Money(0));
+    QCOMPARE(MinimumChargeField(*e)->GetMoney(), Money(0));
+    QCOMPARE(MinChargeStartField(*e)->value(), 0);
+    QCOMPARE(MinChargeDurationField(*e)->value(), 0);
+    QCOMPARE(WhenButton(*e)->text(), QStringLiteral("Every day of the week"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("Every day: Monday to Sunday"));
+    QCOMPARE(CostField(*e)->decimals(), 4);
 
     e->ButtonSaveClick();
     QVERIFY(!e->IsEditing());
@@ -156,8 +249,8 @@ void TestTariffEditor::addShowsTheDefaults()
     QCOMPARE(r.EndTime, LastSecondOfDay);
     QCOMPARE(r.UnitSeconds, 60);
     QCOMPARE(r.WhenKind, quint8(1));
-    QCOMPARE(e->StartText()->text(), QStringLiteral(" 00:00:00"));
-    QCOMPARE(e->EndText()->text(), QStringLiteral(" 23:59:59"));
+    QCOMPARE(StartText(*e)->text(), QStringLiteral(" 00:00:00"));
+    QCOMPARE(EndText(*e)->text(), QStringLiteral(" 23:59:59"));
 }
 
 void TestTariffEditor::addCarriesTheDayRuleOver()
@@ -166,17 +259,17 @@ void TestTariffEditor::addCarriesTheDayRuleOver()
     h.Add(QStringLiteral("Year"), 0, 3600, TariffWhen::Year, 2004);
     h.work.Settings().LastTariffIdNumber = 6;
     auto e = h.Editor();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2004"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2004"));
     e->ButtonNewClick();
-    QCOMPARE(e->NameField()->text(), QStringLiteral("Tariff 7"));
-    QCOMPARE(e->WhenButton()->Value() + 1, TariffWhen::Year);
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2000"));
-    QVERIFY(e->PlusButton()->isVisible());
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("Tariff 7"));
+    QCOMPARE(WhenButton(*e)->Value() + 1, TariffWhen::Year);
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2000"));
+    QVERIFY(PlusButton(*e)->isVisible());
     // Cancel keeps the number spent and shows the stored tariff again.
     e->ButtonCancelClick();
     QCOMPARE(h.work.Settings().LastTariffIdNumber, 7);
-    QCOMPARE(e->NameField()->text(), QStringLiteral("Year"));
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2004"));
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("Year"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2004"));
     QCOMPARE(h.work.Tariffs().Count, quint16(1));
 }
 
@@ -186,26 +279,26 @@ void TestTariffEditor::dayRuleControlsPerKind()
     auto e = h.Editor();
     e->ButtonNewClick();
     ChooseKind(*e, TariffWhen::Weekdays);
-    QCOMPARE(e->WhenButton()->text(), QStringLiteral("Specific chosen days of the week"));
+    QCOMPARE(WhenButton(*e)->text(), QStringLiteral("Specific chosen days of the week"));
     for (int day = 1; day <= 7; ++day) {
-        QVERIFY(e->DayButton(day)->isVisible());
-        QCOMPARE(e->DayButton(day)->isChecked(), day <= 5); // Monday to Friday on a fresh editor
+        QVERIFY(DayButton(*e, day)->isVisible());
+        QCOMPARE(DayButton(*e, day)->isChecked(), day <= 5); // Monday to Friday on a fresh editor
     }
-    QVERIFY(!e->ValueLabel()->isVisible());
+    QVERIFY(!ValueLabel(*e)->isVisible());
     ChooseKind(*e, TariffWhen::DayOfMonth);
-    QVERIFY(!e->DayButton(1)->isVisible());
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("1st"));
-    QVERIFY(e->MinusButton()->isVisible() && e->PlusButton()->isVisible());
+    QVERIFY(!DayButton(*e, 1)->isVisible());
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("1st"));
+    QVERIFY(MinusButton(*e)->isVisible() && PlusButton(*e)->isVisible());
     ChooseKind(*e, TariffWhen::Month);
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("January"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("January"));
     ChooseKind(*e, TariffWhen::Date);
-    QVERIFY(e->DateButton(0)->isVisible());
-    QVERIFY(!e->DateButton(1)->isVisible());
-    QVERIFY(!e->PlusButton()->isVisible());
+    QVERIFY(DateButton(*e, 0)->isVisible());
+    QVERIFY(!DateButton(*e, 1)->isVisible());
+    QVERIFY(!PlusButton(*e)->isVisible());
     ChooseKind(*e, TariffWhen::DateRange);
-    QVERIFY(e->DateButton(0)->isVisible() && e->DateButton(1)->isVisible());
+    QVERIFY(DateButton(*e, 0)->isVisible() && DateButton(*e, 1)->isVisible());
     ChooseKind(*e, TariffWhen::EveryDay);
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("Every day: Monday to Sunday"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("Every day: Monday to Sunday"));
 }
 
 void TestTariffEditor::steppersWrap()
@@ -214,31 +307,31 @@ void TestTariffEditor::steppersWrap()
     auto e = h.Editor();
     e->ButtonNewClick();
     ChooseKind(*e, TariffWhen::DayOfMonth);
-    e->MinusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("28th"));
-    e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("1st"));
-    e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2nd"));
+    MinusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("28th"));
+    PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("1st"));
+    PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2nd"));
     for (int i = 0; i < 20; ++i)
-        e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("22nd"));
+        PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("22nd"));
 
     ChooseKind(*e, TariffWhen::Month);
-    e->MinusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("December"));
-    e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("January"));
+    MinusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("December"));
+    PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("January"));
 
     ChooseKind(*e, TariffWhen::Year);
-    e->MinusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2000"));
+    MinusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2000"));
     for (int i = 0; i < 100; ++i)
-        e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2100"));
-    e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("2000"));
-    e->PlusButton()->click();
+        PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2100"));
+    PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("2000"));
+    PlusButton(*e)->click();
     e->ButtonSaveClick();
     QCOMPARE(h.work.Tariffs().Records[0].WhenValue, 2001);
 }
@@ -248,23 +341,23 @@ void TestTariffEditor::fieldLimitsWhileTyping()
     Harness h(m_dir->path());
     auto e = h.Editor();
     e->ButtonNewClick();
-    QSpinBox *hours = e->StartField(0);
+    QSpinBox *hours = StartField(*e, 0);
     hours->selectAll();
     QTest::keyClicks(hours, QStringLiteral("30"));
     QCOMPARE(hours->value(), 23);
     hours->setValue(-4);
     QCOMPARE(hours->value(), 0);
-    e->EndField(1)->setValue(60);
-    QCOMPARE(e->EndField(1)->value(), 59);
-    e->EndField(2)->setValue(75);
-    QCOMPARE(e->EndField(2)->value(), 59);
-    e->MinChargeStartField()->setValue(-1);
-    QCOMPARE(e->MinChargeStartField()->value(), 0);
-    e->MinChargeDurationField()->setValue(-9);
-    QCOMPARE(e->MinChargeDurationField()->value(), 0);
-    e->UnitButton()->ChooseItem(2); // per pulse
-    e->UnitSecondsField()->setValue(0);
-    QCOMPARE(e->UnitSecondsField()->value(), 1);
+    EndField(*e, 1)->setValue(60);
+    QCOMPARE(EndField(*e, 1)->value(), 59);
+    EndField(*e, 2)->setValue(75);
+    QCOMPARE(EndField(*e, 2)->value(), 59);
+    MinChargeStartField(*e)->setValue(-1);
+    QCOMPARE(MinChargeStartField(*e)->value(), 0);
+    MinChargeDurationField(*e)->setValue(-9);
+    QCOMPARE(MinChargeDurationField(*e)->value(), 0);
+    UnitButton(*e)->ChooseItem(2); // per pulse
+    UnitSecondsField(*e)->setValue(0);
+    QCOMPARE(UnitSecondsField(*e)->value(), 1);
 }
 
 void TestTariffEditor::unitAndTypeFollowTheDropDowns()
@@ -272,22 +365,22 @@ void TestTariffEditor::unitAndTypeFollowTheDropDowns()
     Harness h(m_dir->path());
     auto e = h.Editor();
     e->ButtonNewClick();
-    QCOMPARE(e->UnitButton()->ItemText(0), QStringLiteral("Per 1 Minute"));
-    QCOMPARE(e->UnitButton()->ItemText(1), QStringLiteral("Per 1 Second"));
-    QCOMPARE(e->UnitButton()->ItemText(2), QStringLiteral("Per Pulse/Unit"));
-    QCOMPARE(e->TypeButton()->ItemText(1), QStringLiteral("Single unit charge per call"));
-    e->UnitButton()->ChooseItem(2);
-    QCOMPARE(e->UnitButton()->text(), QStringLiteral("Per Pulse"));
-    QVERIFY(e->UnitSecondsField()->isVisible());
-    QCOMPARE(e->UnitSecondsField()->value(), 60); // keeps its value
-    e->UnitSecondsField()->setValue(150);
-    e->UnitButton()->ChooseItem(1);
-    QCOMPARE(e->UnitButton()->text(), QStringLiteral("Per Second"));
-    QVERIFY(!e->UnitSecondsField()->isVisible());
-    QCOMPARE(e->UnitSecondsField()->value(), 1);
-    e->TypeButton()->ChooseItem(1);
-    QCOMPARE(e->TypeButton()->text(), QStringLiteral("Single"));
-    QCOMPARE(e->CostCaption()->text(), QStringLiteral("Cost per Call"));
+    QCOMPARE(UnitButton(*e)->ItemText(0), QStringLiteral("Per 1 Minute"));
+    QCOMPARE(UnitButton(*e)->ItemText(1), QStringLiteral("Per 1 Second"));
+    QCOMPARE(UnitButton(*e)->ItemText(2), QStringLiteral("Per Pulse/Unit"));
+    QCOMPARE(TypeButton(*e)->ItemText(1), QStringLiteral("Single unit charge per call"));
+    UnitButton(*e)->ChooseItem(2);
+    QCOMPARE(UnitButton(*e)->text(), QStringLiteral("Per Pulse"));
+    QVERIFY(UnitSecondsField(*e)->isVisible());
+    QCOMPARE(UnitSecondsField(*e)->value(), 60); // keeps its value
+    UnitSecondsField(*e)->setValue(150);
+    UnitButton(*e)->ChooseItem(1);
+    QCOMPARE(UnitButton(*e)->text(), QStringLiteral("Per Second"));
+    QVERIFY(!UnitSecondsField(*e)->isVisible());
+    QCOMPARE(UnitSecondsField(*e)->value(), 1);
+    TypeButton(*e)->ChooseItem(1);
+    QCOMPARE(TypeButton(*e)->text(), QStringLiteral("Single"));
+    QCOMPARE(CostCaption(*e)->text(), QStringLiteral("Cost per Call"));
     e->ButtonSaveClick();
     const rtariff &r = h.work.Tariffs().Records[0];
     QCOMPARE(r.ChargeUnit, quint8(2));
@@ -301,18 +394,18 @@ void TestTariffEditor::dropDownsOpenOneAtATimeBelowTheirButton()
     auto e = h.Editor();
     e->ButtonNewClick();
     QVERIFY(QTest::qWaitForWindowExposed(e.get()));
-    e->UnitButton()->OpenList();
-    QVERIFY(e->UnitButton()->IsListOpen());
-    QCOMPARE(e->UnitButton()->ListWindow()->geometry().topLeft(),
-             e->UnitButton()->mapToGlobal(QPoint(0, e->UnitButton()->height())));
-    QCOMPARE(e->UnitButton()->ListWindow()->width(), 210);
-    e->WhenButton()->OpenList();
-    QVERIFY(e->WhenButton()->IsListOpen());
-    QVERIFY(!e->UnitButton()->IsListOpen());
-    QCOMPARE(e->WhenButton()->ListWindow()->width(), 277);
-    e->WhenButton()->ChooseItem(3);
-    QVERIFY(!e->WhenButton()->IsListOpen());
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("January"));
+    UnitButton(*e)->OpenList();
+    QVERIFY(UnitButton(*e)->IsListOpen());
+    QCOMPARE(UnitButton(*e)->ListWindow()->geometry().topLeft(),
+             UnitButton(*e)->mapToGlobal(QPoint(0, UnitButton(*e)->height())));
+    QCOMPARE(UnitButton(*e)->ListWindow()->width(), 210);
+    WhenButton(*e)->OpenList();
+    QVERIFY(WhenButton(*e)->IsListOpen());
+    QVERIFY(!UnitButton(*e)->IsListOpen());
+    QCOMPARE(WhenButton(*e)->ListWindow()->width(), 277);
+    WhenButton(*e)->ChooseItem(3);
+    QVERIFY(!WhenButton(*e)->IsListOpen());
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("January"));
 }
 
 void TestTariffEditor::storedTariffIsShown()
@@ -329,43 +422,43 @@ void TestTariffEditor::storedTariffIsShown()
     h.Add(QStringLiteral("Day"), 0, 60, TariffWhen::DayOfMonth, 23);
     h.work.Settings().TariffDecimalPlaces = 2;
     auto e = h.Editor();
-    QCOMPARE(e->NameField()->text(), QStringLiteral("Week"));
-    QCOMPARE(e->StartText()->text(), QStringLiteral(" 08:00:00"));
-    QCOMPARE(e->EndText()->text(), QStringLiteral(" 18:30:05"));
-    QCOMPARE(e->WhenButton()->text(), QStringLiteral("Specific days of the week"));
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("Mon Wed Sun"));
-    QCOMPARE(e->CostField()->decimals(), 2);
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("Week"));
+    QCOMPARE(StartText(*e)->text(), QStringLiteral(" 08:00:00"));
+    QCOMPARE(EndText(*e)->text(), QStringLiteral(" 18:30:05"));
+    QCOMPARE(WhenButton(*e)->text(), QStringLiteral("Specific days of the week"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("Mon Wed Sun"));
+    QCOMPARE(CostField(*e)->decimals(), 2);
 
     h.work.Tariffs().Current = 1;
     e->UpdateTarifDisplay();
-    QCOMPARE(e->WhenButton()->text(), QStringLiteral("Holiday/Special date range from and to"));
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("From: 24/12/2024  To: 26/12/2024"));
-    QCOMPARE(e->DateButton(0)->text(), QStringLiteral("From: 24/12/2024"));
-    QCOMPARE(e->DateButton(1)->text(), QStringLiteral("To: 26/12/2024"));
-    QVERIFY(!e->DateButton(0)->isVisible());
-    QCOMPARE(e->UnitButton()->text(), QStringLiteral("Per Pulse"));
-    QVERIFY(e->UnitSecondsField()->isVisible());
-    QCOMPARE(e->UnitSecondsField()->value(), 150);
-    QCOMPARE(e->CostCaption()->text(), QStringLiteral("Cost per Call"));
-    QCOMPARE(e->CostField()->text(), QStringLiteral("1.25"));
+    QCOMPARE(WhenButton(*e)->text(), QStringLiteral("Holiday/Special date range from and to"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("From: 24/12/2024  To: 26/12/2024"));
+    QCOMPARE(DateButton(*e, 0)->text(), QStringLiteral("From: 24/12/2024"));
+    QCOMPARE(DateButton(*e, 1)->text(), QStringLiteral("To: 26/12/2024"));
+    QVERIFY(!DateButton(*e, 0)->isVisible());
+    QCOMPARE(UnitButton(*e)->text(), QStringLiteral("Per Pulse"));
+    QVERIFY(UnitSecondsField(*e)->isVisible());
+    QCOMPARE(UnitSecondsField(*e)->value(), 150);
+    QCOMPARE(CostCaption(*e)->text(), QStringLiteral("Cost per Call"));
+    QCOMPARE(CostField(*e)->text(), QStringLiteral("1.25"));
 
     h.work.Tariffs().Current = 2;
     e->UpdateTarifDisplay();
-    QCOMPARE(e->WhenButton()->text(), QStringLiteral("Specific day in any month"));
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("23rd"));
+    QCOMPARE(WhenButton(*e)->text(), QStringLiteral("Specific day in any month"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("23rd"));
     // Editing shows the stepper with the stored day.
     e->ButtonEditClick();
     QCOMPARE(e->EditMode(), 1);
-    QVERIFY(e->PlusButton()->isVisible());
-    e->PlusButton()->click();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("24th"));
+    QVERIFY(PlusButton(*e)->isVisible());
+    PlusButton(*e)->click();
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("24th"));
     e->ButtonCancelClick();
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("23rd"));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("23rd"));
 
     // An index past the table changes nothing.
     h.work.Tariffs().Current = 7;
     e->UpdateTarifDisplay();
-    QCOMPARE(e->NameField()->text(), QStringLiteral("Day"));
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("Day"));
 }
 
 void TestTariffEditor::weekdaySetAndDatesAreSaved()
@@ -374,32 +467,32 @@ void TestTariffEditor::weekdaySetAndDatesAreSaved()
     auto e = h.Editor();
     e->ButtonNewClick();
     ChooseKind(*e, TariffWhen::Weekdays);
-    e->DayButton(1)->click(); // Monday off
-    e->DayButton(6)->click(); // Saturday on
+    DayButton(*e, 1)->click(); // Monday off
+    DayButton(*e, 6)->click(); // Saturday on
     e->ButtonSaveClick();
     QCOMPARE(h.work.Tariffs().Records[0].WhenValue, 2 + 4 + 8 + 16 + 32);
-    QCOMPARE(e->ValueLabel()->text(), QStringLiteral("Tue Wed Thu Fri Sat "));
+    QCOMPARE(ValueLabel(*e)->text(), QStringLiteral("Tue Wed Thu Fri Sat "));
 
     e->ButtonNewClick();
     ChooseKind(*e, TariffWhen::DateRange);
     QVERIFY(QTest::qWaitForWindowExposed(e.get()));
-    e->DateButton(0)->click();
-    QVERIFY(e->Calendar()->isVisible());
+    DateButton(*e, 0)->click();
+    QVERIFY(Calendar(*e)->isVisible());
     // With no date held the calendar opens on today (the workspace's clock).
-    QCOMPARE(e->Calendar()->Calendar()->selectedDate(), QDate(2026, 3, 2));
-    e->Calendar()->Pick(QDate(2025, 12, 24));
-    QVERIFY(!e->Calendar()->isVisible());
-    QCOMPARE(e->DateButton(0)->text(), QStringLiteral("24/12/2025"));
-    e->DateButton(1)->click();
-    e->Calendar()->Pick(QDate(2025, 12, 24));
+    QCOMPARE(Calendar(*e)->Calendar()->selectedDate(), QDate(2026, 3, 2));
+    Calendar(*e)->Pick(QDate(2025, 12, 24));
+    QVERIFY(!Calendar(*e)->isVisible());
+    QCOMPARE(DateButton(*e, 0)->text(), QStringLiteral("24/12/2025"));
+    DateButton(*e, 1)->click();
+    Calendar(*e)->Pick(QDate(2025, 12, 24));
     // Equal dates are refused and the edit stays open.
     e->ButtonSaveClick();
     QVERIFY(e->IsEditing());
     QVERIFY(h.prompter.LastCall().text.startsWith(
         QStringLiteral("The Era Start Date must be less than the End date.")));
-    e->DateButton(1)->click();
-    QCOMPARE(e->Calendar()->Calendar()->selectedDate(), QDate(2025, 12, 24));
-    e->Calendar()->Pick(QDate(2025, 12, 26));
+    DateButton(*e, 1)->click();
+    QCOMPARE(Calendar(*e)->Calendar()->selectedDate(), QDate(2025, 12, 24));
+    Calendar(*e)->Pick(QDate(2025, 12, 26));
     e->ButtonSaveClick();
     QVERIFY(!e->IsEditing());
     const rtariff &r = h.work.Tariffs().Records[1];
@@ -428,7 +521,7 @@ void TestTariffEditor::unchangedEditKeepsTheRecordExactly()
 
     // A typed amount is taken as typed.
     e->ButtonEditClick();
-    e->CostField()->setValue(0.5);
+    CostField(*e)->setValue(0.5);
     e->ButtonSaveClick();
     QCOMPARE(h.work.Tariffs().Records[0].UnitCost, Money(5000));
 }
@@ -442,12 +535,12 @@ void TestTariffEditor::removalShowsTheNextTariff()
     h.prompter.Queue(Prompter::Yes);
     e->ButtonDeleteClick();
     QCOMPARE(h.work.Tariffs().Count, quint16(1));
-    QCOMPARE(e->NameField()->text(), QStringLiteral("B"));
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("B"));
     h.prompter.Queue(Prompter::Yes);
     e->ButtonDeleteClick();
     QCOMPARE(h.work.Tariffs().Count, quint16(0));
     // The display keeps the last values shown.
-    QCOMPARE(e->NameField()->text(), QStringLiteral("B"));
+    QCOMPARE(NameField(*e)->text(), QStringLiteral("B"));
     e->ButtonDeleteClick(); // nothing left: no question
     QCOMPARE(h.prompter.CallCount(), qsizetype(2));
 }
@@ -499,13 +592,13 @@ void TestTariffEditor::dialFollowsTheTimeFields()
     Harness h(m_dir->path());
     auto e = h.Editor();
     e->ButtonNewClick();
-    e->StartField(0)->setValue(6);
-    e->EndField(0)->setValue(12);
-    e->EndField(1)->setValue(0);
-    e->EndField(2)->setValue(0);
-    QCOMPARE(e->Dial()->StartSeconds(), At(6, 0, 0));
-    QCOMPARE(e->Dial()->EndSeconds(), At(12, 0, 0));
-    const QImage shown = e->Dial()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    StartField(*e, 0)->setValue(6);
+    EndField(*e, 0)->setValue(12);
+    EndField(*e, 1)->setValue(0);
+    EndField(*e, 2)->setValue(0);
+    QCOMPARE(DialOf(*e)->StartSeconds(), At(6, 0, 0));
+    QCOMPARE(DialOf(*e)->EndSeconds(), At(12, 0, 0));
+    const QImage shown = DialOf(*e)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(93, 93));
     QCOMPARE(shown.pixel(70, 70) & 0xFFFFFF, Green & 0xFFFFFF);
     QCOMPARE(shown.pixel(22, 22) & 0xFFFFFF, Black & 0xFFFFFF);

@@ -1,5 +1,6 @@
 #include "base/alarms/alarmcheck.h"
 #include "gui/alarms/alertmessage.h"
+#include "support/findchild.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,25 +31,60 @@ AlarmFacts Due()
     return f;
 }
 
+// The window's widgets, found by object name.
+QLabel *Heading(const TAlertMessage &w)
+{
+    return Child<QLabel>(&w, QStringLiteral("LabelHeading"));
+}
+QLabel *Message(const TAlertMessage &w)
+{
+    return Child<QLabel>(&w, QStringLiteral("LabelMessage"));
+}
+SegmentGauge *Gauge(const TAlertMessage &w)
+{
+    return Child<SegmentGauge>(&w, QStringLiteral("AlertGauge"));
+}
+QPushButton *DisconnectButton(const TAlertMessage &w)
+{
+    return Child<QPushButton>(&w, QStringLiteral("ButtonDisconnect"));
+}
+QPushButton *DeactivateButton(const TAlertMessage &w)
+{
+    return Child<QPushButton>(&w, QStringLiteral("ButtonDeactivate"));
+}
+QTimer *CountdownTimer(const TAlertMessage &w)
+{
+    return Child<QTimer>(&w, QStringLiteral("TimerCountdown"));
+}
+
+// The host's windows belong to a main window, as in the program.
 struct Harness
 {
     explicit Harness(const ralert &a)
-        : monitor(alerts, AlarmActions{{}, {}, {}, {}, [this] { ++disconnects; }}), host(monitor)
+        : monitor(alerts, AlarmActions{{}, {}, {}, {}, [this] { ++disconnects; }}),
+          host(monitor, &mainWindow)
     {
         alerts.Records[0] = a;
         alerts.Count = 1;
     }
 
+    // The alert window on display after a check, or null.
     TAlertMessage *Fire()
     {
         if (monitor.CheckAlarms(Due()) != 0)
             return nullptr;
-        TAlertMessage *w = host.Window();
-        if (w)
-            w->CountdownTimer()->setInterval(200); // a quicker second
-        return w;
+        TAlertMessage *shown = nullptr;
+        for (TAlertMessage *w : mainWindow.findChildren<TAlertMessage *>(
+                 QStringLiteral("AlertMessage"), Qt::FindDirectChildrenOnly)) {
+            if (!w->IsClosing())
+                shown = w;
+        }
+        if (shown)
+            CountdownTimer(*shown)->setInterval(200); // a quicker second
+        return shown;
     }
 
+    QWidget mainWindow;
     AlertTable alerts;
     int disconnects = 0;
     AlarmMonitor monitor;
@@ -72,19 +108,19 @@ private Q_SLOTS:
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
-        QCOMPARE(w->Heading()->text(), QStringLiteral("Tollbeam Alarm"));
-        QCOMPARE(w->Message()->text(),
+        QCOMPARE(Heading(*w)->text(), QStringLiteral("Tollbeam Alarm"));
+        QCOMPARE(Message(*w)->text(),
                  QStringLiteral("Your current connection session time has expired."));
-        QCOMPARE(w->DisconnectButton()->text(), QStringLiteral("Disconnect Now"));
-        QCOMPARE(w->DeactivateButton()->text(), QStringLiteral("DeActivate Alarm"));
-        QVERIFY(w->DeactivateButton()->isVisible());
-        QVERIFY(w->Gauge()->isVisible());
-        QCOMPARE(w->Gauge()->LitSegments(), 50);
+        QCOMPARE(DisconnectButton(*w)->text(), QStringLiteral("Disconnect Now"));
+        QCOMPARE(DeactivateButton(*w)->text(), QStringLiteral("DeActivate Alarm"));
+        QVERIFY(DeactivateButton(*w)->isVisible());
+        QVERIFY(Gauge(*w)->isVisible());
+        QCOMPARE(Gauge(*w)->LitSegments(), 50);
         // Escape and a close request leave the alarm on screen.
         QTest::keyClick(w, Qt::Key_Escape);
         w->close();
         QVERIFY(w->isVisible());
-        w->DeactivateButton()->click();
+        DeactivateButton(*w)->click();
     }
 
     // The countdown runs the gauge down and acts as "Disconnect Now" at zero.
@@ -93,10 +129,10 @@ private Q_SLOTS:
         Harness h(Alarm(true, true, false));
         QPointer<TAlertMessage> w = h.Fire();
         QVERIFY(w);
-        QVERIFY(w->CountdownTimer()->isActive());
-        QVERIFY(!w->DeactivateButton()->isVisible());
-        QTRY_COMPARE(w->Gauge()->Value(), 2);
-        QCOMPARE(w->Gauge()->LitSegments(), 34);
+        QVERIFY(CountdownTimer(*w)->isActive());
+        QVERIFY(!DeactivateButton(*w)->isVisible());
+        QTRY_COMPARE(Gauge(*w)->Value(), 2);
+        QCOMPARE(Gauge(*w)->LitSegments(), 34);
         QTRY_COMPARE(h.disconnects, 1);
         QVERIFY(h.alerts.Records[0].AlarmActive);
         QTRY_VERIFY(w.isNull()); // closing freed it
@@ -115,12 +151,12 @@ private Q_SLOTS:
         QPointer<TAlertMessage> w = h.Fire();
         QVERIFY(w);
         // No automatic disconnection: no countdown, no gauge, but the choice.
-        QVERIFY(!w->CountdownTimer()->isActive());
-        QVERIFY(!w->Gauge()->isVisible());
-        QVERIFY(w->DeactivateButton()->isVisible());
+        QVERIFY(!CountdownTimer(*w)->isActive());
+        QVERIFY(!Gauge(*w)->isVisible());
+        QVERIFY(DeactivateButton(*w)->isVisible());
         QTest::qWait(100);
         QCOMPARE(h.disconnects, 0);
-        (disconnectNow ? w->DisconnectButton() : w->DeactivateButton())->click();
+        (disconnectNow ? DisconnectButton(*w) : DeactivateButton(*w))->click();
         QCOMPARE(h.disconnects, disconnectNow ? 1 : 0);
         QCOMPARE(h.alerts.Records[0].AlarmActive, disconnectNow);
         QVERIFY(!h.monitor.Alert().Visible);
