@@ -255,6 +255,8 @@ private Q_SLOTS:
     void outputs();
     void exportToFileMatchesPrinted();
     void importRoundTrip();
+    void importReadsLooseEntries();
+    void importRefusals();
     void readingChangesNothing();
 
 private:
@@ -544,6 +546,165 @@ void TestCliOutputs::importRoundTrip()
     QCOMPARE(twice[8].toObject()[QStringLiteral("TariffId")].toInt(), 9);
     QCOMPARE(twice[15].toObject()[QStringLiteral("TariffName")].toString(),
              QStringLiteral("Weekend"));
+}
+
+namespace {
+
+// The first tariff of an exported table with some fields changed or added
+// and some left out.
+QJsonObject ChangedEntry(const QByteArray &exported, const QJsonObject &changes,
+                         const QStringList &removed = {})
+{
+    QJsonObject entry = QJsonDocument::fromJson(exported)
+                            .object()[QStringLiteral("tariffs")]
+                            .toArray()
+                            .at(0)
+                            .toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        entry.insert(it.key(), it.value());
+    for (const QString &key : removed)
+        entry.remove(key);
+    return entry;
+}
+
+QByteArray TariffFile(const QJsonArray &entries)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("tariffs"), entries}}).toJson();
+}
+
+} // namespace
+
+// What an import takes leniently: a bare list, money as numbers, absent or
+// null optional fields, unknown keys, ids and usage of any kind (they are set
+// anew), and a tariff defined twice (with a warning).
+void TestCliOutputs::importReadsLooseEntries()
+{
+    const QByteArray exported =
+        Cli(Data(), Config(), {QStringLiteral("tariffs"), QStringLiteral("export")}).Out;
+    const QJsonArray entries = {
+        ChangedEntry(exported,
+                     {{"UnitCost", 0.0125},
+                      {"MinimumCharge", 2},
+                      {"WhenDateTo", QJsonValue::Null},
+                      {"TariffId", "not a number"},
+                      {"UsedSeconds", -5},
+                      {"UsedCost", "lots"},
+                      {"Comment", "kept out"}},
+                     {QStringLiteral("TariffSpare"), QStringLiteral("WhenDate"),
+                      QStringLiteral("UsedCalls")}),
+        ChangedEntry(exported, {{"TariffName", QString(70, u'\u00e9')},
+                                {"ChargeUnit", 2},
+                                {"UnitSeconds", 45},
+                                {"WhenKind", 7},
+                                {"WhenDate", "2025-12-24"},
+                                {"WhenDateTo", "2026-01-02"},
+                                {"TariffSpare", -2147483647 - 1}}),
+        ChangedEntry(exported, {{"ChargeUnit", 3},
+                                {"UnitSeconds", 2147483647},
+                                {"ChargeType", 2},
+                                {"StartTime", 0},
+                                {"EndTime", 1},
+                                {"MinChargeStart", 2147483647},
+                                {"WhenKind", 2},
+                                {"WhenValue", 127}}),
+        // The same time and days as the first: imported with a warning.
+        ChangedEntry(exported, {{"TariffName", "Off-peak again"}}),
+    };
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    const QString data = other.filePath(QStringLiteral("data"));
+    const QString config = other.filePath(QStringLiteral("t.conf"));
+    const QString source = other.filePath(QStringLiteral("loose.json"));
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(WriteWholeFile(source, QJsonDocument(entries).toJson()));
+    const CliResult imported =
+        Cli(data, config, {QStringLiteral("tariffs"), QStringLiteral("import"), source});
+    QVERIFY2(imported.Status == 0, imported.Err.constData());
+    CompareWithExpected(QStringLiteral("tariffs-import-loose.txt"), imported.Out + imported.Err);
+    const CliResult again =
+        Cli(data, config, {QStringLiteral("tariffs"), QStringLiteral("export")});
+    QCOMPARE(again.Status, 0);
+    CompareWithExpected(QStringLiteral("tariffs-import-loose.json"), again.Out);
+}
+
+// Every way a file is refused, with its message; nothing is written.
+void TestCliOutputs::importRefusals()
+{
+    const QByteArray exported =
+        Cli(Data(), Config(), {QStringLiteral("tariffs"), QStringLiteral("export")}).Out;
+    const auto one = [&exported](const QJsonObject &changes, const QStringList &removed = {}) {
+        return TariffFile({ChangedEntry(exported, changes, removed)});
+    };
+    QJsonArray tooMany;
+    for (int i = 0; i < TariffTable::Capacity + 1; ++i)
+        tooMany.append(ChangedEntry(exported, {}));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"not json", "{\"tariffs\": ["},
+        {"other format", "{\"format\": \"x\", \"tariffs\": []}"},
+        {"other version", "{\"format\": \"tollbeam-tariffs\", \"version\": 2, \"tariffs\": []}"},
+        {"no list", "{\"version\": 1}"},
+        {"list not an array", "{\"tariffs\": {}}"},
+        {"neither object nor list", "5"},
+        {"entry not an object", "{\"tariffs\": [5]}"},
+        {"too many", TariffFile(tooMany)},
+        {"missing name", one({}, {QStringLiteral("TariffName")})},
+        {"null name", one({{"TariffName", QJsonValue::Null}})},
+        {"name not a text", one({{"TariffName", 5}})},
+        {"empty name", one({{"TariffName", ""}})},
+        {"start fraction", one({{"StartTime", 1.5}})},
+        {"start negative", one({{"StartTime", -1}})},
+        {"end beyond the day", one({{"EndTime", 86400}})},
+        {"end missing", one({}, {QStringLiteral("EndTime")})},
+        {"unit 0", one({{"ChargeUnit", 0}})},
+        {"unit 4", one({{"ChargeUnit", 4}})},
+        {"unit seconds too large", one({{"UnitSeconds", 2147483648.0}})},
+        {"charge type 3", one({{"ChargeType", 3}})},
+        {"unit cost bad text", one({{"UnitCost", "1,5x"}})},
+        {"unit cost negative", one({{"UnitCost", "-0.5000"}})},
+        {"unit cost huge number", one({{"UnitCost", 1e15}})},
+        {"minimum charge missing", one({}, {QStringLiteral("MinimumCharge")})},
+        {"spare null", one({{"TariffSpare", QJsonValue::Null}})},
+        {"minimum charge negative number", one({{"MinimumCharge", -1}})},
+        {"min charge start negative", one({{"MinChargeStart", -1}})},
+        {"min charge duration text", one({{"MinChargeDuration", "60"}})},
+        {"kind 0", one({{"WhenKind", 0}})},
+        {"kind 8", one({{"WhenKind", 8}})},
+        {"value text", one({{"WhenValue", "1"}})},
+        {"date not iso", one({{"WhenDate", "25/12/2024"}})},
+        {"date to a number", one({{"WhenDateTo", 45000}})},
+        {"spare fraction", one({{"TariffSpare", 0.5}})},
+        {"two faults, the first counts", one({{"EndTime", -3}, {"UnitCost", "x"}})},
+        {"pulse without a length", one({{"ChargeUnit", 3}, {"UnitSeconds", 0}})},
+        {"empty weekday set", one({{"WhenKind", 2}, {"WhenValue", 0}})},
+        {"weekday set too large", one({{"WhenKind", 2}, {"WhenValue", 128}})},
+        {"day 32", one({{"WhenKind", 3}, {"WhenValue", 32}})},
+        {"month 13", one({{"WhenKind", 4}, {"WhenValue", 13}})},
+        {"year 0", one({{"WhenKind", 5}, {"WhenValue", 0}})},
+        {"start not before end", one({{"StartTime", 7200}, {"EndTime", 7200}})},
+        {"range not ascending",
+         one({{"WhenKind", 7}, {"WhenDate", "2025-12-25"}, {"WhenDateTo", "2025-12-25"}})},
+        {"second entry bad",
+         TariffFile({ChangedEntry(exported, {}), ChangedEntry(exported, {{"ChargeType", 9}})})},
+    };
+
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    const QString data = other.filePath(QStringLiteral("data"));
+    const QString config = other.filePath(QStringLiteral("t.conf"));
+    const QString source = other.filePath(QStringLiteral("bad.json"));
+    QVERIFY(QDir().mkpath(data));
+    QByteArray printed;
+    for (const auto &[name, json] : cases) {
+        QVERIFY(WriteWholeFile(source, json));
+        const CliResult run =
+            Cli(data, config, {QStringLiteral("tariffs"), QStringLiteral("import"), source});
+        QVERIFY2(run.Status == 2, name);
+        QVERIFY2(run.Out.isEmpty(), name);
+        printed += name + QByteArray(": ") + QByteArray(run.Err).replace(source.toUtf8(), "FILE");
+    }
+    CompareWithExpected(QStringLiteral("tariffs-import-refused.txt"), printed);
+    QVERIFY(QDir(data).isEmpty());
+    QVERIFY(!QFileInfo::exists(config));
 }
 
 // None of the commands above writes to the fixture's folder or settings.
