@@ -667,6 +667,7 @@ void TestCliOutputs::importRefusals()
         {"minimum charge negative number", one({{"MinimumCharge", -1}})},
         {"min charge start negative", one({{"MinChargeStart", -1}})},
         {"min charge duration text", one({{"MinChargeDuration", "60"}})},
+        {"min charge duration negative", one({{"MinChargeDuration", -60}})},
         {"kind 0", one({{"WhenKind", 0}})},
         {"kind 8", one({{"WhenKind", 8}})},
         {"value text", one({{"WhenValue", "1"}})},
