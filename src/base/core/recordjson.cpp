@@ -1,10 +1,61 @@
 #include "base/core/recordjson.h"
 
+#include "base/core/dateserial.h"
+
+#include <type_traits>
+
 namespace {
-QJsonValue MoneyValue(Money m)
+
+// Writes each field of a record's field list under its name.
+class JsonWriter
 {
-    return MoneyToFixed(m, 4);
+public:
+    explicit JsonWriter(JsonDays days) : m_days(days) {}
+
+    template <typename T> void operator()(const RecordField &f, const T &value)
+    {
+        m_object.insert(QLatin1String(f.Name), Value(f, value));
+    }
+
+    QJsonObject Object() const { return m_object; }
+
+private:
+    template <typename T> QJsonValue Value(const RecordField &f, const T &value) const
+    {
+        if constexpr (std::is_same_v<T, QString>) {
+            if (f.Has(FieldFlag::Secret))
+                return value.isEmpty() ? QString() : QStringLiteral("***");
+            return value;
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return value;
+        } else if constexpr (std::is_same_v<T, Money>) {
+            return MoneyToFixed(value, 4);
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (f.Has(FieldFlag::Day) && m_days == JsonDays::Iso) {
+                if (value == 0)
+                    return QJsonValue::Null;
+                return SerialToDate(value).toString(Qt::ISODate);
+            }
+            return value;
+        } else if constexpr (std::is_same_v<T, CallStamp>) {
+            return StampToJson(value);
+        } else {
+            static_assert(std::is_integral_v<T> && sizeof(T) <= 4);
+            return qint64(value);
+        }
+    }
+
+    JsonDays m_days;
+    QJsonObject m_object;
+};
+
+template <typename R> QJsonObject RecordJson(const R &r, JsonDays days = JsonDays::Serial)
+{
+    JsonWriter writer(days);
+    R::VisitFields(r, writer);
+    return writer.Object();
 }
+
 } // namespace
 
 QJsonArray StampToJson(const CallStamp &stamp)
@@ -17,105 +68,25 @@ QJsonArray StampToJson(const CallStamp &stamp)
 
 QJsonObject ToJson(const rprovider &r)
 {
-    return {
-        {QStringLiteral("ProviderName"), r.ProviderName},
-        {QStringLiteral("TodateSeconds"), r.TodateSeconds},
-        {QStringLiteral("TodateCost"), MoneyValue(r.TodateCost)},
-        {QStringLiteral("ChargesTodate"), MoneyValue(r.ChargesTodate)},
-        {QStringLiteral("TodateCalls"), r.TodateCalls},
-        {QStringLiteral("DetailsEdited"), r.DetailsEdited},
-        {QStringLiteral("MonthSeconds"), r.MonthSeconds},
-        {QStringLiteral("MonthCost"), MoneyValue(r.MonthCost)},
-        {QStringLiteral("MonthCalls"), r.MonthCalls},
-        {QStringLiteral("TodaySeconds"), r.TodaySeconds},
-        {QStringLiteral("TodayCost"), MoneyValue(r.TodayCost)},
-        {QStringLiteral("TodayCalls"), r.TodayCalls},
-        {QStringLiteral("MonthlyMaxHours"), r.MonthlyMaxHours},
-        {QStringLiteral("ExcessHourCost"), MoneyValue(r.ExcessHourCost)},
-        {QStringLiteral("MonthlyFee"), MoneyValue(r.MonthlyFee)},
-        {QStringLiteral("DateStarted"), r.DateStarted},
-        {QStringLiteral("DayDate"), r.DayDate},
-        {QStringLiteral("MonthDate"), r.MonthDate},
-        {QStringLiteral("LastCallDate"), r.LastCallDate},
-    };
+    return RecordJson(r);
 }
 
 QJsonObject ToJson(const rcalllog &r)
 {
-    return {
-        {QStringLiteral("StartStamp"), StampToJson(r.StartStamp)},
-        {QStringLiteral("EndStamp"), StampToJson(r.EndStamp)},
-        {QStringLiteral("LogProvider"), r.LogProvider},
-        {QStringLiteral("LogDuration"), r.LogDuration},
-        {QStringLiteral("LogCost"), MoneyValue(r.LogCost)},
-        {QStringLiteral("LogTariff"), r.LogTariff},
-        {QStringLiteral("LogUser"), r.LogUser},
-    };
+    return RecordJson(r);
 }
 
-QJsonObject ToJson(const rtariff &r)
+QJsonObject ToJson(const rtariff &r, JsonDays days)
 {
-    return {
-        {QStringLiteral("TariffId"), r.TariffId},
-        {QStringLiteral("TariffName"), r.TariffName},
-        {QStringLiteral("StartTime"), r.StartTime},
-        {QStringLiteral("EndTime"), r.EndTime},
-        {QStringLiteral("ChargeUnit"), r.ChargeUnit},
-        {QStringLiteral("UnitSeconds"), r.UnitSeconds},
-        {QStringLiteral("ChargeType"), r.ChargeType},
-        {QStringLiteral("UnitCost"), MoneyValue(r.UnitCost)},
-        {QStringLiteral("MinimumCharge"), MoneyValue(r.MinimumCharge)},
-        {QStringLiteral("MinChargeStart"), r.MinChargeStart},
-        {QStringLiteral("MinChargeDuration"), r.MinChargeDuration},
-        {QStringLiteral("WhenKind"), r.WhenKind},
-        {QStringLiteral("WhenValue"), r.WhenValue},
-        {QStringLiteral("WhenDate"), r.WhenDate},
-        {QStringLiteral("WhenDateTo"), r.WhenDateTo},
-        {QStringLiteral("TariffSpare"), r.TariffSpare},
-        {QStringLiteral("UsedSeconds"), r.UsedSeconds},
-        {QStringLiteral("UsedCost"), MoneyValue(r.UsedCost)},
-        {QStringLiteral("UsedCalls"), r.UsedCalls},
-    };
+    return RecordJson(r, days);
 }
 
 QJsonObject ToJson(const ralert &r)
 {
-    return {
-        {QStringLiteral("AlarmIndex"), r.AlarmIndex},
-        {QStringLiteral("AlarmActive"), r.AlarmActive},
-        {QStringLiteral("AlarmDescription"), r.AlarmDescription},
-        {QStringLiteral("TriggerKind"), r.TriggerKind},
-        {QStringLiteral("TriggerTime"), r.TriggerTime},
-        {QStringLiteral("TriggerCost"), MoneyValue(r.TriggerCost)},
-        {QStringLiteral("AutoDisconnect"), r.AutoDisconnect},
-        {QStringLiteral("GraceOn"), r.GraceOn},
-        {QStringLiteral("GraceSeconds"), r.GraceSeconds},
-        {QStringLiteral("RunApplication"), r.RunApplication},
-        {QStringLiteral("ApplicationPath"), r.ApplicationPath},
-        {QStringLiteral("UserCanDeactivate"), r.UserCanDeactivate},
-        {QStringLiteral("SoundFile"), r.SoundFile},
-        {QStringLiteral("PlaySound"), r.PlaySound},
-    };
+    return RecordJson(r);
 }
 
 QJsonObject ToJson(const ruser &r)
 {
-    return {
-        {QStringLiteral("UserId"), r.UserId},
-        {QStringLiteral("Barred"), r.Barred},
-        {QStringLiteral("IsAdministrator"), r.IsAdministrator},
-        {QStringLiteral("LoginName"), r.LoginName},
-        {QStringLiteral("Password"), r.Password.isEmpty() ? QString() : QStringLiteral("***")},
-        {QStringLiteral("LastUsed"), r.LastUsed},
-        {QStringLiteral("PeriodFrom"), r.PeriodFrom},
-        {QStringLiteral("PeriodTo"), r.PeriodTo},
-        {QStringLiteral("LimitOn"), r.LimitOn},
-        {QStringLiteral("MaxSeconds"), r.MaxSeconds},
-        {QStringLiteral("TotalSeconds"), r.TotalSeconds},
-        {QStringLiteral("Uses"), r.Uses},
-        {QStringLiteral("MayEditTariffs"), r.MayEditTariffs},
-        {QStringLiteral("MayEditProviders"), r.MayEditProviders},
-        {QStringLiteral("MayEditAlarms"), r.MayEditAlarms},
-        {QStringLiteral("MayEditCallLog"), r.MayEditCallLog},
-    };
+    return RecordJson(r);
 }

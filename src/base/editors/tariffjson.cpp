@@ -2,6 +2,7 @@
 
 #include "base/core/dateserial.h"
 #include "base/core/money.h"
+#include "base/core/recordjson.h"
 #include "base/editors/tariffrules.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -24,14 +29,35 @@ QString Tr(const char *text)
     return QCoreApplication::translate("TariffJson", text);
 }
 
-QJsonValue DateValue(double serial)
+// Numbers an import takes in a narrower range than their field's type holds.
+struct ImportRange
 {
-    if (serial == 0)
-        return QJsonValue::Null;
-    return SerialToDate(serial).toString(Qt::ISODate);
+    const char *Field;
+    qint64 Low;
+    qint64 High;
+};
+constexpr ImportRange NarrowRanges[] = {
+    {"StartTime", 0, LastSecondOfDay},
+    {"EndTime", 0, LastSecondOfDay},
+    {"ChargeUnit", TariffUnit::PerMinute, TariffUnit::PerPulse},
+    {"ChargeType", TariffCharge::Incremental, TariffCharge::Single},
+    {"MinChargeStart", 0, INT32_MAX},
+    {"MinChargeDuration", 0, INT32_MAX},
+    {"WhenKind", TariffWhen::First, TariffWhen::Last},
+};
+
+template <typename T> std::pair<qint64, qint64> RangeOf(const RecordField &f)
+{
+    for (const ImportRange &range : NarrowRanges) {
+        if (std::strcmp(range.Field, f.Name) == 0)
+            return {range.Low, range.High};
+    }
+    return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
 }
 
-// Reads the fields of one entry; the first failure is kept in Error.
+// Reads the fields of one entry into a record, walking the tariff's field
+// list; the id and the usage totals are the program's and are not read. The
+// first failure is kept in Error.
 class EntryReader
 {
 public:
@@ -39,7 +65,32 @@ public:
 
     QString Error;
 
-    std::optional<qint64> Integer(const char *name, qint64 low, qint64 high, bool required = true)
+    template <typename T> void operator()(const RecordField &f, T &value)
+    {
+        if (f.Has(FieldFlag::Id) || f.Has(FieldFlag::Usage))
+            return;
+        if constexpr (std::is_same_v<T, QString>) {
+            if (const auto text = Text(f.Name))
+                value = *text;
+        } else if constexpr (std::is_same_v<T, Money>) {
+            if (const auto amount = Amount(f.Name))
+                value = *amount;
+        } else if constexpr (std::is_same_v<T, double>) {
+            // The tariff's only dates are whole days.
+            Q_ASSERT(f.Has(FieldFlag::Day));
+            if (const auto date = Date(f.Name))
+                value = *date;
+        } else {
+            static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>,
+                          "the tariff file reads texts, amounts, dates and whole numbers");
+            const auto [low, high] = RangeOf<T>(f);
+            if (const auto number = Integer(f.Name, low, high, !f.Has(FieldFlag::Optional)))
+                value = T(*number);
+        }
+    }
+
+private:
+    std::optional<qint64> Integer(const char *name, qint64 low, qint64 high, bool required)
     {
         const QJsonValue v = m_object.value(QLatin1String(name));
         if (v.isUndefined() && !required)
@@ -99,7 +150,6 @@ public:
         return DateToSerial(date);
     }
 
-private:
     void Fail(const char *name, const QString &what)
     {
         if (Error.isEmpty())
@@ -109,81 +159,46 @@ private:
     QJsonObject m_object;
 };
 
-struct ParsedTariff
-{
-    TariffDraft Draft;
-    qint32 Spare = 0;
-};
-
-std::optional<ParsedTariff> ReadEntry(const QJsonObject &object, QString &error)
+// The entry as a tariff record, or nothing with the reason in `error`.
+std::optional<rtariff> ReadEntry(const QJsonObject &object, QString &error)
 {
     EntryReader in(object);
-    ParsedTariff p;
-    TariffDraft &d = p.Draft;
-    const auto name = in.Text("TariffName");
-    const auto start = in.Integer("StartTime", 0, LastSecondOfDay);
-    const auto end = in.Integer("EndTime", 0, LastSecondOfDay);
-    const auto unit = in.Integer("ChargeUnit", TariffUnit::PerMinute, TariffUnit::PerPulse);
-    const auto unitSeconds = in.Integer("UnitSeconds", INT32_MIN, INT32_MAX);
-    const auto type = in.Integer("ChargeType", TariffCharge::Incremental, TariffCharge::Single);
-    const auto unitCost = in.Amount("UnitCost");
-    const auto minimum = in.Amount("MinimumCharge");
-    const auto minStart = in.Integer("MinChargeStart", 0, INT32_MAX);
-    const auto minDuration = in.Integer("MinChargeDuration", 0, INT32_MAX);
-    const auto kind = in.Integer("WhenKind", TariffWhen::First, TariffWhen::Last);
-    const auto value = in.Integer("WhenValue", INT32_MIN, INT32_MAX);
-    const auto date = in.Date("WhenDate");
-    const auto dateTo = in.Date("WhenDateTo");
-    const auto spare = in.Integer("TariffSpare", INT32_MIN, INT32_MAX, false);
+    rtariff r;
+    rtariff::VisitFields(r, in);
     if (!in.Error.isEmpty()) {
         error = in.Error;
         return std::nullopt;
     }
     // A pulse needs a length; the other units set their own.
-    if (*unit == TariffUnit::PerPulse && *unitSeconds < 1)
+    if (r.ChargeUnit == TariffUnit::PerPulse && r.UnitSeconds < 1)
         error = Tr("UnitSeconds of a per-pulse tariff must be 1 or more");
     // The number of kinds 2 to 5 must be one the rule can hold.
-    switch (*kind) {
+    switch (r.WhenKind) {
     case TariffWhen::Weekdays:
-        if (*value < 1 || *value > 127)
+        if (r.WhenValue < 1 || r.WhenValue > 127)
             error = Tr("WhenValue of a weekday rule must be a set from 1 to 127");
         break;
     case TariffWhen::DayOfMonth:
-        if (*value < 1 || *value > 31)
+        if (r.WhenValue < 1 || r.WhenValue > 31)
             error = Tr("WhenValue of a day-of-month rule must be from 1 to 31");
         break;
     case TariffWhen::Month:
-        if (*value < 1 || *value > 12)
+        if (r.WhenValue < 1 || r.WhenValue > 12)
             error = Tr("WhenValue of a month rule must be from 1 to 12");
         break;
     case TariffWhen::Year:
-        if (*value < 1 || *value > 9999)
+        if (r.WhenValue < 1 || r.WhenValue > 9999)
             error = Tr("WhenValue of a year rule must be a year");
         break;
     }
     if (!error.isEmpty())
         return std::nullopt;
-    d.Name = *name;
-    d.StartTime = int(*start);
-    d.EndTime = int(*end);
-    d.ChargeUnit = int(*unit);
-    d.UnitSeconds = UnitSecondsFor(d.ChargeUnit, int(*unitSeconds));
-    d.ChargeType = int(*type);
-    d.UnitCost = *unitCost;
-    d.MinimumCharge = *minimum;
-    d.MinChargeStart = int(*minStart);
-    d.MinChargeDuration = int(*minDuration);
-    d.WhenKind = int(*kind);
-    d.WhenValue = int(*value);
-    d.WhenDate = *date;
-    d.WhenDateTo = *dateTo;
-    p.Spare = qint32(*spare);
-    const TariffProblem problem = CheckTariff(d);
+    const TariffProblem problem = CheckTariff(TariffDraft::FromRecord(r));
     if (problem != TariffProblem::None) {
         error = TariffProblemText(problem);
         return std::nullopt;
     }
-    return p;
+    return r;
 }
 
 } // namespace
@@ -192,30 +207,8 @@ QJsonDocument TariffsToJson(const TariffTable &table)
 {
     QJsonArray tariffs;
     const int count = qMin(int(table.Count), TariffTable::Capacity);
-    for (int i = 0; i < count; ++i) {
-        const rtariff &r = table.Records[size_t(i)];
-        tariffs.append(QJsonObject{
-            {QStringLiteral("TariffId"), r.TariffId},
-            {QStringLiteral("TariffName"), r.TariffName},
-            {QStringLiteral("StartTime"), r.StartTime},
-            {QStringLiteral("EndTime"), r.EndTime},
-            {QStringLiteral("ChargeUnit"), r.ChargeUnit},
-            {QStringLiteral("UnitSeconds"), r.UnitSeconds},
-            {QStringLiteral("ChargeType"), r.ChargeType},
-            {QStringLiteral("UnitCost"), MoneyToFixed(r.UnitCost, 4)},
-            {QStringLiteral("MinimumCharge"), MoneyToFixed(r.MinimumCharge, 4)},
-            {QStringLiteral("MinChargeStart"), r.MinChargeStart},
-            {QStringLiteral("MinChargeDuration"), r.MinChargeDuration},
-            {QStringLiteral("WhenKind"), r.WhenKind},
-            {QStringLiteral("WhenValue"), r.WhenValue},
-            {QStringLiteral("WhenDate"), DateValue(r.WhenDate)},
-            {QStringLiteral("WhenDateTo"), DateValue(r.WhenDateTo)},
-            {QStringLiteral("TariffSpare"), r.TariffSpare},
-            {QStringLiteral("UsedSeconds"), r.UsedSeconds},
-            {QStringLiteral("UsedCost"), MoneyToFixed(r.UsedCost, 4)},
-            {QStringLiteral("UsedCalls"), r.UsedCalls},
-        });
-    }
+    for (int i = 0; i < count; ++i)
+        tariffs.append(ToJson(table.Records[size_t(i)], JsonDays::Iso));
     return QJsonDocument(QJsonObject{
         {QStringLiteral("format"), FormatName},
         {QStringLiteral("version"), FormatVersion},
@@ -279,20 +272,26 @@ TariffImportResult ImportTariffs(const QByteArray &json, TariffTable &table,
             return result;
         }
         QString error;
-        const std::optional<ParsedTariff> parsed = ReadEntry(entries[i].toObject(), error);
+        std::optional<rtariff> parsed = ReadEntry(entries[i].toObject(), error);
         if (!parsed) {
             result.Error = where + QStringLiteral(": ") + error;
             return result;
         }
-        const int other = FindConflictingTariff(*work, parsed->Draft, -1);
+        const TariffDraft draft = TariffDraft::FromRecord(*parsed);
+        const int other = FindConflictingTariff(*work, draft, -1);
         if (other >= 0) {
-            warnings.append(Tr("%1 (\"%2\") is defined for the same time and days as \"%3\"")
-                                .arg(where, parsed->Draft.Name,
-                                     work->Records[size_t(other)].TariffName.trimmed()));
+            warnings.append(
+                Tr("%1 (\"%2\") is defined for the same time and days as \"%3\"")
+                    .arg(where, draft.Name, work->Records[size_t(other)].TariffName.trimmed()));
         }
+        // The entry's fields go into the free slot, whose unnamed bytes stay;
+        // the editor then stores the tariff over them as a new one: a new id,
+        // no usage, the name cut to fit, the seconds the unit sets.
+        rtariff &slot = work->Records[size_t(work->Count)];
+        parsed->Raw = slot.Raw;
+        slot = *parsed;
         ++counter;
-        const int index = StoreTariff(*work, parsed->Draft, true, quint16(counter));
-        work->Records[size_t(index)].TariffSpare = parsed->Spare;
+        StoreTariff(*work, draft, true, quint16(counter));
     }
     const quint16 current = table.Current;
     table = *work;

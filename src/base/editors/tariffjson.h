@@ -9,9 +9,11 @@
 
 // Tariff tables as JSON, so users can pass a table on:
 //   {"format": "tollbeam-tariffs", "version": 1, "tariffs": [ {...}, ... ]}
-// Each tariff carries the fields of the record by name; money is a string
-// with four decimals ("0.0125"), WhenDate and WhenDateTo are ISO dates
-// ("2024-12-25") or null when no date is set.
+// Each tariff carries the fields of the record's field list (records.h) by
+// name, as tollbeam-cli dump writes them except that the whole-day dates
+// WhenDate and WhenDateTo are ISO dates ("2024-12-25") or null when no date
+// is set; money is a string with four decimals ("0.0125"). An import reads
+// every field but the id and the usage totals.
 
 QJsonDocument TariffsToJson(const TariffTable &table);
 

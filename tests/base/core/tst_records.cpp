@@ -2,12 +2,14 @@
 #include "base/core/dateserial.h"
 #include "base/core/records.h"
 
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -37,6 +39,51 @@ struct Image
     const quint8 *data() const { return reinterpret_cast<const quint8 *>(b.constData()); }
 };
 
+// The bytes [Begin, End) a named field takes in its record.
+struct FieldSpan
+{
+    QByteArray Name;
+    int Begin = 0;
+    int End = 0;
+    bool IsText = false;
+    int Capacity = 0;
+};
+
+template <typename R> QList<FieldSpan> SpansOf()
+{
+    QList<FieldSpan> spans;
+    const R r;
+    R::VisitFields(r, [&spans](const RecordField &f, const auto &value) {
+        using T = std::decay_t<decltype(value)>;
+        const bool isText = std::is_same_v<T, QString>;
+        int size = 0;
+        if constexpr (std::is_same_v<T, QString>)
+            size = 1 + f.Capacity;
+        else
+            size = int(sizeof(T));
+        spans.append({QByteArray(f.Name), f.Offset, f.Offset + size, isText, f.Capacity});
+    });
+    return spans;
+}
+
+// A field list in offset order, every field inside the record, no two sharing
+// a byte, each name once, a capacity given exactly for the texts.
+template <typename R> void CheckFieldList()
+{
+    const QList<FieldSpan> spans = SpansOf<R>();
+    QVERIFY(!spans.isEmpty());
+    QSet<QByteArray> names;
+    int end = 0;
+    for (const FieldSpan &s : spans) {
+        QVERIFY2(s.Begin >= end, s.Name.constData());
+        QVERIFY2(s.End <= R::Size, s.Name.constData());
+        QVERIFY2(!s.Name.isEmpty() && !names.contains(s.Name), s.Name.constData());
+        QVERIFY2(s.IsText == (s.Capacity > 0), s.Name.constData());
+        names.insert(s.Name);
+        end = s.End;
+    }
+}
+
 template <typename R> QByteArray Written(const R &r)
 {
     QByteArray out(R::Size, '\0');
@@ -56,6 +103,7 @@ private slots:
     void tariffFieldsAtTheirOffsets();
     void alertFieldsAtTheirOffsets();
     void userFieldsAtTheirOffsets();
+    void fieldListsTileTheirRecords();
     void changedFieldsAreWrittenOverRaw();
     void longTextIsCutToWholeCharacters_data();
     void longTextIsCutToWholeCharacters();
@@ -254,6 +302,15 @@ void TestRecords::userFieldsAtTheirOffsets()
     QCOMPARE(u.MayEditAlarms, true);
     QCOMPARE(u.MayEditCallLog, false);
     QCOMPARE(Written(u), img.b);
+}
+
+void TestRecords::fieldListsTileTheirRecords()
+{
+    CheckFieldList<rprovider>();
+    CheckFieldList<rcalllog>();
+    CheckFieldList<rtariff>();
+    CheckFieldList<ralert>();
+    CheckFieldList<ruser>();
 }
 
 void TestRecords::changedFieldsAreWrittenOverRaw()
