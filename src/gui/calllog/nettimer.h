@@ -58,7 +58,6 @@ public:
     ~TfNetTimer() override;
 
     CallLogView &View() { return m_view; }
-    QTreeView *LogList() const { return m_list; }
 
     // Captions of the Connect and Disconnect buttons ("Connect"/"Disconnect",
     // or "Start Timer"/"Stop Timer" without dial-up).

@@ -88,17 +88,23 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
 
 void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTipSwitch &toolTips)
 {
-    window.RegisterSettingsWindow([&window, showHelp, &toolTips](int section) {
+    // Saved preferences: the hints follow ShowHint, the displays the formats.
+    {
+        const MainServices &s = window.Services();
+        Workspace &work = s.Work;
+        TimingEngine &engine = s.Engine;
+        QObject::connect(&work, &Workspace::SettingsChanged, &engine, [&work, &engine, &toolTips] {
+            toolTips.SetEnabled(work.Settings().ShowHint);
+            engine.RefreshStatistics();
+        });
+    }
+    window.RegisterSettingsWindow([&window, showHelp](int section) {
         const MainServices &s = window.Services();
         Workspace &work = s.Work;
         Prompter &prompts = s.Prompts;
         TimingEngine &engine = s.Engine;
-        SettingsServices services{work, prompts, showHelp, {}, &s.DialUp, {}, {}};
+        SettingsServices services{work, prompts, showHelp, {}, &s.DialUp, {}};
         services.SessionActive = [&engine] { return engine.SessionActive(); };
-        services.SettingsApplied = [&work, &engine, &toolTips] {
-            toolTips.SetEnabled(work.Settings().ShowHint);
-            engine.RefreshStatistics();
-        };
         services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
             return CreateAlarmEditor(work, prompts, parent);
         });

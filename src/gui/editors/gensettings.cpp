@@ -36,8 +36,8 @@ QString DefaultChooser(QWidget *parent, const QString &current)
 }
 } // namespace
 
-TGenSettings::TGenSettings(Workspace &work, std::function<void()> applied, QWidget *parent)
-    : EditorPanel(parent), m_work(work), m_applied(std::move(applied)), m_chooseFile(DefaultChooser)
+TGenSettings::TGenSettings(Workspace &work, QWidget *parent)
+    : EditorPanel(parent), m_work(work), m_chooseFile(DefaultChooser)
 {
     setObjectName(QStringLiteral("TGenSettings"));
     setAutoFillBackground(true);
@@ -323,8 +323,6 @@ void TGenSettings::ButtonOkayClick()
     SetControlsEnabled(false);
     SetEditing(false);
     DisplaySettings();
-    if (m_applied)
-        m_applied();
 }
 
 void TGenSettings::Cancel()

@@ -25,8 +25,9 @@ public:
     // Chooses the program to run on connection; returns the file or nothing.
     using FileChooser = std::function<QString(QWidget *parent, const QString &current)>;
 
-    // `applied` runs after a Save has stored, applied and written the settings.
-    TGenSettings(Workspace &work, std::function<void()> applied, QWidget *parent = nullptr);
+    // A Save stores, applies and writes the settings; the workspace then
+    // tells its listeners (Workspace::SettingsChanged).
+    explicit TGenSettings(Workspace &work, QWidget *parent = nullptr);
 
     void ShowRecord() override { DisplaySettings(); }
     void ShowPage(int page) override;
@@ -52,7 +53,6 @@ private:
     void Browse();
 
     Workspace &m_work;
-    std::function<void()> m_applied;
     FileChooser m_chooseFile;
 
     QStackedWidget *m_pages = nullptr;

@@ -466,7 +466,7 @@ EditorPanel *TSettings::ShowEditor(Section sectionKind)
         } else {
             switch (sectionKind) {
             case GeneralSection:
-                editor = new TGenSettings(m_services.Work, m_services.SettingsApplied, m_stack);
+                editor = new TGenSettings(m_services.Work, m_stack);
                 break;
             case ProvidersSection:
                 editor = new TProviderEdit(m_services.Work, m_services.Prompts, m_services.DialUp,

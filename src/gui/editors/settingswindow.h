@@ -31,9 +31,6 @@ struct SettingsServices
     // Null when there is no dial-up service; the provider editor then hides
     // "Dailup Connection Properties".
     DialUpService *DialUp = nullptr;
-    // Runs after the general preferences were saved (refresh the displays,
-    // switch the tool tips).
-    std::function<void()> SettingsApplied;
     // Editors of further sections by SectionKind (2 alarms, 5 users, 9 own
     // details); a given factory for 1, 3 or 4 replaces the built-in editor.
     // A section without an editor shows an empty panel and offers no buttons.

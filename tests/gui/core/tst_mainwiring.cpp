@@ -9,6 +9,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
+#include "support/findchild.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
@@ -89,7 +90,7 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
     QVERIFY(!engine.SessionActive());
 
     // The entry is in the list and in the file.
-    QAbstractItemModel *model = timer->LogList()->model();
+    QAbstractItemModel *model = Child<QTreeView>(timer, QStringLiteral("vstLog"))->model();
     QTRY_COMPARE(model->rowCount(), 1);
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Demo Mobile"));
     QCOMPARE(work.CallLog().Count, quint16(1));

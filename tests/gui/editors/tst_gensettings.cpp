@@ -30,11 +30,12 @@ struct Harness
     explicit Harness(const QString &root) : env(TestEnvironment(root)), work(env, clock)
     {
         work.Start();
+        QObject::connect(&work, &Workspace::SettingsChanged, [this] { ++applied; });
     }
 
     std::unique_ptr<TGenSettings> Editor()
     {
-        auto e = std::make_unique<TGenSettings>(work, [this] { ++applied; });
+        auto e = std::make_unique<TGenSettings>(work);
         e->show();
         return e;
     }

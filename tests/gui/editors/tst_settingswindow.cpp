@@ -101,7 +101,7 @@ struct Harness
 
     SettingsServices Services()
     {
-        SettingsServices s{work, prompter, {}, [this] { return sessionActive; }, nullptr, {}, {}};
+        SettingsServices s{work, prompter, {}, [this] { return sessionActive; }, nullptr, {}};
         for (int kind :
              {TSettings::AlarmsSection, TSettings::UsersSection, TSettings::OwnDetailsSection}) {
             s.Editors.insert(kind, [this, kind](QWidget *parent) {
