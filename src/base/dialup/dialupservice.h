@@ -89,8 +89,16 @@ public:
     // True when the computer is connected to the Internet; `flags` then holds
     // ConnectionFlag bits.
     virtual bool ConnectedState(quint32 &flags) = 0;
+    // Whether the service has answered since it (re)started: its phone book
+    // has been read, or it is known not to be there. Until then an empty or
+    // unreadable phone book means nothing yet.
+    virtual bool Settled() const { return true; }
 
 Q_SIGNALS:
     // One state change of a dial started by Dial.
     void DialStateChanged(quint64 handle, int state, int error);
+    // Something the queries answer from changed: the phone book, the active
+    // connections or their states, or the service came or went. Listeners
+    // look again instead of waiting for their next poll.
+    void Changed();
 };

@@ -9,6 +9,7 @@
 #include <QDBusServiceWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -111,11 +112,15 @@ NetworkManagerDialUp::NetworkManagerDialUp(const QDBusConnection &bus,
                                             QDBusServiceWatcher::WatchForUnregistration,
                                         this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        m_ownerSeen = true;
+        m_retries = 0;
         RefreshManager();
         RefreshProfiles();
     });
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            &NetworkManagerDialUp::SetAbsent);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        m_ownerSeen = false;
+        SetAbsent();
+    });
 
     RefreshManager();
     RefreshProfiles();
@@ -312,7 +317,7 @@ void NetworkManagerDialUp::OnActivated(quint64 handle, const QDBusMessage &reply
         if (!dial.HungUp)
             emit DialStateChanged(handle, DialState::Disconnected, dial.Progress.Error);
         Finish(handle);
-        emit CacheChanged();
+        emit Changed();
         return;
     }
     const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
@@ -328,7 +333,7 @@ void NetworkManagerDialUp::OnActivated(quint64 handle, const QDBusMessage &reply
             FetchActive(path);
         }
     }
-    emit CacheChanged();
+    emit Changed();
 }
 
 int NetworkManagerDialUp::HangUp(quint64 handle)
@@ -382,13 +387,41 @@ void NetworkManagerDialUp::RefreshManager()
              if (generation != m_managerGeneration)
                  return;
              if (reply.type() == QDBusMessage::ErrorMessage) {
+                 // A name with an owner whose objects do not answer yet is
+                 // a daemon still starting: ask again soon.
+                 const QString error = reply.errorName();
+                 const bool starting =
+                     error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
+                     error != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
                  SetAbsent();
+                 if (starting || m_ownerSeen)
+                     RetryLater();
                  return;
              }
              m_present = true;
+             m_absent = false;
+             m_retries = 0;
              ApplyManagerProperties(FirstMap(reply));
-             emit CacheChanged();
+             emit Changed();
          });
+}
+
+void NetworkManagerDialUp::RetryLater()
+{
+    // 100 ms, doubling, up to 3.2 s between tries; about a minute in all.
+    constexpr int MaxRetries = 24;
+    if (m_retryPending || m_retries >= MaxRetries)
+        return;
+    const int pause = 100 << qMin(m_retries, 5);
+    ++m_retries;
+    m_retryPending = true;
+    QTimer::singleShot(pause, this, [this] {
+        m_retryPending = false;
+        if (!m_present)
+            RefreshManager();
+        if (!m_profilesLoaded)
+            RefreshProfiles();
+    });
 }
 
 void NetworkManagerDialUp::RefreshProfiles()
@@ -407,6 +440,8 @@ void NetworkManagerDialUp::RefreshProfiles()
     };
     auto done = [this, generation](const QList<std::optional<Profile>> &found, bool ok) {
         m_profileRefreshRunning = false;
+        if (!ok && generation == m_profileGeneration && (m_present || m_ownerSeen))
+            RetryLater();
         if (ok && generation == m_profileGeneration) {
             m_profiles.clear();
             for (const std::optional<Profile> &profile : found) {
@@ -414,7 +449,7 @@ void NetworkManagerDialUp::RefreshProfiles()
                     m_profiles.append(*profile);
             }
             m_profilesLoaded = true;
-            emit CacheChanged();
+            emit Changed();
         }
         if (m_profileRefreshAgain) {
             m_profileRefreshAgain = false;
@@ -487,7 +522,9 @@ void NetworkManagerDialUp::SetAbsent()
     ++m_managerGeneration;
     ++m_profileGeneration;
     const bool wasPresent = m_present;
+    const bool wasAbsent = m_absent;
     m_present = false;
+    m_absent = true;
     m_profilesLoaded = false;
     m_profiles.clear();
     m_activeOrder.clear();
@@ -507,8 +544,8 @@ void NetworkManagerDialUp::SetAbsent()
     }
     while (m_ended.size() > EndedKept)
         m_ended.removeFirst();
-    if (wasPresent)
-        emit CacheChanged();
+    if (wasPresent || !wasAbsent)
+        emit Changed();
 }
 
 void NetworkManagerDialUp::ApplyManagerProperties(const QVariantMap &properties)
@@ -558,11 +595,11 @@ void NetworkManagerDialUp::FetchActive(const QString &path)
             // The object went away before its properties could be read.
             active->Now.Removed = true;
             Advance(*active);
-            emit CacheChanged();
+            emit Changed();
             return;
         }
         ApplyActiveProperties(path, FirstMap(reply));
-        emit CacheChanged();
+        emit Changed();
     });
 }
 
@@ -642,7 +679,7 @@ void NetworkManagerDialUp::FetchDevice(const QString &path)
         NmUintPair(properties.value(QStringLiteral("StateReason")), reasonState, device.Reason);
         m_devices.insert(path, device);
         AdvanceUsers(path);
-        emit CacheChanged();
+        emit Changed();
     });
 }
 
@@ -732,8 +769,14 @@ void NetworkManagerDialUp::OnPropertiesChanged(const QString &interface, const Q
                                                const QDBusMessage &message)
 {
     Q_UNUSED(invalidated);
-    if (!m_present)
+    if (!m_present) {
+        // The first signal of a daemon that has just come: it answers now.
+        if (m_ownerSeen && !m_retryPending) {
+            RefreshManager();
+            RefreshProfiles();
+        }
         return;
+    }
     const QString path = message.path();
     if (interface == QLatin1String(NmDBus::ManagerInterface) &&
         path == QLatin1String(NmDBus::ManagerPath)) {
@@ -771,7 +814,7 @@ void NetworkManagerDialUp::OnPropertiesChanged(const QString &interface, const Q
     } else {
         return;
     }
-    emit CacheChanged();
+    emit Changed();
 }
 
 void NetworkManagerDialUp::OnDeviceStateChanged(uint newState, uint oldState, uint reason,
@@ -782,7 +825,7 @@ void NetworkManagerDialUp::OnDeviceStateChanged(uint newState, uint oldState, ui
         return;
     m_devices.insert(message.path(), Device{newState, reason});
     AdvanceUsers(message.path());
-    emit CacheChanged();
+    emit Changed();
 }
 
 void NetworkManagerDialUp::OnActiveStateChanged(uint state, uint reason,
@@ -794,7 +837,7 @@ void NetworkManagerDialUp::OnActiveStateChanged(uint state, uint reason,
     active->Now.ActiveState = state;
     active->Now.ActiveReason = reason;
     Advance(*active);
-    emit CacheChanged();
+    emit Changed();
 }
 
 void NetworkManagerDialUp::OnProfilesChanged(const QDBusMessage &message)

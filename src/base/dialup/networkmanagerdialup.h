@@ -60,16 +60,13 @@ public:
     int EditEntry(const QString &entry) override;
     bool HasEntryEditor() const override;
     bool ConnectedState(quint32 &flags) override;
+    bool Settled() const override { return IsReady() || m_absent; }
 
     // NetworkManager answered and its profiles have been read.
     bool IsReady() const { return m_present && m_profilesLoaded; }
 
     // The profile types that always count as dial-up entries.
     static QStringList ModemLikeTypes();
-
-Q_SIGNALS:
-    // The cached picture changed: profiles, active connections or states.
-    void CacheChanged();
 
 private Q_SLOTS:
     void OnPropertiesChanged(const QString &interface, const QVariantMap &changed,
@@ -113,6 +110,9 @@ private:
 
     void Call(const QDBusMessage &message, std::function<void(const QDBusMessage &)> onReply);
     void RefreshManager();
+    // NetworkManager owns its name before its objects answer: after a failed
+    // first call it is asked again, with a growing pause, while it is there.
+    void RetryLater();
     void RefreshProfiles();
     void SetAbsent();
     void ApplyManagerProperties(const QVariantMap &properties);
@@ -137,6 +137,11 @@ private:
     NetworkManagerDialUpOptions m_options;
     QDBusServiceWatcher *m_watcher = nullptr;
     bool m_present = false;
+    // Known not to be there: not on the bus, or gone.
+    bool m_absent = false;
+    bool m_ownerSeen = false;
+    int m_retries = 0;
+    bool m_retryPending = false;
     bool m_profilesLoaded = false;
     uint m_nmState = 0;
     QString m_primaryType;

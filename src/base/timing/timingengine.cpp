@@ -35,6 +35,7 @@ TimingEngine::TimingEngine(Workspace &work, Clock &clock, DialUpService &dialUp,
       m_desktop(desktop), m_costing(work, clock)
 {
     connect(&m_dialUp, &DialUpService::DialStateChanged, this, &TimingEngine::OnDialStateChanged);
+    connect(&m_dialUp, &DialUpService::Changed, this, &TimingEngine::OnServiceChanged);
 }
 
 TimingEngine::~TimingEngine() = default;
@@ -67,6 +68,8 @@ void TimingEngine::Tick()
     UpdateClockText();
     if (!m_costing.SessionActive())
         PollConnection();
+    else
+        WatchSession();
     m_costing.MarkTick();
     if (!m_costing.SessionActive()) {
         m_costing.ApplyTariff();
@@ -162,13 +165,65 @@ void TimingEngine::PollConnection()
     WatchConnection(connections.first());
 }
 
+void TimingEngine::NoticeMissingAccounts()
+{
+    if (m_work.Display.HasProvider() || m_work.NoAccountsShown || !m_dialUp.Settled())
+        return;
+    m_work.NoAccountsShown = true;
+    m_prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
+                         TimingTexts::NoAccountsTopic());
+}
+
+void TimingEngine::OnServiceChanged()
+{
+    if (m_inTick)
+        return;
+    if (m_costing.SessionActive()) {
+        WatchSession();
+        return;
+    }
+    // New or removed entries, an answer after start-up, a connection made
+    // elsewhere: the same as the next second would show, now.
+    EnumerateDialUpEntries();
+    if (m_work.Providers().Count > 0)
+        UpdateStatistics();
+    PollConnection();
+    UpdateDisplay();
+}
+
+void TimingEngine::WatchSession()
+{
+    if (!m_costing.SessionActive() || !m_dialMode || m_connectionHandle == 0)
+        return;
+    // A handle the service no longer knows says nothing either way; the
+    // backends keep the end of a connection for a while.
+    DialStatus status;
+    const bool gone = m_dialUp.ConnectionStatus(m_connectionHandle, status) &&
+                      status.State == DialState::Disconnected;
+    if (gone)
+        EndDroppedSession(status.Error);
+}
+
+void TimingEngine::EndDroppedSession(int error)
+{
+    m_dialling = false;
+    Q_EMIT DialStatusVisibleChanged(false);
+    m_desktop.PlayEventSound(SoundDisconnected);
+    SetStatus({error != 0 ? ConnectionStatus::NotConnected : ConnectionStatus::DisconnectedSeen});
+    const ConnectionStatus shown = m_status;
+    EndSession();
+    // EndSession says "Not Connected"; a line that dropped says why.
+    SetStatus(shown);
+    SetConnectButtons(false);
+    Q_EMIT BusyAnimationChanged(false);
+    UpdateDisplay();
+    if (error != 0)
+        m_prompts.ShowNotice(Prompter::Warning, m_dialUp.ErrorText(error).left(ErrorTextLength));
+}
+
 void TimingEngine::PollWithoutProvider()
 {
-    if (!m_work.NoAccountsShown) {
-        m_work.NoAccountsShown = true;
-        m_prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
-                             TimingTexts::NoAccountsTopic());
-    }
+    NoticeMissingAccounts();
     // A computer on a network or a proxy needs no dial-up entry: the
     // pseudo-provider lets the manual timer work from the first run on.
     const ConnectionKind kind = CurrentConnectionKind();
@@ -367,7 +422,15 @@ void TimingEngine::DialNotification(int state, int error)
         StartSession();
         m_desktop.PlayEventSound(SoundConnected);
     } else if (state == DialState::Disconnected) {
+        // The dial is over, whoever ended it: the commands go offline.
+        const bool timed = m_costing.SessionActive();
+        m_dialling = false;
         EndSession();
+        SetConnectButtons(false);
+        Q_EMIT BusyAnimationChanged(false);
+        if (timed && error != 0)
+            m_prompts.ShowNotice(Prompter::Warning,
+                                 m_dialUp.ErrorText(error).left(ErrorTextLength));
     } else if (state == DialState::PortOpened) {
         m_desktop.PlayEventSound(SoundConnecting);
     }

@@ -58,6 +58,9 @@ public:
 
     // Connection monitor.
     void EnumerateDialUpEntries();
+    // The notice that there are no dial-up entries, once per run, when there
+    // is no provider and the dial-up service has really answered.
+    void NoticeMissingAccounts();
     // The arrow beside the provider name: false while a session runs (the
     // drop-down stays shut); otherwise the items are refreshed when the
     // phone book can be read and the window opens the drop-down.
@@ -131,6 +134,13 @@ private:
     void PollIdle();
     void WatchConnection(const DialConnection &connection);
     void FollowConnectionState(const DialStatus &status);
+    // The dial-up service changed: look again at once.
+    void OnServiceChanged();
+    // While a dial-up session is timed: ends it when its connection went
+    // down, wherever that was decided (another program, the line, the
+    // service stopping).
+    void WatchSession();
+    void EndDroppedSession(int error);
     // Sets the status and the words shown for it.
     void SetStatus(ConnectionStatus status);
     void OnDialStateChanged(quint64 handle, int state, int error);

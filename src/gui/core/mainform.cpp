@@ -7,7 +7,6 @@
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
 #include "base/timing/timingengine.h"
-#include "base/timing/timingtexts.h"
 #include "gui/core/aboutbox.h"
 #include "gui/core/busyanimation.h"
 #include "gui/core/lefttoolbar.h"
@@ -555,12 +554,7 @@ void TMainForm::ShowAbout()
 
 void TMainForm::FirstStart()
 {
-    Workspace &work = m_services.Work;
-    if (!work.Display.HasProvider() && !work.NoAccountsShown) {
-        work.NoAccountsShown = true;
-        m_services.Prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
-                                      TimingTexts::NoAccountsTopic());
-    }
+    m_services.Engine.NoticeMissingAccounts();
 }
 
 void TMainForm::showEvent(QShowEvent *event)

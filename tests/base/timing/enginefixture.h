@@ -86,10 +86,16 @@ public:
         return Online;
     }
 
+    // False: the service has not answered yet (a daemon still starting).
+    bool IsSettled = true;
+    bool Settled() const override { return IsSettled; }
+
     void Notify(quint64 handle, int state, int error = 0)
     {
         Q_EMIT DialStateChanged(handle, state, error);
     }
+    // The service's picture changed (as NetworkManager's signals tell it).
+    void Announce() { Q_EMIT Changed(); }
 };
 
 // Records what the engine tells its listeners, in order.

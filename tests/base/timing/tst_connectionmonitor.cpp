@@ -1,3 +1,4 @@
+#include "base/dialup/dialuperrors.h"
 #include "base/timing/userrules.h"
 #include "enginefixture.h"
 #include "support/fakedialup.h"
@@ -191,6 +192,120 @@ private Q_SLOTS:
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Not Connected"));
         QCOMPARE(f.LastEntry().LogDuration, 5);
         QVERIFY(!f.hooks.Controls.Online);
+    }
+
+    // A service that answers only after start-up: no notice while it has
+    // not answered, and its entries become providers the moment they come.
+    void entriesArrivingAfterStart()
+    {
+        EngineFixture f;
+        f.dialUp.IsSettled = false;
+        f.dialUp.PhoneBookOk = false;
+        f.dialUp.ConnectionsOk = false;
+        f.engine->EnumerateDialUpEntries();
+        f.engine->PollConnection();
+        f.engine->NoticeMissingAccounts();
+        f.engine->Tick();
+        QCOMPARE(f.prompts.CallCount(), 0);
+        QVERIFY(!f.hooks.Controls.ConnectEnabled());
+
+        f.dialUp.IsSettled = true;
+        f.dialUp.PhoneBookOk = true;
+        f.dialUp.ConnectionsOk = true;
+        f.dialUp.PhoneBook = {QStringLiteral("Metered")};
+        f.dialUp.Announce();
+        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Metered"));
+        QVERIFY(f.hooks.Controls.ConnectEnabled());
+        QCOMPARE(f.hooks.Lines.ProviderPanel, QStringLiteral(" Metered"));
+        f.TickSeconds(2);
+        f.engine->NoticeMissingAccounts();
+        QCOMPARE(f.prompts.CallCount(), 0);
+
+        // A second entry added while running is a provider too.
+        f.dialUp.PhoneBook << QStringLiteral("Second");
+        f.dialUp.Announce();
+        QVERIFY(f.engine->ProviderExists(QStringLiteral("Second")));
+    }
+
+    // Once the service has answered with nothing, the notice comes, once.
+    void settledEmptyServiceGivesTheNotice()
+    {
+        EngineFixture f;
+        f.dialUp.IsSettled = false;
+        f.dialUp.ConnectionsOk = false;
+        f.engine->Tick();
+        QCOMPARE(f.prompts.CallCount(), 0);
+        f.dialUp.IsSettled = true;
+        f.dialUp.Announce();
+        f.engine->Tick();
+        QCOMPARE(f.prompts.CallCount(), 1);
+        QVERIFY(f.prompts.LastCall().text.startsWith(QStringLiteral("Tollbeam couldn't locate")));
+    }
+
+    // A session timed on a connection made elsewhere ends when the
+    // connection ends elsewhere: logged at once, commands offline; a
+    // service that stopped says so.
+    void outsideSessionEndsWithItsConnection_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("ended elsewhere, signalled") << 0 << true;
+        QTest::newRow("ended elsewhere, seen at the tick") << 0 << false;
+        QTest::newRow("service stopped") << int(DialError::ServiceStopped) << true;
+    }
+    void outsideSessionEndsWithItsConnection()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, announced);
+        EngineFixture f;
+        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.Announce();
+        f.dialUp.Connections = {{7, QStringLiteral("Alpha")}};
+        f.dialUp.Statuses = {{7, {DialState::Connected, 0}}};
+        f.TickSeconds(1);
+        QVERIFY(f.engine->SessionActive());
+        f.TickSeconds(15);
+        const quint16 logged = f.work.CallLog().Count;
+
+        f.dialUp.Connections.clear();
+        f.dialUp.Statuses[7] = {DialState::Disconnected, error};
+        if (announced)
+            f.dialUp.Announce();
+        else
+            f.TickSeconds(1);
+        QVERIFY(!f.engine->SessionActive());
+        QCOMPARE(f.work.CallLog().Count, quint16(logged + 1));
+        QCOMPARE(f.LastEntry().LogDuration, 15);
+        QVERIFY(!f.hooks.Controls.Online);
+        QVERIFY(f.hooks.Controls.ConnectEnabled());
+        QVERIFY(f.dialUp.HungUp.isEmpty());
+        QCOMPARE(f.prompts.CallCount(), error != 0 ? 1 : 0);
+        if (error != 0)
+            QVERIFY(f.prompts.LastCall().text.startsWith(QStringLiteral("Error %1").arg(error)));
+        // Nothing more is charged.
+        f.TickSeconds(5);
+        QCOMPARE(f.work.CallLog().Count, quint16(logged + 1));
+    }
+
+    // A dial of the program's own dropped from outside leaves the commands
+    // offline, not waiting for a Disconnect.
+    void ownDialDroppedGoesOffline()
+    {
+        EngineFixture f;
+        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
+        f.dialUp.NextHandle = 42;
+        f.engine->Connect();
+        f.dialUp.Notify(42, DialState::Connected);
+        QVERIFY(f.engine->SessionActive());
+        QVERIFY(f.hooks.Controls.Online);
+        f.TickSeconds(3);
+        f.dialUp.Notify(42, DialState::Disconnected);
+        QVERIFY(!f.engine->SessionActive());
+        QVERIFY(!f.engine->Dialling());
+        QVERIFY(!f.hooks.Controls.Online);
+        QVERIFY(f.hooks.Controls.ConnectEnabled());
+        QCOMPARE(f.prompts.CallCount(), 0);
     }
 
     // The manual timer needs no dial-up call at either end.
