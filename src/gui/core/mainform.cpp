@@ -314,9 +314,19 @@ void TMainForm::RefreshToolButtons()
     for (int i = 0; i < ToolCount; ++i) {
         const ToolKind kind = ToolKind(i);
         QToolButton *button = m_leftBar->ToolButton(kind);
+        const bool available = m_tools->IsAvailable(kind);
         button->setChecked(m_tools->Exists(kind));
-        button->setEnabled(m_tools->IsAvailable(kind));
-        m_commands->OpenTool[size_t(i)]->setEnabled(m_tools->IsAvailable(kind));
+        button->setEnabled(available);
+        // A tool this build does not have yet says so where it is offered.
+        const QString label = ToolHost::ToolLabel(kind);
+        const QString tip =
+            available ? label
+                      : tr("%1 is not available yet in this version of Tollbeam.").arg(label);
+        button->setToolTip(tip);
+        QAction *open = m_commands->OpenTool[size_t(i)];
+        open->setEnabled(available);
+        open->setToolTip(tip);
+        open->setStatusTip(tip);
     }
     m_commands->ShowToolItems(m_tools->Exists(ToolKind::InternetTimer),
                               m_tools->Exists(ToolKind::HotWeb),

@@ -265,6 +265,14 @@ void TestMainForm::unbuiltToolsAreNotOffered()
     QVERIFY(!window->Commands().OpenTool[size_t(ToolKind::HotWeb)]->isEnabled());
     window->OpenTool(ToolKind::HotWeb);
     QCOMPARE(window->Tools().OpenKind(), -1);
+    // The disabled button and menu item say why; a built one is just named.
+    const QString hotWebTip = window->LeftBar().ToolButton(ToolKind::HotWeb)->toolTip();
+    QVERIFY2(hotWebTip.contains(QStringLiteral("not available")), qPrintable(hotWebTip));
+    QCOMPARE(window->Commands().OpenTool[size_t(ToolKind::HotWeb)]->toolTip(), hotWebTip);
+    QVERIFY(!window->LeftBar()
+                 .ToolButton(ToolKind::Ping)
+                 ->toolTip()
+                 .contains(QStringLiteral("not available")));
 }
 
 void TestMainForm::confirmExitFlows()
