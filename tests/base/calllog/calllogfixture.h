@@ -3,6 +3,7 @@
 #include "base/core/dateserial.h"
 #include "base/core/workspace.h"
 #include "support/fakeclock.h"
+#include "support/testrecords.h"
 #include "support/testworkspace.h"
 
 #include <QLocale>
@@ -61,14 +62,7 @@ struct CallLogFixture
                  quint8 tariff = 0, const QString &user = QStringLiteral("Administrator"))
     {
         CallLogTable &t = work.CallLog();
-        rcalllog &e = t.Records[t.Count];
-        e.StartStamp = CallStamp::FromDateTime(start);
-        e.EndStamp = CallStamp::FromDateTime(start.addSecs(seconds));
-        e.LogProvider = quint8(provider);
-        e.LogDuration = seconds;
-        e.LogCost = cost;
-        e.LogTariff = tariff;
-        e.LogUser = user;
+        t.Records[t.Count] = CallEntry(provider, start, seconds, cost, tariff, user);
         return t.Count++;
     }
 

@@ -23,6 +23,7 @@
 #include "base/core/userpasswords.h"
 #include "support/clirunner.h"
 #include "support/testfiles.h"
+#include "support/testrecords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -73,20 +74,6 @@ rtariff Tariff(quint16 id, const QString &name, int start, int end, int unit, in
     return t;
 }
 
-rcalllog Entry(int provider, const QDateTime &start, qint32 seconds, Money cost, quint8 tariff,
-               const QString &user)
-{
-    rcalllog e;
-    e.StartStamp = CallStamp::FromDateTime(start);
-    e.EndStamp = CallStamp::FromDateTime(start.addSecs(seconds));
-    e.LogProvider = quint8(provider);
-    e.LogDuration = seconds;
-    e.LogCost = cost;
-    e.LogTariff = tariff;
-    e.LogUser = user;
-    return e;
-}
-
 // Writes the five data files: three providers with totals, a call log over
 // two days with a deleted entry, tariffs of every day rule, unit and charge
 // type, three alarms and two users.
@@ -131,13 +118,13 @@ bool WriteFixture(const DataFiles &files)
     const QString admin = QStringLiteral("Administrator");
     const QString bob = QStringLiteral("bob");
     const rcalllog entries[] = {
-        Entry(0, At(2025, 5, 31, 22, 0), 900, 11250, 1, admin),
-        Entry(0, At(2025, 6, 14, 10, 15), 3930, 12345000, 3, admin),
-        Entry(1, At(2025, 6, 14, 23, 59), 120, 2500, 44, bob),
-        Entry(0, At(2025, 6, 15, 8, 0), 60, 500, 3, bob),
-        Entry(0, At(2025, 6, 15, 9, 0), 60, 500, 3, admin),
-        Entry(2, At(2025, 6, 15, 12, 30, 15), 0, 0, 0, QStringLiteral("Zoë")),
-        Entry(1, At(2025, 6, 15, 18, 45, 59), 4, -125, 44, admin),
+        CallEntry(0, At(2025, 5, 31, 22, 0), 900, 11250, 1, admin),
+        CallEntry(0, At(2025, 6, 14, 10, 15), 3930, 12345000, 3, admin),
+        CallEntry(1, At(2025, 6, 14, 23, 59), 120, 2500, 44, bob),
+        CallEntry(0, At(2025, 6, 15, 8, 0), 60, 500, 3, bob),
+        CallEntry(0, At(2025, 6, 15, 9, 0), 60, 500, 3, admin),
+        CallEntry(2, At(2025, 6, 15, 12, 30, 15), 0, 0, 0, QStringLiteral("Zoë")),
+        CallEntry(1, At(2025, 6, 15, 18, 45, 59), 4, -125, 44, admin),
     };
     for (const rcalllog &e : entries)
         log->Records[log->Count++] = e;

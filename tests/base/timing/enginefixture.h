@@ -212,6 +212,17 @@ template <typename DialUp> struct EngineFixtureOn
         clock.AdvanceMs(ms);
         engine->Tick();
     }
+    // The only phone-book entry chosen and dialled; the dial gets `handle`.
+    void DialEntry(const QString &entry, quint64 handle)
+    {
+        if constexpr (std::is_same_v<DialUp, ScriptedDialUp>) {
+            dialUp.PhoneBook = {entry};
+            dialUp.NextHandle = handle;
+        }
+        engine->SelectDialUpEntry(entry);
+        engine->Connect();
+    }
+
     void TickSeconds(int n)
     {
         for (int i = 0; i < n; ++i)

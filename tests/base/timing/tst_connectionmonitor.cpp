@@ -292,10 +292,7 @@ private Q_SLOTS:
     void ownDialDroppedGoesOffline()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
-        f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
-        f.dialUp.NextHandle = 42;
-        f.engine->Connect();
+        f.DialEntry(QStringLiteral("Alpha"), 42);
         f.dialUp.Notify(42, DialState::Connected);
         QVERIFY(f.engine->SessionActive());
         QVERIFY(f.hooks.Controls.Online);
@@ -489,10 +486,7 @@ private Q_SLOTS:
     void dialAndNotifications()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
-        f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
-        f.dialUp.NextHandle = 42;
-        f.engine->Connect();
+        f.DialEntry(QStringLiteral("Alpha"), 42);
         QCOMPARE(f.dialUp.Dialled, QStringList{QStringLiteral("Alpha")});
         QVERIFY(f.engine->Dialling());
         QCOMPARE(f.hooks.Events,
