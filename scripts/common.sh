@@ -7,6 +7,7 @@ TOLLBEAM_PACKAGES=(
   qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   libldns-dev libbenchmark-dev
   dbus-daemon python3-dbusmock xvfb xauth poppler-utils
+  network-manager iproute2 util-linux
 )
 
 tollbeam_missing_packages() {
@@ -34,8 +35,26 @@ tollbeam_install_packages() {
       return 1
     fi
   fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Installing a package must never start its system service (network-manager
+  # would take over the machine's networking): while apt runs, a policy-rc.d
+  # refuses every start. Only a policy-rc.d made here is removed again.
+  local policy=/usr/sbin/policy-rc.d made=0
+  if [ ! -e "$policy" ]; then
+    trap '"${sudo[@]}" rm -f /usr/sbin/policy-rc.d; exit 130' INT TERM
+    printf '#!/bin/sh\n# Made by Tollbeam'"'"'s package install; removed when it ends.\nexit 101\n' |
+      "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    made=1
+  fi
+  local status=0
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    status=$?
+  if [ "$made" -eq 1 ]; then
+    "${sudo[@]}" rm -f "$policy"
+    trap - INT TERM
+  fi
+  return "$status"
 }
 
 tollbeam_jobs() {
