@@ -26,6 +26,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -50,6 +53,37 @@ bool PassesColourDepthCheck()
     }
     return false;
 }
+
+// For --quit-after-start: nobody sits at the screen, so every message goes to
+// standard error and every question is answered Yes (which ends the program
+// at the exit question); notices answer as their OK button does.
+class UnattendedPrompter final : public Prompter
+{
+public:
+    int AskYesNo(int, const QString &text, const QString & = {}) override { return Note(text); }
+    int AskYesNoOptOut(bool, int, const QString &text, const QString & = {}) override
+    {
+        return Note(text);
+    }
+    int AskYesNoCancel(int, const QString &text, const QString & = {}) override
+    {
+        return Note(text);
+    }
+    int ShowNotice(int, const QString &text, const QString & = {}) override
+    {
+        Note(text);
+        return Cancel;
+    }
+
+private:
+    static int Note(const QString &text)
+    {
+        QString line = text;
+        line.replace(u'\r', QString()).replace(u'\n', u' ');
+        std::fputs(qPrintable(QStringLiteral("tollbeam: ") + line + u'\n'), stderr);
+        return Yes;
+    }
+};
 
 } // namespace
 
@@ -79,12 +113,20 @@ int main(int argc, char *argv[])
         QObject::tr("Use <backend> for connections: networkmanager, simulated or "
                     "simulated:FILE."),
         QStringLiteral("backend"));
+    // For scripted checks of start-up and exit (the bad-input matrix): sign
+    // in as the remembered user with an empty password, show every message on
+    // standard error instead of in a dialog, then close as the user would.
+    const QCommandLineOption quitAfterStart(
+        QStringLiteral("quit-after-start"),
+        QObject::tr("Start without dialogs (messages go to standard error), then exit."));
     parser.addOption(dataDir);
     parser.addOption(config);
     parser.addOption(dialup);
+    parser.addOption(quitAfterStart);
     parser.process(app);
+    const bool unattended = parser.isSet(quitAfterStart);
 
-    if (!PassesColourDepthCheck())
+    if (!unattended && !PassesColourDepthCheck())
         return 0;
 
     PathInputs inputs = SystemPathInputs();
@@ -105,7 +147,9 @@ int main(int argc, char *argv[])
     // The help window keeps its size in the program's settings file.
     QtHelpViewer help(HelpCollectionFile(shared), &work);
     auto showHelp = [&help](const QString &topic) { help.ShowHelpTopic(topic); };
-    DialogPrompter prompter(nullptr, showHelp);
+    DialogPrompter dialogs(nullptr, showHelp);
+    UnattendedPrompter unattendedPrompts;
+    Prompter &prompter = unattended ? static_cast<Prompter &>(unattendedPrompts) : dialogs;
 
     QtSoundPlayer sounds;
     DesktopShell shell;
@@ -120,8 +164,13 @@ int main(int argc, char *argv[])
 
     {
         TSplash splash(work.Files(), work.Store(), prompter, clock, showHelp);
-        if (splash.exec() != QDialog::Accepted)
+        if (unattended) {
+            splash.TryLogin();
+            if (splash.result() != QDialog::Accepted)
+                return 1;
+        } else if (splash.exec() != QDialog::Accepted) {
             return 0;
+        }
     }
 
     // The dial-up backend: --dialup, else the stored choice.
@@ -139,11 +188,16 @@ int main(int argc, char *argv[])
     app.installEventFilter(&toolTips);
 
     TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp});
-    prompter.SetParent(&window);
+    dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();
+    if (unattended) {
+        // After the start's own queued steps (the start-up messages).
+        QTimer::singleShot(0, &window,
+                           [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
+    }
     return app.exec();
 }

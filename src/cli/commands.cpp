@@ -2,6 +2,7 @@
 
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
+#include "base/core/userpasswords.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <array>
 #include <optional>
 
 Workspace::Environment MakeEnvironment(const CliOptions &options)
@@ -36,6 +38,23 @@ bool DataFolderReadable(const Workspace &work, QTextStream &err)
     return false;
 }
 
+QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome outcome,
+                           const LoadDetail &detail)
+{
+    const QString path = files.PathOf(id);
+    if (outcome == LoadOutcome::Unreadable)
+        return QStringLiteral("cannot read %1: %2").arg(path, detail.Reason);
+    if (outcome != LoadOutcome::SetAside)
+        return {};
+    const QString salvaged = detail.SignatureRight && detail.Size >= DataFileHeaderSize
+                                 ? QStringLiteral("%1 of its %2 records could be read whole")
+                                       .arg(detail.Salvaged)
+                                       .arg(detail.StoredCount)
+                                 : QStringLiteral("no record could be read from it");
+    return QStringLiteral("%1 is damaged (%2): %3; nothing was changed")
+        .arg(path, DescribeDamage(id, detail), salvaged);
+}
+
 bool LoadWithoutWriting(Workspace &work, QTextStream &err)
 {
     work.Display = DisplayTexts();
@@ -49,25 +68,28 @@ bool LoadWithoutWriting(Workspace &work, QTextStream &err)
     work.Users() = UserTable();
 
     const DataFiles &files = work.Files();
+    std::array<LoadDetail, 5> details;
     const std::pair<DataFileId, LoadOutcome> outcomes[] = {
-        {DataFileId::Providers, files.LoadProviders(work.Providers())},
-        {DataFileId::CallLog, files.LoadCallLog(work.CallLog())},
-        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs())},
-        {DataFileId::Alerts, files.LoadAlerts(work.Alerts())},
-        {DataFileId::Users, files.LoadUsers(work.Users())},
+        {DataFileId::Providers, files.LoadProviders(work.Providers(), &details[0])},
+        {DataFileId::CallLog, files.LoadCallLog(work.CallLog(), &details[1])},
+        {DataFileId::Tariffs, files.LoadTariffs(work.Tariffs(), &details[2])},
+        {DataFileId::Alerts, files.LoadAlerts(work.Alerts(), &details[3])},
+        {DataFileId::Users, files.LoadUsers(work.Users(), &details[4])},
     };
     bool ok = true;
-    for (const auto &[id, outcome] : outcomes) {
-        if (outcome == LoadOutcome::Unreadable) {
-            err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
-            ok = false;
-        } else if (outcome == LoadOutcome::SetAside) {
-            err << "tollbeam-cli: " << files.PathOf(id)
-                << " has a wrong signature or size; it was set aside as "
-                << files.SetAsidePathOf(id) << "\n";
+    for (size_t i = 0; i < std::size(outcomes); ++i) {
+        const auto &[id, outcome] = outcomes[i];
+        const QString problem = DescribeForReading(files, id, outcome, details[i]);
+        if (!problem.isEmpty()) {
+            err << "tollbeam-cli: " << problem << "\n";
             ok = false;
         }
     }
+    // As the log-in step of a start would make it: a folder without a users
+    // file has the default administrator, so nothing written from here on
+    // leaves an empty users table behind.
+    if (outcomes[4].second == LoadOutcome::Missing)
+        MakeDefaultUserTable(work.Users(), work.GetClock().Today());
     work.LoadSettings();
     work.ComputeRights();
     return ok;
@@ -91,11 +113,9 @@ bool CheckFolder(const QString &folder, QTextStream &err)
     return true;
 }
 
-QString OutcomeText(const StartupFile &f)
+QString OutcomeText(LoadOutcome outcome)
 {
-    if (f.Written)
-        return QStringLiteral("created");
-    switch (f.Outcome) {
+    switch (outcome) {
     case LoadOutcome::Loaded:
         return QStringLiteral("loaded");
     case LoadOutcome::SetAside:
@@ -108,6 +128,9 @@ QString OutcomeText(const StartupFile &f)
     return {};
 }
 
+// Exit status of init when a file was set aside or could not be read.
+constexpr int InitFoundDamage = 3;
+
 int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     SystemClock clock;
@@ -115,26 +138,47 @@ int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
     if (!CheckFolder(workspace.Paths().DataDir, err))
         return 2;
 
-    // As at a real first start, the log-in step makes the first user before
-    // the main tables are loaded.
-    const LoginUsers login = LoadLoginUsers(workspace.Files(), clock.Today());
+    // As at a real first start, the log-in step makes the first user (or
+    // mends a users file nobody could sign in with) before the main tables
+    // are loaded.
+    const DataFiles &files = workspace.Files();
+    const LoginUsers login = LoadLoginUsers(files, clock.Today());
     if (!login.WriteResult.Ok) {
         err << "tollbeam-cli: " << login.WriteResult.Error << "\n";
         return 2;
     }
-    const auto files = workspace.Start();
+    const auto started = workspace.Start();
     int status = 0;
-    for (const StartupFile &f : files) {
+    const auto damaged = [](LoadOutcome o) {
+        return o == LoadOutcome::SetAside || o == LoadOutcome::Unreadable;
+    };
+    for (const StartupFile &f : started) {
+        const bool users = f.Id == DataFileId::Users;
+        // The log-in step has already dealt with (and told of) the users file.
+        const QString problem =
+            users ? DescribeLoginUsers(files, login) : DescribeStartupFile(files, f);
+        if (!problem.isEmpty())
+            err << "tollbeam-cli: " << problem << "\n";
+        if (damaged(f.Outcome) || (users && damaged(login.Outcome)))
+            status = qMax(status, InitFoundDamage);
+    }
+    for (const StartupFile &f : started) {
         const QString name = QString::fromLatin1(InfoOf(f.Id).FileName);
         if (!f.WriteResult.Ok) {
             err << "tollbeam-cli: " << f.WriteResult.Error << "\n";
             status = 2;
             continue;
         }
-        const qint64 size = QFileInfo(workspace.Files().PathOf(f.Id)).size();
-        const bool created = f.Written || (f.Id == DataFileId::Users && login.Created);
-        out << name << ' ' << size << ' ' << (created ? QStringLiteral("created") : OutcomeText(f))
-            << '\n';
+        const qint64 size = QFileInfo(files.PathOf(f.Id)).size();
+        const bool users = f.Id == DataFileId::Users;
+        QString text;
+        if (f.Written || (users && login.Created))
+            text = QStringLiteral("created");
+        else if (users && login.Outcome != LoadOutcome::Loaded)
+            text = OutcomeText(login.Outcome);
+        else
+            text = OutcomeText(f.Outcome);
+        out << name << ' ' << size << ' ' << text << '\n';
     }
     return status;
 }
@@ -170,7 +214,8 @@ int DumpWith(const QString &name, const DataFiles &files, DataFileId id, Load lo
              QTextStream &out, QTextStream &err)
 {
     auto table = std::make_unique<Table>();
-    const LoadOutcome outcome = load(*table);
+    LoadDetail detail;
+    const LoadOutcome outcome = load(*table, detail);
     switch (outcome) {
     case LoadOutcome::Loaded:
         break;
@@ -178,12 +223,13 @@ int DumpWith(const QString &name, const DataFiles &files, DataFileId id, Load lo
         err << "tollbeam-cli: " << files.PathOf(id) << " does not exist\n";
         return 2;
     case LoadOutcome::Unreadable:
-        err << "tollbeam-cli: cannot read " << files.PathOf(id) << "\n";
+        err << "tollbeam-cli: " << DescribeForReading(files, id, outcome, detail) << "\n";
         return 2;
     case LoadOutcome::SetAside:
-        err << "tollbeam-cli: " << files.PathOf(id)
-            << " has a wrong signature or size; it was set aside as " << files.SetAsidePathOf(id)
-            << "\n";
+        // What could be read of a damaged file is shown, but it still fails.
+        err << "tollbeam-cli: " << DescribeForReading(files, id, outcome, detail) << "\n";
+        if (detail.SignatureRight)
+            out << QJsonDocument(DumpTable(name, *table, all)).toJson(QJsonDocument::Indented);
         return 2;
     }
     out << QJsonDocument(DumpTable(name, *table, all)).toJson(QJsonDocument::Indented);
@@ -223,20 +269,26 @@ int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out
     switch (*id) {
     case DataFileId::Providers:
         return DumpWith<ProviderTable>(
-            name, files, *id, [&](ProviderTable &t) { return files.LoadProviders(t); }, all, out,
+            name, files, *id,
+            [&](ProviderTable &t, LoadDetail &d) { return files.LoadProviders(t, &d); }, all, out,
             err);
     case DataFileId::CallLog:
         return DumpWith<CallLogTable>(
-            name, files, *id, [&](CallLogTable &t) { return files.LoadCallLog(t); }, all, out, err);
+            name, files, *id,
+            [&](CallLogTable &t, LoadDetail &d) { return files.LoadCallLog(t, &d); }, all, out,
+            err);
     case DataFileId::Tariffs:
         return DumpWith<TariffTable>(
-            name, files, *id, [&](TariffTable &t) { return files.LoadTariffs(t); }, all, out, err);
+            name, files, *id,
+            [&](TariffTable &t, LoadDetail &d) { return files.LoadTariffs(t, &d); }, all, out, err);
     case DataFileId::Alerts:
         return DumpWith<AlertTable>(
-            name, files, *id, [&](AlertTable &t) { return files.LoadAlerts(t); }, all, out, err);
+            name, files, *id, [&](AlertTable &t, LoadDetail &d) { return files.LoadAlerts(t, &d); },
+            all, out, err);
     case DataFileId::Users:
         return DumpWith<UserTable>(
-            name, files, *id, [&](UserTable &t) { return files.LoadUsers(t); }, all, out, err);
+            name, files, *id, [&](UserTable &t, LoadDetail &d) { return files.LoadUsers(t, &d); },
+            all, out, err);
     }
     return 2;
 }

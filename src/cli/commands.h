@@ -13,7 +13,8 @@ struct CliOptions
     QString ConfigFile;
 };
 
-// Runs one command; returns the exit status (0 success, 2 usage or file error).
+// Runs one command; returns the exit status (0 success, 2 usage or file error;
+// init: 3 when it set a file aside or could not read one).
 int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
                QTextStream &out, QTextStream &err);
 
@@ -22,9 +23,13 @@ int RunCommand(const QString &command, const QStringList &args, const CliOptions
 Workspace::Environment MakeEnvironment(const CliOptions &options);
 
 // Loads the settings and the five tables as the program's start finds them,
-// without writing anything: a missing file leaves its table empty. False,
-// with a message, when a file exists but cannot be used.
+// without writing or copying anything: a missing file leaves its table empty
+// (a missing users file gives the default administrator). False, with one
+// line per file, when a file exists but cannot be read or is damaged.
 bool LoadWithoutWriting(Workspace &work, QTextStream &err);
+// "cannot read PATH: reason" or "PATH is damaged (...): ...", "" when loaded.
+QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome outcome,
+                           const LoadDetail &detail);
 // False, with a message, when the data folder cannot be read.
 bool DataFolderReadable(const Workspace &work, QTextStream &err);
 

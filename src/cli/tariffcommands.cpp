@@ -28,12 +28,22 @@ DataFiles FilesOf(const Workspace::Environment &env, const SettingsStore &store)
                      quint16(store.Value(SettingsKeys::Settings::UserFileKey).toInt()));
 }
 
+// A message that goes on after a semicolon loses its full stop.
+QString WithoutFinalStop(QString text)
+{
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 // Loads Tariffs.data; a missing file is an empty table when `missingIsEmpty`.
 bool LoadTariffTable(const DataFiles &files, TariffTable &table, bool missingIsEmpty,
                      QTextStream &err)
 {
     const QString path = files.PathOf(DataFileId::Tariffs);
-    switch (files.LoadTariffs(table)) {
+    LoadDetail detail;
+    const LoadOutcome outcome = files.LoadTariffs(table, &detail);
+    switch (outcome) {
     case LoadOutcome::Loaded:
         return true;
     case LoadOutcome::Missing:
@@ -42,11 +52,9 @@ bool LoadTariffTable(const DataFiles &files, TariffTable &table, bool missingIsE
         err << "tollbeam-cli: " << path << " does not exist\n";
         return false;
     case LoadOutcome::Unreadable:
-        err << "tollbeam-cli: cannot read " << path << "\n";
-        return false;
     case LoadOutcome::SetAside:
-        err << "tollbeam-cli: " << path << " has a wrong signature or size; it was set aside as "
-            << files.SetAsidePathOf(DataFileId::Tariffs) << "\n";
+        err << "tollbeam-cli: " << DescribeForReading(files, DataFileId::Tariffs, outcome, detail)
+            << "\n";
         return false;
     }
     return false;
@@ -111,7 +119,8 @@ int RunImport(const QStringList &args, const CliOptions &options, QTextStream &o
     int counter = settings.LastTariffIdNumber;
     const TariffImportResult result = ImportTariffs(json, *table, counter);
     if (!result.Ok) {
-        err << "tollbeam-cli: " << args[0] << ": " << result.Error << "; nothing was imported\n";
+        err << "tollbeam-cli: " << args[0] << ": " << WithoutFinalStop(result.Error)
+            << "; nothing was imported\n";
         return 2;
     }
     for (const QString &warning : result.Warnings)
@@ -121,7 +130,7 @@ int RunImport(const QStringList &args, const CliOptions &options, QTextStream &o
     // written, the numbers are merely spent, never handed out twice.
     store.Write(SettingsKeys::Main::LastTariffIdNumber, counter);
     if (const SaveResult synced = store.Sync(); !synced.Ok) {
-        err << "tollbeam-cli: " << synced.Error << "; nothing was imported\n";
+        err << "tollbeam-cli: " << WithoutFinalStop(synced.Error) << "; nothing was imported\n";
         return 2;
     }
     if (const SaveResult saved = files.SaveTariffs(*table); !saved.Ok) {

@@ -4,6 +4,8 @@
 #include "base/timing/sessioncosting.h"
 #include "base/timing/tariffselection.h"
 
+#include <limits>
+
 AlarmFacts CollectAlarmFacts(const Workspace &work, const SessionState &session,
                              const QDateTime &now)
 {
@@ -17,7 +19,10 @@ AlarmFacts CollectAlarmFacts(const Workspace &work, const SessionState &session,
     for (int i = 0; i < providerCount; ++i) {
         const rprovider &p = providers.Records[size_t(i)];
         f.AllTodateSeconds += p.TodateSeconds;
-        f.AllTodateCost += p.TodateCost;
+        // Saturates rather than wrapping: a total at the limit still fires.
+        if (__builtin_add_overflow(f.AllTodateCost, p.TodateCost, &f.AllTodateCost))
+            f.AllTodateCost = p.TodateCost > 0 ? std::numeric_limits<Money>::max()
+                                               : std::numeric_limits<Money>::min();
     }
     if (session.SessionProvider < ProviderTable::Capacity) {
         const rprovider &p = providers.Records[session.SessionProvider];

@@ -1,7 +1,6 @@
 #include "base/core/datafiles.h"
 
 #include "base/core/scrambler.h"
-#include "base/core/userpasswords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -44,7 +44,9 @@ quint8 *Bytes(QByteArray &a)
 // password, and those must not reach the disk in the clear.
 template <typename Transform> void TransformUserTexts(QByteArray &content, Transform transform)
 {
-    for (int i = 0; i < UserTable::Capacity; ++i) {
+    // A cut file has fewer whole records than the table.
+    const qsizetype whole = qMax<qsizetype>(0, (content.size() - DataFileHeaderSize) / ruser::Size);
+    for (int i = 0; i < qMin<qsizetype>(whole, UserTable::Capacity); ++i) {
         quint8 *record = Bytes(content) + DataFileHeaderSize + qsizetype(i) * ruser::Size;
         for (const int offset : {ruser::LoginNameOffset, ruser::PasswordOffset}) {
             quint8 *field = record + offset;
@@ -103,35 +105,67 @@ bool DataFiles::Exists(DataFileId id) const
     return QFileInfo::exists(PathOf(id));
 }
 
-LoadOutcome DataFiles::ReadFile(DataFileId id, QByteArray &content) const
+SaveResult DataFiles::SetAside(DataFileId id) const
+{
+    const QString path = PathOf(id);
+    const QString copy = SetAsidePathOf(id);
+    QFile old(copy);
+    if (old.exists() && !old.remove()) {
+        return {false,
+                Translate("Could not replace %1: %2")
+                    .arg(QDir::toNativeSeparators(copy), old.errorString()),
+                copy, old.errorString()};
+    }
+    QFile source(path);
+    if (!source.copy(copy)) {
+        return {false,
+                Translate("Could not copy %1 to %2: %3")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy),
+                         source.errorString()),
+                copy, source.errorString()};
+    }
+    return {};
+}
+
+LoadOutcome DataFiles::ReadFile(DataFileId id, QByteArray &content, LoadDetail &detail) const
 {
     const DataFileInfo &info = InfoOf(id);
     const QString path = PathOf(id);
-    if (!QFileInfo::exists(path))
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists())
         return LoadOutcome::Missing;
+    if (fileInfo.isDir()) {
+        detail.Reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+        return LoadOutcome::Unreadable;
+    }
+    if (!fileInfo.isFile()) {
+        detail.Reason = Translate("not an ordinary file");
+        return LoadOutcome::Unreadable;
+    }
 
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        detail.Reason = file.errorString();
         return LoadOutcome::Unreadable;
-
-    bool good = file.size() == info.FileSize;
-    if (good) {
-        content = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return LoadOutcome::Unreadable;
-        good = content.size() == info.FileSize &&
-               std::memcmp(content.constData(), DataFileSignature.data(),
-                           DataFileSignature.size()) == 0;
     }
+    // One byte more than a whole file tells a longer file from a whole one
+    // without reading all of it.
+    content = file.read(info.FileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        detail.Reason = file.errorString();
+        content.clear();
+        return LoadOutcome::Unreadable;
+    }
+    detail.Size = qMax(file.size(), qint64(content.size()));
     file.close();
-    if (good)
-        return LoadOutcome::Loaded;
 
-    // Keep the damaged file for inspection; the next save writes defaults.
-    content.clear();
-    const QString setAside = SetAsidePathOf(id);
-    QFile::remove(setAside);
-    QFile::copy(path, setAside);
+    detail.SignatureRight =
+        content.size() >= qsizetype(DataFileSignature.size()) &&
+        std::memcmp(content.constData(), DataFileSignature.data(), DataFileSignature.size()) == 0;
+    if (detail.SignatureRight && content.size() == info.FileSize)
+        return LoadOutcome::Loaded;
+    if (!detail.SignatureRight)
+        content.clear();
     return LoadOutcome::SetAside;
 }
 
@@ -140,22 +174,30 @@ SaveResult DataFiles::WriteFile(DataFileId id, const QByteArray &content) const
     const QString path = PathOf(id);
     const auto failure = [&](const QString &reason) {
         return SaveResult{
-            false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason)};
+            false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
+            path, reason};
     };
 
     if (!QDir().mkpath(m_folder))
         return failure(
             Translate("the folder %1 cannot be created").arg(QDir::toNativeSeparators(m_folder)));
 
+    // Unbuffered, so a failed write (a full disk) reports the system's own
+    // reason rather than a later, vaguer one from flushing a buffer.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(file.errorString());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.cancelWriting();
         return failure(file.errorString());
     }
+    errno = 0;
     if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
+        // Qt does not always keep the system's reason (a full disk reads
+        // "Unknown error"); errno still holds it.
+        const int code = errno;
+        const QString reason =
+            code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
         file.cancelWriting();
         return failure(reason);
     }
@@ -176,33 +218,56 @@ template <typename R, int N> QByteArray DataFiles::Encode(const DataTable<R, N> 
     return content;
 }
 
+// Reads the header and every whole record `content` holds (all of them for a
+// whole file; fewer for a cut one). Records not present keep what the table
+// held. The count is clamped to the records read, a current index outside the
+// array reads as 0. Returns the count stored in the header.
 template <typename R, int N>
-static LoadOutcome DecodeInto(const QByteArray &content, DataTable<R, N> &table)
+static int DecodeInto(const QByteArray &content, DataTable<R, N> &table)
 {
+    if (content.size() < DataFileHeaderSize) {
+        table.Count = 0;
+        table.Current = 0;
+        return 0;
+    }
     const quint8 *in = reinterpret_cast<const quint8 *>(content.constData());
-    const int count = qMin(int(qFromLittleEndian<quint16>(in + 6)), N);
+    const int whole = int(qMin<qsizetype>((content.size() - DataFileHeaderSize) / R::Size, N));
+    const int stored = qFromLittleEndian<quint16>(in + 6);
     const int current = qFromLittleEndian<quint16>(in + 8);
 
-    table.Count = quint16(count);
+    table.Count = quint16(qMin(stored, whole));
     table.Current = quint16(current < N ? current : 0);
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < whole; ++i)
         table.Records[size_t(i)] = R::FromBytes(in + DataFileHeaderSize + qsizetype(i) * R::Size);
-    return LoadOutcome::Loaded;
+    return stored;
+}
+
+// A damaged file with the right signature gives what it holds whole.
+template <typename R, int N>
+static LoadOutcome Decode(LoadOutcome outcome, const QByteArray &content, DataTable<R, N> &table,
+                          LoadDetail &detail)
+{
+    if (outcome == LoadOutcome::Loaded ||
+        (outcome == LoadOutcome::SetAside && detail.SignatureRight)) {
+        detail.StoredCount = DecodeInto(content, table);
+        detail.Salvaged = table.Count;
+    }
+    return outcome;
 }
 
 template <typename R, int N>
-LoadOutcome DataFiles::LoadTable(DataFileId id, DataTable<R, N> &table) const
+LoadOutcome DataFiles::LoadTable(DataFileId id, DataTable<R, N> &table, LoadDetail *detail) const
 {
+    LoadDetail local;
+    LoadDetail &d = detail ? *detail : local;
+    d = LoadDetail();
     QByteArray content;
-    const LoadOutcome outcome = ReadFile(id, content);
-    if (outcome != LoadOutcome::Loaded)
-        return outcome;
-    return DecodeInto(content, table);
+    return Decode(ReadFile(id, content, d), content, table, d);
 }
 
-LoadOutcome DataFiles::LoadProviders(ProviderTable &table) const
+LoadOutcome DataFiles::LoadProviders(ProviderTable &table, LoadDetail *detail) const
 {
-    return LoadTable(DataFileId::Providers, table);
+    return LoadTable(DataFileId::Providers, table, detail);
 }
 
 SaveResult DataFiles::SaveProviders(const ProviderTable &table) const
@@ -210,9 +275,9 @@ SaveResult DataFiles::SaveProviders(const ProviderTable &table) const
     return WriteFile(DataFileId::Providers, Encode(table));
 }
 
-LoadOutcome DataFiles::LoadCallLog(CallLogTable &table) const
+LoadOutcome DataFiles::LoadCallLog(CallLogTable &table, LoadDetail *detail) const
 {
-    return LoadTable(DataFileId::CallLog, table);
+    return LoadTable(DataFileId::CallLog, table, detail);
 }
 
 SaveResult DataFiles::SaveCallLog(const CallLogTable &table) const
@@ -220,9 +285,9 @@ SaveResult DataFiles::SaveCallLog(const CallLogTable &table) const
     return WriteFile(DataFileId::CallLog, Encode(table));
 }
 
-LoadOutcome DataFiles::LoadTariffs(TariffTable &table) const
+LoadOutcome DataFiles::LoadTariffs(TariffTable &table, LoadDetail *detail) const
 {
-    return LoadTable(DataFileId::Tariffs, table);
+    return LoadTable(DataFileId::Tariffs, table, detail);
 }
 
 SaveResult DataFiles::SaveTariffs(const TariffTable &table) const
@@ -230,9 +295,9 @@ SaveResult DataFiles::SaveTariffs(const TariffTable &table) const
     return WriteFile(DataFileId::Tariffs, Encode(table));
 }
 
-LoadOutcome DataFiles::LoadAlerts(AlertTable &table) const
+LoadOutcome DataFiles::LoadAlerts(AlertTable &table, LoadDetail *detail) const
 {
-    return LoadTable(DataFileId::Alerts, table);
+    return LoadTable(DataFileId::Alerts, table, detail);
 }
 
 SaveResult DataFiles::SaveAlerts(const AlertTable &table) const
@@ -240,45 +305,24 @@ SaveResult DataFiles::SaveAlerts(const AlertTable &table) const
     return WriteFile(DataFileId::Alerts, Encode(table));
 }
 
-LoadOutcome DataFiles::LoadUsers(UserTable &table) const
+LoadOutcome DataFiles::LoadUsers(UserTable &table, LoadDetail *detail) const
 {
+    LoadDetail local;
+    LoadDetail &d = detail ? *detail : local;
+    d = LoadDetail();
     QByteArray content;
-    const LoadOutcome outcome = ReadFile(DataFileId::Users, content);
-    if (outcome != LoadOutcome::Loaded)
-        return outcome;
+    const LoadOutcome outcome = ReadFile(DataFileId::Users, content, d);
     const quint16 key = m_userFileKey;
     TransformUserTexts(content,
                        [key](quint8 *text, int length) { UnscrambleBytes(text, length, key); });
-    return DecodeInto(content, table);
+    return Decode(outcome, content, table, d);
 }
 
-SaveResult DataFiles::SaveUsers(UserTable &table) const
+SaveResult DataFiles::SaveUsers(const UserTable &table) const
 {
-    // Plain passwords of older installs become digests before they reach the
-    // disk; the table takes them over only once the file is written.
-    const int count = qMin(int(table.Count), UserTable::Capacity);
-    std::vector<int> upgraded;
-    UserTable copy;
-    const UserTable *source = &table;
-    for (int i = 0; i < count; ++i) {
-        if (!NeedsPasswordUpgrade(table.Records[size_t(i)]))
-            continue;
-        if (upgraded.empty()) {
-            copy = table;
-            source = &copy;
-        }
-        SetPassword(copy.Records[size_t(i)], table.Records[size_t(i)].Password);
-        upgraded.push_back(i);
-    }
-
-    QByteArray content = Encode(*source);
+    QByteArray content = Encode(table);
     const quint16 key = m_userFileKey;
     TransformUserTexts(content,
                        [key](quint8 *text, int length) { ScrambleBytes(text, length, key); });
-    SaveResult result = WriteFile(DataFileId::Users, content);
-    if (result) {
-        for (const int index : upgraded)
-            table.Records[size_t(index)] = copy.Records[size_t(index)];
-    }
-    return result;
+    return WriteFile(DataFileId::Users, content);
 }

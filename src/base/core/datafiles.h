@@ -60,13 +60,28 @@ enum class LoadOutcome
     Loaded,     // the table holds the file's contents
     Missing,    // no file; the table is untouched
     Unreadable, // the file exists but cannot be read; the table is untouched
-    SetAside,   // wrong signature or size: copied to its .bad name; table untouched
+    // Wrong signature or size: the file is damaged and is to be kept under its
+    // .bad name (SetAside) before anything is written over it. When the
+    // signature is right the table holds every whole record the file has.
+    SetAside,
+};
+
+// What a load found beyond its outcome.
+struct LoadDetail
+{
+    QString Reason;              // Unreadable: the system's text
+    bool SignatureRight = false; // SetAside: the first six bytes are the signature
+    qint64 Size = 0;             // SetAside: the file's size in bytes
+    int StoredCount = 0;         // SetAside: the count in the header, 0 when cut off
+    int Salvaged = 0;            // SetAside: records in use read whole (the loaded count)
 };
 
 struct SaveResult
 {
     bool Ok = true;
-    QString Error;
+    QString Error;       // the whole message, naming the file and the reason
+    QString Path = {};   // the file that was not written, when one is known
+    QString Reason = {}; // the reason alone (the system's text)
     explicit operator bool() const { return Ok; }
 };
 
@@ -75,6 +90,8 @@ struct SaveResult
 // then rename) with owner-only permissions and never changes the table when it
 // fails. A header count above the capacity is read as the capacity, and a
 // current index outside the array as 0, so no reader can index past a table.
+// Loading only reads: keeping a damaged file's copy is the caller's step
+// (SetAside), taken only by those that go on to write.
 class DataFiles
 {
 public:
@@ -84,28 +101,32 @@ public:
     QString PathOf(DataFileId id) const;
     QString SetAsidePathOf(DataFileId id) const;
     bool Exists(DataFileId id) const;
+    // Copies the file to its .bad name, replacing an older copy.
+    SaveResult SetAside(DataFileId id) const;
 
-    LoadOutcome LoadProviders(ProviderTable &table) const;
+    LoadOutcome LoadProviders(ProviderTable &table, LoadDetail *detail = nullptr) const;
     SaveResult SaveProviders(const ProviderTable &table) const;
-    LoadOutcome LoadCallLog(CallLogTable &table) const;
+    LoadOutcome LoadCallLog(CallLogTable &table, LoadDetail *detail = nullptr) const;
     SaveResult SaveCallLog(const CallLogTable &table) const;
-    LoadOutcome LoadTariffs(TariffTable &table) const;
+    LoadOutcome LoadTariffs(TariffTable &table, LoadDetail *detail = nullptr) const;
     SaveResult SaveTariffs(const TariffTable &table) const;
-    LoadOutcome LoadAlerts(AlertTable &table) const;
+    LoadOutcome LoadAlerts(AlertTable &table, LoadDetail *detail = nullptr) const;
     SaveResult SaveAlerts(const AlertTable &table) const;
     // Names and passwords are held scrambled in the file (in every slot, so a
     // slot left behind by a removed user never holds them in the clear) and
     // plain in memory.
-    LoadOutcome LoadUsers(UserTable &table) const;
-    // Legacy plain passwords of the users in use are first replaced by digests,
-    // in the table as well (only when the write succeeds).
-    SaveResult SaveUsers(UserTable &table) const;
+    LoadOutcome LoadUsers(UserTable &table, LoadDetail *detail = nullptr) const;
+    // Passwords are written as they are held: a legacy plain password becomes
+    // a digest when its user signs in (UpgradeSignedInPassword), so a save
+    // never spends the key derivation of every user at once.
+    SaveResult SaveUsers(const UserTable &table) const;
 
 private:
-    LoadOutcome ReadFile(DataFileId id, QByteArray &content) const;
+    LoadOutcome ReadFile(DataFileId id, QByteArray &content, LoadDetail &detail) const;
     SaveResult WriteFile(DataFileId id, const QByteArray &content) const;
 
-    template <typename R, int N> LoadOutcome LoadTable(DataFileId id, DataTable<R, N> &table) const;
+    template <typename R, int N>
+    LoadOutcome LoadTable(DataFileId id, DataTable<R, N> &table, LoadDetail *detail) const;
     template <typename R, int N> QByteArray Encode(const DataTable<R, N> &table) const;
 
     QString m_folder;

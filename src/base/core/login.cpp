@@ -14,3 +14,16 @@ bool CheckLogin(const UserTable &users, const QString &name, const QString &pass
     }
     return matched;
 }
+
+bool UpgradeSignedInPassword(UserTable &users, const QString &name, const QString &password)
+{
+    bool changed = false;
+    for (int i = 0; i < users.Count && i < UserTable::Capacity; ++i) {
+        ruser &u = users.Records[size_t(i)];
+        if (u.LoginName == name && NeedsPasswordUpgrade(u) && VerifyPassword(u, password)) {
+            SetPassword(u, password);
+            changed = true;
+        }
+    }
+    return changed;
+}

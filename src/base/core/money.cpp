@@ -62,11 +62,14 @@ std::optional<Money> ParseMoney(QStringView text, QChar decimalSeparator)
     }
     if (!seenDigit)
         return std::nullopt;
-    Money m = whole * MoneyScale;
-    if (fractionScale <= MoneyScale)
-        m += fraction * (MoneyScale / fractionScale);
-    else
-        m += RoundHalfEven(fraction, fractionScale / MoneyScale);
+    // A number too large for money fails here rather than wrapping round to
+    // a negative amount.
+    Money m = 0;
+    const Money part = fractionScale <= MoneyScale
+                           ? fraction * (MoneyScale / fractionScale)
+                           : RoundHalfEven(fraction, fractionScale / MoneyScale);
+    if (__builtin_mul_overflow(whole, MoneyScale, &m) || __builtin_add_overflow(m, part, &m))
+        return std::nullopt;
     return negative ? -m : m;
 }
 

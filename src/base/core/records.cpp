@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -26,7 +27,10 @@ struct FieldReader
         } else if constexpr (std::is_same_v<T, bool>) {
             value = *at != 0;
         } else if constexpr (std::is_same_v<T, double>) {
+            // A date that is not a number (NaN, infinite) reads as 0, "not set".
             value = std::bit_cast<double>(qFromLittleEndian<quint64>(at));
+            if (!std::isfinite(value))
+                value = 0;
         } else if constexpr (std::is_same_v<T, CallStamp>) {
             std::memcpy(value.Bytes.data(), at, value.Bytes.size());
         } else {

@@ -81,6 +81,14 @@ std::optional<QVariant> SettingsStore::Convert(const QVariant &raw, QMetaType::T
     case QMetaType::Bool:
         if (raw.typeId() == QMetaType::Bool)
             return raw;
+        // "true" and "false" as typed into the file by hand.
+        if (raw.typeId() == QMetaType::QString) {
+            const QString word = raw.toString().trimmed();
+            if (word.compare(u"true", Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (word.compare(u"false", Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+        }
         if (const std::optional<qint64> v = WholeNumber(raw))
             return QVariant(*v != 0);
         return std::nullopt;

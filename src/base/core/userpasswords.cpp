@@ -14,7 +14,7 @@ constexpr QByteArrayView DigestPrefix = "$pbkdf2-sha256$";
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 24;
 // A stored count beyond this is refused rather than making a log-in hang.
-constexpr int MaxIterations = 10000000;
+constexpr int MaxIterations = 1000000;
 constexpr auto Base64Options = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
 
 struct Digest
@@ -94,23 +94,59 @@ bool IsPasswordDigest(const QString &stored)
     return ParseDigest(stored, d);
 }
 
+bool IsDamagedPassword(const QString &stored)
+{
+    return stored.startsWith(QLatin1StringView(DigestPrefix)) && !IsPasswordDigest(stored);
+}
+
 bool VerifyPassword(const ruser &user, const QString &typed)
 {
     Digest d;
     if (ParseDigest(user.Password, d))
         return ConstantTimeEquals(Derive(typed, d.Salt, d.Iterations, int(d.Hash.size())), d.Hash);
+    if (IsDamagedPassword(user.Password))
+        return false;
     return ConstantTimeEquals(typed.toUtf8(), user.Password.toUtf8());
 }
 
 bool NeedsPasswordUpgrade(const ruser &user)
 {
-    return !user.Password.isEmpty() && !IsPasswordDigest(user.Password);
+    return !user.Password.isEmpty() && !IsPasswordDigest(user.Password) &&
+           !IsDamagedPassword(user.Password);
 }
 
-void MakeDefaultUserTable(UserTable &table, QDate today)
+bool HasUsableAdministrator(const UserTable &table)
 {
-    std::fill(table.Records.begin(), table.Records.end(), ruser{});
-    ruser &admin = table.Records[0];
+    const int count = qMin(int(table.Count), UserTable::Capacity);
+    for (int i = 0; i < count; ++i) {
+        const ruser &u = table.Records[size_t(i)];
+        if (u.IsAdministrator && !u.LoginName.isEmpty() && !IsDamagedPassword(u.Password))
+            return true;
+    }
+    return false;
+}
+
+bool HasDamagedPassword(const UserTable &table)
+{
+    const int count = qMin(int(table.Count), UserTable::Capacity);
+    for (int i = 0; i < count; ++i) {
+        if (IsDamagedPassword(table.Records[size_t(i)].Password))
+            return true;
+    }
+    return false;
+}
+
+bool NeedsDefaultAdministrator(const UserTable &table, bool fileWhole)
+{
+    if (HasUsableAdministrator(table))
+        return false;
+    return !fileWhole || table.Count == 0 || HasDamagedPassword(table);
+}
+
+namespace {
+void MakeDefaultAdministrator(ruser &admin, QDate today)
+{
+    admin = ruser{};
     admin.UserId = 1;
     admin.Barred = true;
     admin.IsAdministrator = true;
@@ -127,6 +163,23 @@ void MakeDefaultUserTable(UserTable &table, QDate today)
     admin.MayEditProviders = true;
     admin.MayEditAlarms = true;
     admin.MayEditCallLog = true;
+}
+} // namespace
+
+void AddDefaultAdministrator(UserTable &table, QDate today)
+{
+    const int count = qMin(int(table.Count), UserTable::Capacity);
+    const int index = count < UserTable::Capacity ? count : UserTable::Capacity - 1;
+    MakeDefaultAdministrator(table.Records[size_t(index)], today);
+    table.Count = quint16(index + 1);
+    if (table.Current >= table.Count)
+        table.Current = 0;
+}
+
+void MakeDefaultUserTable(UserTable &table, QDate today)
+{
+    std::fill(table.Records.begin(), table.Records.end(), ruser{});
+    MakeDefaultAdministrator(table.Records[0], today);
     table.Count = 1;
     table.Current = 0;
 }

@@ -15,15 +15,27 @@
 #include <memory>
 
 class Clock;
+class QLockFile;
 
 // What happened to one data file while the program started.
 struct StartupFile
 {
     DataFileId Id = DataFileId::Providers;
     LoadOutcome Outcome = LoadOutcome::Missing;
-    bool Written = false;   // it was missing and has been written
-    SaveResult WriteResult; // the result of that write
+    bool Written = false;    // it was missing and has been written
+    SaveResult WriteResult;  // the result of that write
+    LoadDetail Detail;       // why it could not be read, what was salvaged
+    SaveResult CopyResult;   // a damaged file: keeping its .bad copy
+    bool Held = false;       // left as it is: nothing is saved over it in this run
+    bool AdminAdded = false; // Users: the default administrator was added
 };
+
+// One line for the user per file that needs a word (unreadable, damaged,
+// salvaged, a default administrator added), naming the file; empty when all
+// is well.
+QString DescribeStartupFile(const DataFiles &files, const StartupFile &file);
+// What is wrong with a damaged file, e.g. "1703945 bytes instead of 1703946".
+QString DescribeDamage(DataFileId id, const LoadDetail &detail);
 
 // The tables, the settings and the signed-in user's state, held for the whole
 // run. The main window owns one Workspace; tool windows and editors read and
@@ -82,8 +94,12 @@ public:
     // the signed-in name, empty tables, then Providers, Log, Tariffs, the
     // settings, Alerts and Users in that order, then every missing file
     // written (Log, Providers, Tariffs, Alerts, Users), then the rights.
-    // Returns what happened to each file, in load order.
+    // A file that cannot be read is held for the run (never saved over); a
+    // damaged one is copied to its .bad name first, and held when that copy
+    // fails. Returns what happened to each file, in load order.
     std::array<StartupFile, 5> Start();
+    // True when the file is left as it is for this run.
+    bool IsHeld(DataFileId id) const { return m_held[size_t(id)]; }
 
     // False on a first run (no stored main settings): nothing is read or
     // applied then. Otherwise reads the stored values and applies the formats.
@@ -102,10 +118,15 @@ public:
     SaveResult SaveTariffs();
     SaveResult SaveAlerts();
     SaveResult SaveUsers();
+    // A held file is not written: the result says so and is not reported
+    // again (the user was told at start).
     SaveResult Save(DataFileId id);
     // The saves of the program's end, in order; stops at nothing, returns the
-    // failures.
+    // failures and reports them in one message.
     QList<SaveResult> SaveAllDataFiles();
+    // The saves at a session's end: the call log first, and only when it was
+    // written the provider totals, then the users. Returns the first failure.
+    SaveResult SaveSessionFiles();
 
     // Rights of CurrentUserName from the last record carrying that name.
     void ComputeRights();
@@ -121,6 +142,10 @@ Q_SIGNALS:
 
 private:
     SaveResult Report(SaveResult result);
+    SaveResult Write(DataFileId id);
+    // One message for several failed writes.
+    void ReportTogether(const QList<SaveResult> &failures);
+    LoadOutcome Load(DataFileId id, LoadDetail &detail);
 
     Environment m_env;
     Clock &m_clock;
@@ -136,19 +161,38 @@ private:
     TariffTable m_tariffs;
     AlertTable m_alerts;
     UserTable m_users;
+    std::array<bool, 5> m_held{};
+    std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
 };
+
+// Removes the temporary files of cut saves ("Log.data.XXXXXX") from a data
+// folder; returns how many. Only for a folder no other instance holds.
+int RemoveLeftoverSaves(const QString &folder);
 
 // What the log-in window and "tollbeam-cli init" do before the main tables
 // exist: read Users.data with the load rules, and when it is missing make the
 // first user (the default administrator) and write the file.
+//
+// Nobody is ever locked out: when the file is missing, damaged, unreadable or
+// empty and no administrator can sign in with what it holds, the default
+// administrator is added to what could be read (a damaged file is kept as
+// Users.bad first) and the table is written, unless the file could not be
+// read or copied, in which case it is left as it is and the administrator
+// exists for this run only.
 struct LoginUsers
 {
     UserTable Users;
     LoadOutcome Outcome = LoadOutcome::Missing;
-    bool Created = false;
+    bool Created = false;    // Users.data was written with the default administrator
+    bool AdminAdded = false; // the default administrator was added
     SaveResult WriteResult;
+    LoadDetail Detail;
+    SaveResult CopyResult;
 };
 LoginUsers LoadLoginUsers(const DataFiles &files, QDate today);
+// One line for the user about what the log-in step found, or "" when the
+// file was loaded as it is or created on a first start.
+QString DescribeLoginUsers(const DataFiles &files, const LoginUsers &login);
 
 // The name stored by the last successful log-in, "Administrator" when none.
 QString LastSignedInUser(const SettingsStore &store);

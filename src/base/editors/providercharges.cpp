@@ -1,6 +1,7 @@
 #include "base/editors/providercharges.h"
 
 #include <cmath>
+#include <limits>
 
 ProviderMonthTable GetTotalDurationForProviderMonth(const CallLogTable &log, int providerIndex)
 {
@@ -28,13 +29,22 @@ std::optional<Money> CalcTodateProviderCost(const ProviderCharges &charges, cons
     if (nowSerial > charges.DateStarted) {
         const qint64 days = qint64(std::floor(nowSerial - charges.DateStarted));
         const qint64 periods = days / 30;
-        total += charges.MonthlyFee * (periods + 1);
+        // Huge fees or dates saturate the total rather than wrapping it.
+        const auto add = [&total](Money amount, qint64 times) {
+            Money product = 0;
+            const bool over = __builtin_mul_overflow(amount, times, &product) ||
+                              __builtin_add_overflow(total, product, &total);
+            if (over)
+                total = (amount > 0) == (times > 0) ? std::numeric_limits<Money>::max()
+                                                    : std::numeric_limits<Money>::min();
+        };
+        add(charges.MonthlyFee, periods + 1);
         if (charges.MonthlyMaxHours > 0) {
             const ProviderMonthTable cells = GetTotalDurationForProviderMonth(log, providerIndex);
             for (qint64 seconds : cells) {
                 const qint64 used = seconds / 3600;
                 if (used > charges.MonthlyMaxHours)
-                    total += charges.ExcessHourCost * (used - charges.MonthlyMaxHours);
+                    add(charges.ExcessHourCost, used - charges.MonthlyMaxHours);
             }
         }
     }

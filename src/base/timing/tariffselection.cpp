@@ -2,6 +2,8 @@
 
 #include "base/core/dateserial.h"
 
+#include <limits>
+
 namespace {
 
 // Rule kinds of a tariff.
@@ -109,10 +111,21 @@ qint32 ActiveUnitSecondsOf(const rtariff &tariff)
 
 Money PerMinuteRate(Money unitCost, qint32 unitSeconds)
 {
+    // unitCost / unitSeconds * 60, exactly, then rounded to four decimals;
+    // a cost too large for that saturates instead of wrapping.
+    Money perMinute = 0;
+    if (__builtin_mul_overflow(unitCost, Money(60), &perMinute))
+        perMinute =
+            unitCost > 0 ? std::numeric_limits<Money>::max() : std::numeric_limits<Money>::min();
     if (unitSeconds == 0)
-        return unitCost * 60;
-    if (unitSeconds < 0)
-        return RoundHalfEven(-unitCost * 60, -qint64(unitSeconds));
-    // unitCost / unitSeconds * 60, exactly, then rounded to four decimals.
-    return RoundHalfEven(unitCost * 60, unitSeconds);
+        return perMinute;
+    if (unitSeconds < 0) {
+        // The sign moves to the numerator; the most negative value has no
+        // positive counterpart, so it becomes the largest one.
+        const Money negated = perMinute == std::numeric_limits<Money>::min()
+                                  ? std::numeric_limits<Money>::max()
+                                  : -perMinute;
+        return RoundHalfEven(negated, -qint64(unitSeconds));
+    }
+    return RoundHalfEven(perMinute, unitSeconds);
 }

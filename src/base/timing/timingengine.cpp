@@ -566,9 +566,7 @@ void TimingEngine::EndSession()
     Q_EMIT LogChanged();
     if (m_saveOnSessionEnd) {
         // Each failure is reported through Workspace::SaveFailed.
-        m_work.SaveProviders();
-        m_work.SaveCallLog();
-        m_work.SaveUsers();
+        m_work.SaveSessionFiles();
         m_work.SaveSettings();
     }
     Q_EMIT SessionEnded();

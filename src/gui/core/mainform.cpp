@@ -74,7 +74,15 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
 
     // Bring the tables, the settings and the signed-in user's rights up, then
     // the providers of the phone book and the display.
-    work.Start();
+    const auto started = work.Start();
+    // Files that could not be read or were damaged are told of once, together,
+    // when the window is up. The users file was dealt with by the log-in step.
+    for (const StartupFile &f : started) {
+        if (f.Id == DataFileId::Users)
+            continue;
+        if (const QString text = DescribeStartupFile(work.Files(), f); !text.isEmpty())
+            m_startupProblems.append(text);
+    }
     ApplyViewSettings();
     ApplyPlacement();
     TimingEngine &engine = m_services.Engine;
@@ -564,6 +572,10 @@ void TMainForm::ShowAbout()
 
 void TMainForm::FirstStart()
 {
+    if (!m_startupProblems.isEmpty()) {
+        m_services.Prompts.ShowNotice(Prompter::Warning, m_startupProblems.join(u"\n\n"));
+        m_startupProblems.clear();
+    }
     m_services.Engine.NoticeMissingAccounts();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -138,4 +139,5 @@ private:
     int m_startSection = 0;
     bool m_firstShowDone = false;
     bool m_closing = false;
+    QStringList m_startupProblems; // shown once the window is up
 };

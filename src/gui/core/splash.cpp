@@ -15,14 +15,22 @@
 
 TSplash::TSplash(const DataFiles &files, SettingsStore &store, Prompter &prompter, Clock &clock,
                  std::function<void(const QString &)> showHelp, QWidget *parent)
-    : QDialog(parent), m_store(store), m_prompter(prompter), m_showHelp(std::move(showHelp))
+    : QDialog(parent), m_files(files), m_store(store), m_prompter(prompter),
+      m_showHelp(std::move(showHelp))
 {
     setObjectName(QStringLiteral("TSplash"));
     setWindowTitle(tr("Welcome to Tollbeam"));
     setWindowIcon(TollbeamIcon(QStringLiteral("tollbeam")));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_users = LoadLoginUsers(files, clock.Today()).Users;
+    const LoginUsers login = LoadLoginUsers(files, clock.Today());
+    m_users = login.Users;
+    // A users file that was damaged, unreadable or without an administrator
+    // is told of before anybody tries to sign in.
+    if (const QString problem = DescribeLoginUsers(files, login); !problem.isEmpty())
+        m_prompter.ShowNotice(Prompter::Warning, problem);
+    if (!login.WriteResult.Ok)
+        m_prompter.ShowNotice(Prompter::Warning, login.WriteResult.Error);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +93,10 @@ TSplash::TSplash(const DataFiles &files, SettingsStore &store, Prompter &prompte
 void TSplash::TryLogin()
 {
     if (CheckLogin(m_users, m_name->text(), m_password->text())) {
+        // A password of an older install is stored as a digest from now on;
+        // when that cannot be written it stays as it was and still signs in.
+        if (UpgradeSignedInPassword(m_users, m_name->text(), m_password->text()))
+            m_files.SaveUsers(m_users);
         RememberSignedInUser(m_store, m_name->text());
         accept();
         return;

@@ -30,6 +30,7 @@ public:
     void TryLogin();
 
 private:
+    const DataFiles &m_files;
     SettingsStore &m_store;
     Prompter &m_prompter;
     std::function<void(const QString &)> m_showHelp;

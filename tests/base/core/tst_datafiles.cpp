@@ -1,11 +1,14 @@
 #include "base/core/datafiles.h"
+#include "base/core/login.h"
 #include "base/core/scrambler.h"
 #include "base/core/userpasswords.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -13,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(DataFileId)
@@ -28,19 +33,19 @@ struct Tables
     UserTable Users;
 };
 
-LoadOutcome Load(const DataFiles &files, DataFileId id, Tables &t)
+LoadOutcome Load(const DataFiles &files, DataFileId id, Tables &t, LoadDetail *d = nullptr)
 {
     switch (id) {
     case DataFileId::Providers:
-        return files.LoadProviders(t.Providers);
+        return files.LoadProviders(t.Providers, d);
     case DataFileId::CallLog:
-        return files.LoadCallLog(t.CallLog);
+        return files.LoadCallLog(t.CallLog, d);
     case DataFileId::Tariffs:
-        return files.LoadTariffs(t.Tariffs);
+        return files.LoadTariffs(t.Tariffs, d);
     case DataFileId::Alerts:
-        return files.LoadAlerts(t.Alerts);
+        return files.LoadAlerts(t.Alerts, d);
     case DataFileId::Users:
-        return files.LoadUsers(t.Users);
+        return files.LoadUsers(t.Users, d);
     }
     return LoadOutcome::Unreadable;
 }
@@ -60,6 +65,31 @@ SaveResult Save(const DataFiles &files, DataFileId id, Tables &t)
         return files.SaveUsers(t.Users);
     }
     return {false, {}};
+}
+
+// The stored bytes of record `i` as the table holds it.
+QByteArray RecordBytes(const Tables &t, DataFileId id, int i)
+{
+    QByteArray out(InfoOf(id).RecordSize, '\0');
+    quint8 *p = reinterpret_cast<quint8 *>(out.data());
+    switch (id) {
+    case DataFileId::Providers:
+        t.Providers.Records[size_t(i)].ToBytes(p);
+        break;
+    case DataFileId::CallLog:
+        t.CallLog.Records[size_t(i)].ToBytes(p);
+        break;
+    case DataFileId::Tariffs:
+        t.Tariffs.Records[size_t(i)].ToBytes(p);
+        break;
+    case DataFileId::Alerts:
+        t.Alerts.Records[size_t(i)].ToBytes(p);
+        break;
+    case DataFileId::Users:
+        t.Users.Records[size_t(i)].ToBytes(p);
+        break;
+    }
+    return out;
 }
 
 std::pair<int, int> CountAndCurrent(const Tables &t, DataFileId id)
@@ -135,12 +165,16 @@ private slots:
     void firstSaveWritesDefaults();
     void damagedFileIsSetAside_data();
     void damagedFileIsSetAside();
+    void damagedFileGivesItsWholeRecords_data();
+    void damagedFileGivesItsWholeRecords();
+    void cutUsersFileGivesPlainNames();
     void missingFileLeavesTable();
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
     void unusedSlotsSurviveLoadAndSave_data();
     void unusedSlotsSurviveLoadAndSave();
     void countBeyondCapacityIsClamped();
+    void fullDiskGivesTheSystemsReason();
     void failedSaveKeepsMemory_data();
     void failedSaveKeepsMemory();
     void usersAreStoredScrambled();
@@ -242,14 +276,103 @@ void TestDataFiles::damagedFileIsSetAside()
     QVERIFY(WriteWholeFile(files.SetAsidePathOf(id), "an older set-aside copy"));
 
     auto t = std::make_unique<Tables>();
-    QCOMPARE(Load(files, id, *t), LoadOutcome::SetAside);
-    QCOMPARE(CountAndCurrent(*t, id), std::make_pair(0, 0));
+    LoadDetail detail;
+    QCOMPARE(Load(files, id, *t, &detail), LoadOutcome::SetAside);
+    // Loading only reads: the older copy is still there until SetAside.
+    QCOMPARE(ReadWholeFile(files.SetAsidePathOf(id)), QByteArray("an older set-aside copy"));
+    QCOMPARE(ReadWholeFile(files.PathOf(id)), bytes);
+    QCOMPARE(detail.Size, bytes.size());
+    QCOMPARE(detail.SignatureRight, flipAt < 0 && bytes.size() >= 6);
+    if (!detail.SignatureRight)
+        QCOMPARE(CountAndCurrent(*t, id), std::make_pair(0, 0));
+    QVERIFY(files.SetAside(id));
     QCOMPARE(ReadWholeFile(files.SetAsidePathOf(id)), bytes);
+    QCOMPARE(ReadWholeFile(files.PathOf(id)), bytes);
 
     // The next save replaces the damaged file with the table in memory.
     QVERIFY(Save(files, id, *t));
     QCOMPARE(QFileInfo(files.PathOf(id)).size(), size);
     QCOMPARE(Load(files, id, *t), LoadOutcome::Loaded);
+}
+
+void TestDataFiles::damagedFileGivesItsWholeRecords_data()
+{
+    QTest::addColumn<DataFileId>("id");
+    QTest::addColumn<int>("storedCount");
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<int>("expectedCount");
+
+    const auto size = [](DataFileId id, double records) {
+        return qint64(DataFileHeaderSize + records * InfoOf(id).RecordSize);
+    };
+    QTest::newRow("full log one byte short")
+        << DataFileId::CallLog << 16384 << InfoOf(DataFileId::CallLog).FileSize - 1 << 16383;
+    QTest::newRow("log cut inside record 100")
+        << DataFileId::CallLog << 500 << size(DataFileId::CallLog, 100.5) << 100;
+    QTest::newRow("count below what is there")
+        << DataFileId::Providers << 2 << size(DataFileId::Providers, 10) << 2;
+    QTest::newRow("one byte longer keeps everything")
+        << DataFileId::Tariffs << 7 << InfoOf(DataFileId::Tariffs).FileSize + 1 << 7;
+    QTest::newRow("header cut off") << DataFileId::Alerts << 3 << qint64(8) << 0;
+    QTest::newRow("header only") << DataFileId::Alerts << 3 << qint64(10) << 0;
+}
+
+void TestDataFiles::damagedFileGivesItsWholeRecords()
+{
+    QFETCH(DataFileId, id);
+    QFETCH(int, storedCount);
+    QFETCH(qint64, fileSize);
+    QFETCH(int, expectedCount);
+
+    const DataFiles files(m_dir->path(), DefaultUserFileKey);
+    const qint64 whole = InfoOf(id).FileSize;
+    QByteArray bytes =
+        FileImage(quint16(storedCount), 1, RandomBytes(whole - DataFileHeaderSize, 11));
+    bytes.resize(fileSize, 'x');
+    QVERIFY(WriteWholeFile(files.PathOf(id), bytes));
+
+    auto t = std::make_unique<Tables>();
+    ClearCallLogTable(t->CallLog);
+    LoadDetail detail;
+    QCOMPARE(Load(files, id, *t, &detail), LoadOutcome::SetAside);
+    QVERIFY(detail.SignatureRight);
+    QCOMPARE(detail.Salvaged, expectedCount);
+    QCOMPARE(detail.StoredCount, fileSize >= DataFileHeaderSize ? storedCount : 0);
+    QCOMPARE(CountAndCurrent(*t, id).first, expectedCount);
+    // Every whole record in use reads back byte for byte.
+    for (const int i : {0, expectedCount - 1}) {
+        if (i < 0 || i >= expectedCount)
+            continue;
+        const qsizetype at = DataFileHeaderSize + qsizetype(i) * InfoOf(id).RecordSize;
+        QCOMPARE(RecordBytes(*t, id, i), bytes.mid(at, InfoOf(id).RecordSize));
+    }
+    // A call log's slots past what was read keep their start values.
+    if (id == DataFileId::CallLog) {
+        auto fresh = std::make_unique<CallLogTable>();
+        ClearCallLogTable(*fresh);
+        QCOMPARE(t->CallLog.Records[size_t(expectedCount)].LogProvider,
+                 fresh->Records[size_t(expectedCount)].LogProvider);
+    }
+}
+
+void TestDataFiles::cutUsersFileGivesPlainNames()
+{
+    const DataFiles files(m_dir->path(), DefaultUserFileKey);
+    ruser alice;
+    alice.LoginName = QStringLiteral("alice");
+    alice.IsAdministrator = true;
+    ruser bob;
+    bob.LoginName = QStringLiteral("bob");
+    QByteArray bytes = ScrambledUsersFile({alice, bob}, DefaultUserFileKey);
+    bytes.truncate(DataFileHeaderSize + ruser::Size + ruser::Size / 2);
+    QVERIFY(WriteWholeFile(files.PathOf(DataFileId::Users), bytes));
+
+    auto t = std::make_unique<Tables>();
+    QCOMPARE(files.LoadUsers(t->Users), LoadOutcome::SetAside);
+    QCOMPARE(t->Users.Count, quint16(1));
+    QCOMPARE(t->Users.Records[0].LoginName, QStringLiteral("alice"));
+    QVERIFY(t->Users.Records[0].IsAdministrator);
+    QCOMPARE(t->Users.Records[1].LoginName, QString());
 }
 
 void TestDataFiles::missingFileLeavesTable()
@@ -287,7 +410,9 @@ void TestDataFiles::unreadableFileIsLeftAlone()
 
     auto t = std::make_unique<Tables>();
     t->Providers.Count = 4;
-    QCOMPARE(files.LoadProviders(t->Providers), LoadOutcome::Unreadable);
+    LoadDetail detail;
+    QCOMPARE(files.LoadProviders(t->Providers, &detail), LoadOutcome::Unreadable);
+    QCOMPARE(detail.Reason, QString::fromLocal8Bit(std::strerror(asDirectory ? EISDIR : EACCES)));
     QCOMPARE(t->Providers.Count, quint16(4));
     QVERIFY(files.Exists(DataFileId::Providers));
     QVERIFY(!QFileInfo::exists(files.SetAsidePathOf(DataFileId::Providers)));
@@ -337,6 +462,35 @@ void TestDataFiles::countBeyondCapacityIsClamped()
     QCOMPARE(files.LoadAlerts(t->Alerts), LoadOutcome::Loaded);
     QCOMPARE(t->Alerts.Count, quint16(256));
     QCOMPARE(t->Alerts.Current, quint16(0));
+}
+
+void TestDataFiles::fullDiskGivesTheSystemsReason()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount a small tmpfs");
+    const QString folder = m_dir->filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(folder));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=128k"), QStringLiteral("tmpfs"), folder});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        QSKIP("a tmpfs cannot be mounted here (no mount privilege in this container)");
+    const auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+
+    const DataFiles files(folder, DefaultUserFileKey);
+    auto t = std::make_unique<Tables>();
+    t->Providers.Count = 1;
+    QVERIFY(files.SaveProviders(t->Providers));
+    ClearCallLogTable(t->CallLog);
+    const SaveResult result = files.SaveCallLog(t->CallLog);
+    QVERIFY(!result);
+    QCOMPARE(result.Reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QVERIFY2(result.Error.contains(files.PathOf(DataFileId::CallLog)), qPrintable(result.Error));
+    // Nothing half-written is left, and the file written before is whole.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Providers.data")});
+    QCOMPARE(files.LoadProviders(t->Providers), LoadOutcome::Loaded);
 }
 
 void TestDataFiles::failedSaveKeepsMemory_data()
@@ -436,6 +590,14 @@ void TestDataFiles::legacyPasswordBecomesDigest()
     QVERIFY(VerifyPassword(carol, legacy.Password));
     QVERIFY(!VerifyPassword(carol, legacy.Password.toUpper()));
 
+    // A save writes what it holds: upgrading every legacy password at once
+    // would cost every user's key derivation.
+    QVERIFY(files.SaveUsers(t->Users));
+    QCOMPARE(carol.Password, legacy.Password);
+    // A wrong password upgrades nothing; carol's own log-in does.
+    QVERIFY(!UpgradeSignedInPassword(t->Users, QStringLiteral("carol"), QStringLiteral("x")));
+    QVERIFY(!UpgradeSignedInPassword(t->Users, QStringLiteral("dave"), QString()));
+    QVERIFY(UpgradeSignedInPassword(t->Users, QStringLiteral("carol"), legacy.Password));
     QVERIFY(files.SaveUsers(t->Users));
     QVERIFY(IsPasswordDigest(carol.Password));
     QCOMPARE(t->Users.Records[1].Password, QString());

@@ -164,6 +164,11 @@ void TestScrambler::malformedDigestsAreNotDigests_data()
     QTest::newRow("well formed") << u"$pbkdf2-sha256$1000$"_qs + salt + u'$' + hash << true;
     QTest::newRow("other scheme") << u"$pbkdf2-sha1$1000$"_qs + salt + u'$' + hash << false;
     QTest::newRow("zero iterations") << u"$pbkdf2-sha256$0$"_qs + salt + u'$' + hash << false;
+    QTest::newRow("a million rounds") << u"$pbkdf2-sha256$1000000$"_qs + salt + u'$' + hash << true;
+    QTest::newRow("one round past a million")
+        << u"$pbkdf2-sha256$1000001$"_qs + salt + u'$' + hash << false;
+    QTest::newRow("ten million rounds")
+        << u"$pbkdf2-sha256$10000000$"_qs + salt + u'$' + hash << false;
     QTest::newRow("absurd iterations")
         << u"$pbkdf2-sha256$2000000000$"_qs + salt + u'$' + hash << false;
     QTest::newRow("missing hash") << u"$pbkdf2-sha256$1000$"_qs + salt << false;
@@ -176,10 +181,16 @@ void TestScrambler::malformedDigestsAreNotDigests()
     QFETCH(QString, stored);
     QFETCH(bool, digest);
     QCOMPARE(IsPasswordDigest(stored), digest);
+    ruser user;
+    user.Password = stored;
     if (digest) {
-        ruser user;
-        user.Password = stored;
         QVERIFY(!VerifyPassword(user, QStringLiteral("anything")));
+    } else if (stored.startsWith(u"$pbkdf2-sha256$")) {
+        // A damaged record is neither a digest nor a plain password: typing
+        // its own text does not sign in, and no log-in re-stores it.
+        QVERIFY(IsDamagedPassword(stored));
+        QVERIFY(!VerifyPassword(user, stored));
+        QVERIFY(!NeedsPasswordUpgrade(user));
     }
 }
 

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void loginCases();
     void noGivesUpAndYesTriesAgain();
     void brokenUsersFileIsSetAside();
+    void nobodyIsLockedOut_data();
+    void nobodyIsLockedOut();
 
 private:
     std::unique_ptr<TSplash> Make();
@@ -140,13 +142,72 @@ void TestSplash::brokenUsersFileIsSetAside()
 {
     const QByteArray broken(100, 'x');
     QVERIFY(WriteWholeFile(m_files->PathOf(DataFileId::Users), broken));
+    m_prompter.Queue(Prompter::Cancel);
     auto splash = Make();
     QCOMPARE(ReadWholeFile(m_files->SetAsidePathOf(DataFileId::Users)), broken);
-    QCOMPARE(int(splash->Users().Count), 0);
-    // Nobody signs in, not even the administrator with an empty password.
-    m_prompter.Queue(Prompter::No);
+    // The user is told which file was set aside and where the copy is.
+    QCOMPARE(m_prompter.CallCount(), qsizetype(1));
+    QCOMPARE(m_prompter.LastCall().kind, int(Prompter::Warning));
+    QVERIFY(m_prompter.LastCall().text.contains(m_files->PathOf(DataFileId::Users)));
+    QVERIFY(m_prompter.LastCall().text.contains(m_files->SetAsidePathOf(DataFileId::Users)));
+    // Nobody is locked out: the default administrator signs in, and the
+    // mended file holds that administrator.
     splash->TryLogin();
-    QCOMPARE(splash->result(), int(QDialog::Rejected));
+    QCOMPARE(splash->result(), int(QDialog::Accepted));
+    UserTable stored;
+    QCOMPARE(m_files->LoadUsers(stored), LoadOutcome::Loaded);
+    QVERIFY(HasUsableAdministrator(stored));
+}
+
+void TestSplash::nobodyIsLockedOut_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("toldOf");
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("empty file") << "empty file" << true;
+    QTest::newRow("no users in use") << "count 0" << true;
+    QTest::newRow("cut after a user") << "cut" << true;
+    QTest::newRow("administrator's password damaged") << "rounds" << true;
+}
+
+void TestSplash::nobodyIsLockedOut()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, toldOf);
+    const QString path = m_files->PathOf(DataFileId::Users);
+    {
+        LoginUsers first = LoadLoginUsers(*m_files, m_clock.Today());
+        UserTable &users = first.Users;
+        ruser &mary = users.Records[1];
+        mary.LoginName = QStringLiteral("Mary");
+        SetPassword(mary, QStringLiteral("s3cret"));
+        users.Count = 2;
+        if (damage == u"count 0")
+            users.Count = 0;
+        if (damage == u"rounds")
+            users.Records[0].Password =
+                MakePasswordDigest(QString(), QByteArray(16, 'k'), 10000000);
+        QVERIFY(m_files->SaveUsers(users).Ok);
+    }
+    QByteArray bytes = ReadWholeFile(path);
+    if (damage == u"missing")
+        QVERIFY(QFile::remove(path));
+    else if (damage == u"empty file")
+        QVERIFY(WriteWholeFile(path, {}));
+    else if (damage == u"cut")
+        QVERIFY(WriteWholeFile(path, bytes.left(DataFileHeaderSize + 2 * ruser::Size - 1)));
+
+    m_prompter.Queue(Prompter::Cancel);
+    auto splash = Make();
+    QCOMPARE(m_prompter.CallCount(), toldOf ? qsizetype(1) : qsizetype(0));
+    if (toldOf)
+        QVERIFY2(m_prompter.LastCall().text.contains(path), qPrintable(m_prompter.LastCall().text));
+    splash->NameBox()->setText(QStringLiteral("Administrator"));
+    splash->TryLogin();
+    QCOMPARE(splash->result(), int(QDialog::Accepted));
+    UserTable stored;
+    QCOMPARE(m_files->LoadUsers(stored), LoadOutcome::Loaded);
+    QVERIFY(HasUsableAdministrator(stored));
 }
 
 QTEST_MAIN(TestSplash)
