@@ -230,7 +230,7 @@ void TestCliInit::readOnlyCommandsChangeNothing_data()
         {QStringLiteral("simulate"), QStringLiteral("--start"),
          QStringLiteral("2026-03-02 12:00:00"), QStringLiteral("--seconds"), QStringLiteral("60")},
     };
-    for (const QString file : {QStringLiteral("Tariffs.data"), QStringLiteral("Users.data")}) {
+    for (const QString &file : {QStringLiteral("Tariffs.data"), QStringLiteral("Users.data")}) {
         for (const QStringList &args : commands) {
             // Only dump names one file; the others read them all.
             QStringList a = args;

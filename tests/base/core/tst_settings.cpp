@@ -221,7 +221,9 @@ private Q_SLOTS:
         const MainSettings before = s;
         QVERIFY(LoadMainSettings(store, s));
         QCOMPARE(s.ConfirmExit, before.ConfirmExit);
-        QCOMPARE(s.ShowConnectionTimeOnTitle, before.ShowConnectionTimeOnTitle);
+        // "false" typed by hand is a boolean, not a wrong type.
+        QCOMPARE(s.ShowConnectionTimeOnTitle, false);
+        QVERIFY(before.ShowConnectionTimeOnTitle);
         QCOMPARE(s.DisplayDecimalPlaces, 2);
         QCOMPARE(s.TariffDecimalPlaces, 4);
         QCOMPARE(s.Width, before.Width);

@@ -15,6 +15,9 @@ struct UsersFixture
     {
         work.Start();
         work.ApplyFormats();
+        // A start in an empty folder makes the default administrator; the
+        // tests fill the table themselves.
+        work.Users() = UserTable();
     }
 
     static SystemFormats Formats()

@@ -26,6 +26,9 @@ struct Harness
     Harness() : work(TestEnvironment(dir.path()), clock)
     {
         work.Start();
+        // The test's own users replace the default administrator of a start
+        // in an empty folder.
+        work.Users() = UserTable();
         work.Settings().UserDateFormat = QStringLiteral("dd/mm/yyyy");
         work.Settings().UserDateSeparator = u'/';
         work.ApplyFormats();
