@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/saturating.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -8,6 +10,8 @@
 
 // Money is a signed 64-bit count of ten-thousandths (four decimal places).
 // All arithmetic on it is exact integer arithmetic; only displays divide.
+// Sums grow through SaturatingAdd (saturating.h): past the range they stay
+// at its end instead of turning negative.
 using Money = qint64;
 
 inline constexpr Money MoneyScale = 10000;
