@@ -16,6 +16,10 @@ using Money = qint64;
 
 inline constexpr Money MoneyScale = 10000;
 
+// The largest amount a price can be: what the editors' money fields take
+// (99999999999). A tariff import refuses anything dearer.
+inline constexpr Money MaxPriceAmount = Money(99999999999) * MoneyScale;
+
 // Rounds a value given in ten-thousandths times 10^extra to whole
 // ten-thousandths, half to even.
 Money RoundHalfEven(qint64 numerator, qint64 denominator);
