@@ -505,6 +505,8 @@ void TimingEngine::EndSession()
         // Each failure is reported through Workspace::SaveFailed.
         m_work.SaveProviders();
         m_work.SaveCallLog();
+        // The tariffs' usage grew with the entries just written.
+        m_work.SaveTariffs();
         m_work.SaveUsers();
         m_work.SaveSettings();
     }

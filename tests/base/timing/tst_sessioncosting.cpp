@@ -661,6 +661,12 @@ private Q_SLOTS:
         QCOMPARE(f.work.Files().LoadProviders(providers), LoadOutcome::Loaded);
         QCOMPARE(providers.Records[0].ProviderName, QStringLiteral("LAN"));
         QCOMPARE(providers.Records[0].TodateCost, Money(1000));
+        // The tariff's usage is saved with the entry that added to it.
+        auto tariffs = std::make_unique<TariffTable>();
+        QCOMPARE(f.work.Files().LoadTariffs(*tariffs), LoadOutcome::Loaded);
+        QCOMPARE(tariffs->Records[0].UsedCalls, quint16(1));
+        QCOMPARE(tariffs->Records[0].UsedSeconds, 61);
+        QCOMPARE(tariffs->Records[0].UsedCost, Money(1000));
         QVERIFY(QFileInfo::exists(f.dir.path() + QStringLiteral("/t.conf")));
     }
 
