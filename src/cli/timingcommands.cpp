@@ -27,16 +27,67 @@
 namespace {
 
 constexpr int RefusedStatus = 3;
+constexpr int NotLoggedStatus = 1;
 
-// "YYYY-MM-DD HH:MM:SS" with optional ".zzz", local time.
-std::optional<QDateTime> ParseMoment(const QString &text)
+// A local moment as typed: it may be malformed, or name a local time the
+// time zone skips (the hour lost when the clocks go forward).
+struct TypedMoment
 {
-    for (const char *pattern : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss"}) {
-        const QDateTime moment = QDateTime::fromString(text.trimmed(), QLatin1String(pattern));
-        if (moment.isValid())
-            return moment;
+    enum Outcome
+    {
+        Malformed,
+        Skipped,
+        Found,
+    };
+    Outcome What = Malformed;
+    QDateTime Moment;
+};
+
+// "YYYY-MM-DD HH:MM:SS" with optional ".zzz", local time. A local time that
+// occurs twice (the hour repeated when the clocks go back) is the later one.
+TypedMoment ParseMoment(const QString &text)
+{
+    TypedMoment result;
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    if (blank < 0)
+        return result;
+    const QDate date = QDate::fromString(trimmed.left(blank), QStringLiteral("yyyy-MM-dd"));
+    QTime time;
+    for (const char *pattern : {"HH:mm:ss.zzz", "HH:mm:ss"}) {
+        time = QTime::fromString(trimmed.mid(blank + 1), QLatin1String(pattern));
+        if (time.isValid())
+            break;
     }
-    return std::nullopt;
+    if (!date.isValid() || !time.isValid())
+        return result;
+    // The wall-clock reading as if it were UTC, less each offset in force
+    // around it, gives the instants that read so locally; none means the
+    // time zone skips that reading.
+    const QDateTime wall(date, time, Qt::UTC);
+    result.What = TypedMoment::Skipped;
+    for (const int days : {-1, 1}) {
+        const int offset = wall.addDays(days).toLocalTime().offsetFromUtc();
+        const QDateTime local = wall.addSecs(-offset).toLocalTime();
+        if (local.date() != date || local.time() != time)
+            continue;
+        if (result.What != TypedMoment::Found || local > result.Moment)
+            result.Moment = local;
+        result.What = TypedMoment::Found;
+    }
+    return result;
+}
+
+// Says why a typed moment cannot be used; false when it cannot.
+bool MomentUsable(const TypedMoment &moment, const QString &typed, const QString &command,
+                  QTextStream &err)
+{
+    if (moment.What == TypedMoment::Found)
+        return true;
+    if (moment.What == TypedMoment::Skipped)
+        err << "tollbeam-cli: " << command << "\"" << typed
+            << "\" does not exist in the local time zone (the clocks skip it)\n";
+    return false;
 }
 
 // No dial-up service: the poll fails and only the manual timer runs.
@@ -106,13 +157,16 @@ public:
     void LogChanged()
     {
         // A full log that could not make room writes nothing.
-        if (m_log.Count == m_lastCount || m_log.Count == 0)
+        if (m_log.Count == m_lastCount || m_log.Count == 0) {
+            Missed = true;
             return;
+        }
         m_lastCount = m_log.Count;
         Entries.append(ToJson(m_log.Records[size_t(m_log.Count - 1)]));
     }
 
     QJsonArray Entries;
+    bool Missed = false; // an entry of the session could not be written
 
 private:
     const CallLogTable &m_log;
@@ -126,12 +180,15 @@ int RunTariffAt(const QStringList &args, const CliOptions &options, QTextStream 
         err << "tollbeam-cli: tariff-at takes one moment, \"YYYY-MM-DD HH:MM:SS[.zzz]\"\n";
         return 2;
     }
-    const std::optional<QDateTime> moment = ParseMoment(args.first());
-    if (!moment) {
+    const TypedMoment typed = ParseMoment(args.first());
+    if (typed.What == TypedMoment::Malformed) {
         err << "tollbeam-cli: \"" << args.first()
             << "\" is not a moment of the form YYYY-MM-DD HH:MM:SS[.zzz]\n";
         return 2;
     }
+    if (!MomentUsable(typed, args.first(), QString(), err))
+        return 2;
+    const QDateTime moment = typed.Moment;
     const Workspace::Environment env = MakeEnvironment(options);
     SettingsStore store(env.Paths.ConfigFile);
     const DataFiles files(env.Paths.DataDir,
@@ -142,7 +199,7 @@ int RunTariffAt(const QStringList &args, const CliOptions &options, QTextStream 
         err << "tollbeam-cli: cannot use " << files.PathOf(DataFileId::Tariffs) << "\n";
         return 2;
     }
-    const int index = SelectTariff(*tariffs, *moment);
+    const int index = SelectTariff(*tariffs, moment);
     if (index == NoTariffMatches)
         out << NoTariffMatches << "\n";
     else
@@ -178,10 +235,14 @@ std::optional<SimulateOptions> ParseSimulate(QStringList args, QTextStream &err)
         const QString value = args.takeFirst();
         bool ok = true;
         if (option == u"--start") {
-            const std::optional<QDateTime> start = ParseMoment(value);
-            ok = start.has_value();
+            const TypedMoment start = ParseMoment(value);
+            if (start.What == TypedMoment::Skipped) {
+                MomentUsable(start, value, QStringLiteral("simulate: --start "), err);
+                return std::nullopt;
+            }
+            ok = start.What == TypedMoment::Found;
             if (ok)
-                o.Start = *start;
+                o.Start = start.Moment;
             startGiven = ok;
         } else if (option == u"--seconds") {
             o.Seconds = value.toLongLong(&ok);
@@ -303,7 +364,14 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         {QStringLiteral("provider"), ToJson(work.Providers().Records[size_t(provider)])},
     };
     out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    return saveFailed ? 2 : 0;
+    if (saveFailed)
+        return 2;
+    if (collector.Missed) {
+        err << "tollbeam-cli: the call log is full and holds no deleted entry to make room: "
+               "the session could not be logged\n";
+        return NotLoggedStatus;
+    }
+    return 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/calllog/calllogtexts.h"
 #include "base/calllog/logfilter.h"
 #include "base/core/dateserial.h"
+#include "base/core/saturating.h"
 
 #include <QHash>
 
@@ -48,25 +49,6 @@ struct ProviderSums
     qint64 TodayCalls = 0, MonthCalls = 0, TodateCalls = 0;
 };
 
-qint32 Clamp32(qint64 v)
-{
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
-}
-
-quint16 Clamp16(qint64 v)
-{
-    return quint16(std::clamp<qint64>(v, 0, std::numeric_limits<quint16>::max()));
-}
-
-Money AddMoney(Money a, Money b)
-{
-    Money r = 0;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<Money>::max() : std::numeric_limits<Money>::min();
-    return r;
-}
-
 } // namespace
 
 void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLogTable &log,
@@ -91,6 +73,7 @@ void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLo
         userByName.insert(users.Records[size_t(u)].LoginName, u);
 
     const qint64 todayDay = today.toJulianDay();
+    const int thisYear = today.year();
     const int thisMonth = today.month();
 
     for (int i = 0; i < logCount; ++i) {
@@ -101,24 +84,24 @@ void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLo
             ProviderSums &p = sums[e.LogProvider];
             const QDate start = e.StartStamp.Date();
             if (start.isValid() && start.toJulianDay() == todayDay) {
-                p.TodaySeconds += e.LogDuration;
-                p.TodayCost = AddMoney(p.TodayCost, e.LogCost);
-                ++p.TodayCalls;
+                Accumulate(p.TodaySeconds, e.LogDuration);
+                Accumulate(p.TodayCost, e.LogCost);
+                Accumulate(p.TodayCalls, 1);
             }
-            if (start.isValid() && start.month() == thisMonth) {
-                p.MonthSeconds += e.LogDuration;
-                p.MonthCost = AddMoney(p.MonthCost, e.LogCost);
-                ++p.MonthCalls;
+            if (start.isValid() && start.year() == thisYear && start.month() == thisMonth) {
+                Accumulate(p.MonthSeconds, e.LogDuration);
+                Accumulate(p.MonthCost, e.LogCost);
+                Accumulate(p.MonthCalls, 1);
             }
-            p.TodateSeconds += e.LogDuration;
-            p.TodateCost = AddMoney(p.TodateCost, e.LogCost);
-            ++p.TodateCalls;
+            Accumulate(p.TodateSeconds, e.LogDuration);
+            Accumulate(p.TodateCost, e.LogCost);
+            Accumulate(p.TodateCalls, 1);
         }
         const auto found = userByName.constFind(e.LogUser);
         if (found != userByName.cend()) {
             UserSums &u = userSums[size_t(*found)];
-            ++u.Uses;
-            u.Seconds += e.LogDuration;
+            Accumulate(u.Uses, 1);
+            Accumulate(u.Seconds, e.LogDuration);
             const QDate end = e.EndStamp.Date();
             if (end.isValid())
                 u.LastUsed = DateToSerial(end);
@@ -128,21 +111,21 @@ void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLo
     for (int i = 0; i < providerCount; ++i) {
         rprovider &p = providers.Records[size_t(i)];
         const ProviderSums &s = sums[size_t(i)];
-        p.TodaySeconds = Clamp32(s.TodaySeconds);
+        p.TodaySeconds = SaturatingCast<qint32>(s.TodaySeconds);
         p.TodayCost = s.TodayCost;
-        p.TodayCalls = Clamp16(s.TodayCalls);
-        p.MonthSeconds = Clamp32(s.MonthSeconds);
+        p.TodayCalls = SaturatingCast<quint16>(s.TodayCalls);
+        p.MonthSeconds = SaturatingCast<qint32>(s.MonthSeconds);
         p.MonthCost = s.MonthCost;
-        p.MonthCalls = Clamp16(s.MonthCalls);
-        p.TodateSeconds = Clamp32(s.TodateSeconds);
+        p.MonthCalls = SaturatingCast<quint16>(s.MonthCalls);
+        p.TodateSeconds = SaturatingCast<qint32>(s.TodateSeconds);
         p.TodateCost = s.TodateCost;
-        p.TodateCalls = Clamp16(s.TodateCalls);
+        p.TodateCalls = SaturatingCast<quint16>(s.TodateCalls);
     }
     for (int i = 0; i < userCount; ++i) {
         ruser &u = users.Records[size_t(i)];
         const UserSums &s = userSums[size_t(i)];
-        u.TotalSeconds = Clamp32(s.Seconds);
-        u.Uses = Clamp32(s.Uses);
+        u.TotalSeconds = SaturatingCast<qint32>(s.Seconds);
+        u.Uses = SaturatingCast<qint32>(s.Uses);
         u.LastUsed = s.LastUsed;
     }
 }

@@ -58,8 +58,8 @@ inline int Toggled(int tag)
 // Rebuilds the providers' day, month and to-date figures and the users'
 // Uses, TotalSeconds and LastUsed from the whole log (every entry that is not
 // deleted, whatever a view shows). An entry counts for today when it started
-// today, for the month when its start month number is today's (the year is
-// not compared), and always to date; it counts for the first user whose
+// today, for the month when it started in today's month of today's year,
+// and always to date; it counts for the first user whose
 // LoginName equals its user name exactly, whose LastUsed becomes the end date
 // of the last such entry in log order. Only providers and users in use are
 // touched; sums beyond a field's range stop at its limit.

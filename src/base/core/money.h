@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/saturating.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -8,9 +10,15 @@
 
 // Money is a signed 64-bit count of ten-thousandths (four decimal places).
 // All arithmetic on it is exact integer arithmetic; only displays divide.
+// Sums grow through SaturatingAdd (saturating.h): past the range they stay
+// at its end instead of turning negative.
 using Money = qint64;
 
 inline constexpr Money MoneyScale = 10000;
+
+// The largest amount a price can be: what the editors' money fields take
+// (99999999999). A tariff import refuses anything dearer.
+inline constexpr Money MaxPriceAmount = Money(99999999999) * MoneyScale;
 
 // Rounds a value given in ten-thousandths times 10^extra to whole
 // ten-thousandths, half to even.

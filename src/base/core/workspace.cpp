@@ -234,8 +234,10 @@ SaveResult Workspace::SaveSessionFiles()
     if (!log.Ok)
         return log;
     SaveResult providers = SaveProviders();
+    // The tariffs' usage grew with the entries just written.
+    SaveResult tariffs = SaveTariffs();
     SaveResult users = SaveUsers();
-    return !providers.Ok ? providers : users;
+    return !providers.Ok ? providers : !tariffs.Ok ? tariffs : users;
 }
 
 void Workspace::ReportTogether(const QList<SaveResult> &failures)

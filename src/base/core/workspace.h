@@ -125,7 +125,7 @@ public:
     // failures and reports them in one message.
     QList<SaveResult> SaveAllDataFiles();
     // The saves at a session's end: the call log first, and only when it was
-    // written the provider totals, then the users. Returns the first failure.
+    // written the provider totals, the tariffs' usage and the users. Returns the first failure.
     SaveResult SaveSessionFiles();
 
     // Rights of CurrentUserName from the last record carrying that name.

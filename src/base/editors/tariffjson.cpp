@@ -123,6 +123,13 @@ private:
             Fail(name, Tr("must not be negative"));
             return std::nullopt;
         }
+        // Beyond this no tariff means anything, and a few seconds of it would
+        // pass the range of money.
+        if (*m > MaxPriceAmount) {
+            Fail(name, Tr("is beyond the largest amount a tariff takes (%1)")
+                           .arg(MoneyToFixed(MaxPriceAmount)));
+            return std::nullopt;
+        }
         return m;
     }
 

@@ -23,6 +23,16 @@ int ChargeMeter::BandOf(int segment)
     return 2;
 }
 
+namespace {
+
+// Months of different years are different months.
+bool SameMonth(QDate a, QDate b)
+{
+    return a.year() == b.year() && a.month() == b.month();
+}
+
+} // namespace
+
 bool CompactCallLog(CallLogTable &log)
 {
     const int count = qMin(int(log.Count), CallLogTable::Capacity);
@@ -71,10 +81,10 @@ void SessionCosting::ApplyTariff()
         m_s.SegmentCost = m_s.CallCost = t.UnitCost;
     f.MinChargeSeconds = t.MinChargeDuration;
     if (first)
-        f.FirstTickCharge = m_s.SegmentCost + t.MinimumCharge;
+        f.FirstTickCharge = SaturatingAdd(m_s.SegmentCost, t.MinimumCharge);
     if (sessionFirst) {
-        m_s.SegmentCost += t.MinimumCharge;
-        m_s.CallCost += t.MinimumCharge;
+        Accumulate(m_s.SegmentCost, t.MinimumCharge);
+        Accumulate(m_s.CallCost, t.MinimumCharge);
     }
 }
 
@@ -104,23 +114,22 @@ void SessionCosting::Begin()
     const QDate today = m_clock.Today();
     const double todaySerial = DateToSerial(today);
     if (SerialToDate(p.DayDate) == today) {
-        ++p.TodayCalls;
+        Accumulate(p.TodayCalls, 1);
     } else {
         p.DayDate = todaySerial;
         p.TodayCalls = 1;
         p.TodaySeconds = 0;
         p.TodayCost = 0;
     }
-    // Only the month number is compared, not the year.
-    if (SerialToDate(p.MonthDate).month() == today.month()) {
-        ++p.MonthCalls;
+    if (SameMonth(SerialToDate(p.MonthDate), today)) {
+        Accumulate(p.MonthCalls, 1);
     } else {
         p.MonthDate = todaySerial;
         p.MonthCalls = 1;
         p.MonthSeconds = 0;
         p.MonthCost = 0;
     }
-    ++p.TodateCalls;
+    Accumulate(p.TodateCalls, 1);
     p.LastCallDate = todaySerial;
 
     TariffInForce &f = m_s.Tariff;
@@ -152,12 +161,15 @@ void SessionCosting::CountElapsed()
 {
     // Unsigned 32-bit difference: right across the counter's wrap.
     const quint32 d = m_s.LastTick - m_s.PrevTick;
+    const qint64 countedBefore = m_s.SegmentSeconds;
     m_s.SegmentMs += d;
     m_s.SegmentSeconds = m_s.SegmentMs / 1000;
     m_s.CallMs += d;
     m_s.CallSeconds = m_s.CallMs / 1000;
-    // The provider totals take whole seconds of this tick only.
-    m_elapsedSeconds = d / 1000;
+    // The provider totals take the whole seconds the segment gained: a tick
+    // that comes a little early leaves its remainder in SegmentMs, where the
+    // next tick completes it, so the totals keep step with the log.
+    m_elapsedSeconds = m_s.SegmentSeconds - countedBefore;
 }
 
 SecondResult SessionCosting::ChargeSecond()
@@ -168,55 +180,70 @@ SecondResult SessionCosting::ChargeSecond()
 
     const bool charge = m_s.UnitCounter == 0 && f.PerUnit && m_s.CallSeconds >= f.MinChargeSeconds;
     if (charge) {
-        m_s.SegmentCost += f.ActiveUnitCost;
-        m_s.CallCost += f.ActiveUnitCost;
+        Accumulate(m_s.SegmentCost, f.ActiveUnitCost);
+        Accumulate(m_s.CallCost, f.ActiveUnitCost);
     }
     result.UnitCharged = charge;
 
     rprovider &p = m_work.Providers().Records[m_s.SessionProvider];
     const QDateTime now = m_clock.Now();
     const QDate today = now.date();
-    const qint32 e = qint32(m_elapsedSeconds);
+    const double todaySerial = DateToSerial(today);
+    // What this tick adds; it belongs to the segment running until now.
+    const qint64 seconds = m_elapsedSeconds;
+    Money cost = 0;
+    if (first)
+        cost = SaturatingAdd(cost, f.FirstTickCharge);
+    if (charge)
+        cost = SaturatingAdd(cost, f.ActiveUnitCost);
 
     const bool newDay = SerialToDate(p.DayDate) != today;
-    if (newDay) {
-        p.DayDate = DateToSerial(today);
-        p.TodaySeconds = 0;
-        p.TodayCost = 0;
-    }
-    p.TodaySeconds += e;
-    if (first)
-        p.TodayCost += f.FirstTickCharge;
-    if (charge)
-        p.TodayCost += f.ActiveUnitCost;
+    const bool newMonth = !SameMonth(SerialToDate(p.MonthDate), today);
+    Accumulate(p.TodateSeconds, seconds);
+    Accumulate(p.TodateCost, cost);
 
-    if (newDay) {
-        // The day that ended gets its own entry; the session goes on.
+    if (!newDay) {
+        if (newMonth) {
+            // The month on record is not today's: the running session is
+            // this month's only call so far.
+            p.MonthDate = todaySerial;
+            p.MonthCalls = 1;
+            p.MonthSeconds = 0;
+            p.MonthCost = 0;
+        }
+        Accumulate(p.TodaySeconds, seconds);
+        Accumulate(p.TodayCost, cost);
+        Accumulate(p.MonthSeconds, seconds);
+        Accumulate(p.MonthCost, cost);
+    } else {
+        // The day that ended gets its own entry, this tick included; the
+        // session goes on as a new entry of the new day (and month), which
+        // counts it as a call once and holds only what comes after the split.
         result.MidnightSplit = true;
         result.SplitWrite = WriteLogEntry();
         m_s.SegmentSeconds = 0;
-        m_s.SegmentMs = 0;
+        m_s.SegmentMs %= 1000; // a part second carries on into the new entry
         m_s.SegmentCost = 0;
         m_s.SegmentStart = now;
         p.ClearMidnightBytes();
-    }
 
-    if (SerialToDate(p.MonthDate).month() != today.month()) {
-        p.MonthDate = DateToSerial(today);
-        p.MonthSeconds = 0;
-        p.MonthCost = 0;
+        p.DayDate = todaySerial;
+        p.TodayCalls = 1;
+        p.TodaySeconds = 0;
+        p.TodayCost = 0;
+        if (newMonth) {
+            p.MonthDate = todaySerial;
+            p.MonthCalls = 1;
+            p.MonthSeconds = 0;
+            p.MonthCost = 0;
+        } else {
+            // The entry just written belongs to this month too.
+            Accumulate(p.MonthSeconds, seconds);
+            Accumulate(p.MonthCost, cost);
+            Accumulate(p.MonthCalls, 1);
+        }
+        Accumulate(p.TodateCalls, 1);
     }
-    p.MonthSeconds += e;
-    if (first)
-        p.MonthCost += f.FirstTickCharge;
-    if (charge)
-        p.MonthCost += f.ActiveUnitCost;
-
-    p.TodateSeconds += e;
-    if (first)
-        p.TodateCost += f.FirstTickCharge;
-    if (charge)
-        p.TodateCost += f.ActiveUnitCost;
 
     // The unit counter steps once per tick, whatever the elapsed time.
     m_s.UnitCounter += 1;
@@ -259,9 +286,9 @@ LogWrite SessionCosting::WriteLogEntry()
     if (m_s.Tariff.TariffIndex < tariffs.Count) {
         rtariff &t = tariffs.Records[m_s.Tariff.TariffIndex];
         logTariff = quint8(t.TariffId & 0xFF);
-        t.UsedCalls += 1;
-        t.UsedSeconds += qint32(m_s.SegmentSeconds);
-        t.UsedCost += m_s.SegmentCost;
+        Accumulate(t.UsedCalls, 1);
+        Accumulate(t.UsedSeconds, m_s.SegmentSeconds);
+        Accumulate(t.UsedCost, m_s.SegmentCost);
     }
     if (result == LogWrite::LogFull)
         return result;
@@ -272,7 +299,7 @@ LogWrite SessionCosting::WriteLogEntry()
     entry.EndStamp = CallStamp::FromDateTime(m_clock.Now());
     entry.LogUser = m_work.CurrentUserName.left(rcalllog::UserCapacity);
     entry.LogProvider = quint8(m_s.SessionProvider & 0xFF);
-    entry.LogDuration = qint32(m_s.SegmentSeconds);
+    entry.LogDuration = SaturatingCast<qint32>(m_s.SegmentSeconds);
     entry.LogCost = m_s.SegmentCost;
     entry.LogTariff = logTariff;
     return result;

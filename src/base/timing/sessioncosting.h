@@ -127,5 +127,5 @@ private:
     Workspace &m_work;
     Clock &m_clock;
     SessionState m_s;
-    qint64 m_elapsedSeconds = 0; // whole seconds of the current tick
+    qint64 m_elapsedSeconds = 0; // whole seconds the segment gained this tick
 };

@@ -95,6 +95,7 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
     m_secondsTimer = new QTimer(this);
     m_secondsTimer->setObjectName(QStringLiteral("SecondsTimer"));
     m_secondsTimer->setInterval(1000);
+    m_secondsTimer->setTimerType(Qt::PreciseTimer); // a coarse one fires up to 5 % early
     connect(m_secondsTimer, &QTimer::timeout, this, &TMainForm::Tick);
     m_animationTimer = new QTimer(this);
     m_animationTimer->setObjectName(QStringLiteral("AnimationTimer"));

@@ -324,9 +324,10 @@ void TestCallLogView::usageTotalsRebuiltFromWholeLog()
     QCOMPARE(a.TodaySeconds, 100);
     QCOMPARE(a.TodayCost, Money(1000));
     QCOMPARE(a.TodayCalls, quint16(1));
-    QCOMPARE(a.MonthSeconds, 100 + 200 + 3600 + 50);
-    QCOMPARE(a.MonthCost, Money(1000 + 2000 + 8000 + 500));
-    QCOMPARE(a.MonthCalls, quint16(4));
+    // March of another year is another month.
+    QCOMPARE(a.MonthSeconds, 100 + 3600 + 50);
+    QCOMPARE(a.MonthCost, Money(1000 + 8000 + 500));
+    QCOMPARE(a.MonthCalls, quint16(3));
     QCOMPARE(a.TodateSeconds, 100 + 200 + 7200 + 3600 + 50);
     QCOMPARE(a.TodateCost, Money(15500));
     QCOMPARE(a.TodateCalls, quint16(5));

@@ -1,5 +1,6 @@
 #include "base/core/dateserial.h"
 #include "base/core/money.h"
+#include "base/core/saturating.h"
 #include "base/core/shortstring.h"
 #include "base/core/stamp.h"
 #include "base/platform/paths.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void moneyToFixed_data();
     void moneyToFixed();
     void moneyExtremes();
+    void totalsSaturate_data();
+    void totalsSaturate();
     void serialRoundTrip_data();
     void serialRoundTrip();
     void serialKnownValues();
@@ -96,6 +99,54 @@ void TestCoreTypes::moneyExtremes()
     QCOMPARE(MoneyFromDouble(0.15), Money(1500));
     QCOMPARE(RoundHalfEven(-5, 10), qint64(0));
     QCOMPARE(RoundHalfEven(-15, 10), qint64(-2));
+}
+
+// Each kind of total the program keeps, grown past either end of its range.
+void TestCoreTypes::totalsSaturate_data()
+{
+    QTest::addColumn<int>("width"); // 16: calls, 32: seconds, 64: money
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<qint64>("expected");
+    constexpr qint64 maxCalls = 65535;
+    constexpr qint64 maxSeconds = 2147483647;
+    constexpr qint64 maxMoney = std::numeric_limits<qint64>::max();
+    constexpr qint64 minMoney = std::numeric_limits<qint64>::min();
+    QTest::newRow("calls grow") << 16 << qint64(7) << qint64(1) << qint64(8);
+    QTest::newRow("calls stay full") << 16 << maxCalls << qint64(1) << maxCalls;
+    QTest::newRow("calls never below zero") << 16 << qint64(2) << qint64(-5) << qint64(0);
+    QTest::newRow("seconds grow") << 32 << qint64(100) << qint64(20) << qint64(120);
+    QTest::newRow("seconds stay full") << 32 << maxSeconds - 3 << qint64(10) << maxSeconds;
+    QTest::newRow("seconds at the low end") << 32 << -maxSeconds << qint64(-10) << -maxSeconds - 1;
+    QTest::newRow("money grows") << 64 << qint64(1500) << qint64(-500) << qint64(1000);
+    QTest::newRow("money stays the largest amount") << 64 << maxMoney - 1 << qint64(2) << maxMoney;
+    QTest::newRow("money stays the lowest amount") << 64 << minMoney + 1 << qint64(-2) << minMoney;
+    QTest::newRow("money from the top down") << 64 << maxMoney << minMoney << qint64(-1);
+}
+
+void TestCoreTypes::totalsSaturate()
+{
+    QFETCH(int, width);
+    QFETCH(qint64, total);
+    QFETCH(qint64, amount);
+    QFETCH(qint64, expected);
+    switch (width) {
+    case 16: {
+        quint16 calls = quint16(total);
+        Accumulate(calls, amount);
+        QCOMPARE(qint64(calls), expected);
+        QCOMPARE(qint64(SaturatingCast<quint16>(total + amount)), expected);
+        break;
+    }
+    case 32: {
+        qint32 seconds = qint32(total);
+        Accumulate(seconds, amount);
+        QCOMPARE(qint64(seconds), expected);
+        break;
+    }
+    default:
+        QCOMPARE(SaturatingAdd<Money>(total, amount), expected);
+    }
 }
 
 void TestCoreTypes::serialRoundTrip_data()

@@ -227,6 +227,12 @@ void TestTariffJson::malformedEntryRefusesTheWholeFile_data()
     QTest::newRow("unknown kind") << OneEntry({{"WhenKind", 8}}) << "WhenKind";
     QTest::newRow("bad money") << OneEntry({{"UnitCost", "1,5x"}}) << "UnitCost";
     QTest::newRow("negative money") << OneEntry({{"UnitCost", "-0.5000"}}) << "UnitCost";
+    QTest::newRow("money past any price")
+        << OneEntry({{"UnitCost", "461168601842738.7904"}}) << "largest amount";
+    QTest::newRow("minimum charge past any price")
+        << OneEntry({{"MinimumCharge", "100000000000.0000"}}) << "MinimumCharge";
+    QTest::newRow("money past any price as a number")
+        << OneEntry({{"MinimumCharge", 5e13}}) << "largest amount";
     QTest::newRow("month 13") << OneEntry({{"WhenKind", 4}, {"WhenValue", 13}}) << "month";
     QTest::newRow("pulse without a length")
         << OneEntry({{"ChargeUnit", 3}, {"UnitSeconds", 0}}) << "UnitSeconds";
@@ -323,6 +329,18 @@ void TestTariffJson::cliRefusesBadFileAndWritesNothing()
     QCOMPARE(in.Status, 2);
     QVERIFY(in.Err.contains("nothing was imported"));
     QCOMPARE(ReadWholeFile(tariffs), before);
+
+    // An amount past any price: a few seconds of it would pass the range of money.
+    QVERIFY(WriteWholeFile(bad, OneEntry({{"UnitCost", "461168601842738.7904"}})));
+    const Run dear = Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import"), bad});
+    QCOMPARE(dear.Status, 2);
+    QVERIFY2(dear.Err.contains("UnitCost is beyond the largest amount a tariff takes"),
+             dear.Err.constData());
+    QCOMPARE(ReadWholeFile(tariffs), before);
+    const QString fair = dir.path() + QStringLiteral("/fair.json");
+    QVERIFY(WriteWholeFile(fair, OneEntry({{"UnitCost", "99999999999.0000"}})));
+    QCOMPARE(Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import"), fair}).Status,
+             0);
 
     QCOMPARE(Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("frobnicate")}).Status, 2);
     QCOMPARE(Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import")}).Status, 2);

@@ -1,5 +1,9 @@
+#include "base/calllog/logtotals.h"
 #include "base/core/datafiles.h"
 #include "enginefixture.h"
+
+#include <limits>
+#include <memory>
 
 #include <QDir>
 #include <QSignalSpy>
@@ -21,6 +25,46 @@ rtariff Costed(int unit, int unitSeconds, int type, Money cost, Money minimum, i
 CallStamp Stamp(const QDateTime &moment)
 {
     return CallStamp::FromDateTime(moment);
+}
+
+// A timer that fires a little early, on time, late, very late and early
+// again, as a one-second QTimer does on a busy desktop.
+const QList<int> JitteringTicks = {999, 1000, 1001, 1500, 700};
+
+// Runs the manual timer from now for `ms` milliseconds of ticks taken from
+// `pattern` in turn (the last one cut to fit), then disconnects.
+void RunJittering(EngineFixture &f, qint64 ms, const QList<int> &pattern)
+{
+    f.engine->Connect();
+    qint64 elapsed = 0;
+    for (int i = 0; elapsed < ms; ++i) {
+        const qint64 step = qMin<qint64>(pattern[i % pattern.size()], ms - elapsed);
+        f.TickMs(step);
+        elapsed += step;
+    }
+    f.engine->Disconnect();
+}
+
+// The figures of the log entries of one provider that start on a day, in a
+// month, or at any time.
+struct EntrySums
+{
+    qint64 Seconds = 0;
+    Money Cost = 0;
+    int Calls = 0;
+};
+template <typename Pick> EntrySums SumEntries(const CallLogTable &log, int provider, Pick pick)
+{
+    EntrySums sums;
+    for (int i = 0; i < log.Count; ++i) {
+        const rcalllog &e = log.Records[size_t(i)];
+        if (e.LogProvider != provider || !pick(e.StartStamp.Date()))
+            continue;
+        sums.Seconds += e.LogDuration;
+        sums.Cost += e.LogCost;
+        ++sums.Calls;
+    }
+    return sums;
 }
 
 } // namespace
@@ -133,7 +177,7 @@ private Q_SLOTS:
     }
 
     // A tick that comes late adds the real elapsed time; the unit counter
-    // steps once per tick and the provider totals take whole seconds of each.
+    // steps once per tick and the provider totals keep step with the session.
     void lateTicksCountRealTime()
     {
         EngineFixture f;
@@ -145,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(f.engine->Session().CallSeconds, qint64(10));
         QCOMPARE(f.engine->Session().CallMs, qint64(10000));
         QCOMPARE(f.engine->Session().CallCost, Money(500));
-        QCOMPARE(f.Provider(QStringLiteral("LAN")).TodaySeconds, 8);
+        QCOMPARE(f.Provider(QStringLiteral("LAN")).TodaySeconds, 10);
         QCOMPARE(f.engine->Session().UnitCounter, 4);
     }
 
@@ -245,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(f.work.Tariffs().Records[0].UsedCalls, quint16(2));
     }
 
-    // The month totals restart when the month number changes; the year is
-    // not compared.
+    // The month totals restart when the month changes, a month of another
+    // year being another month.
     void monthTotals_data()
     {
         QTest::addColumn<QDateTime>("first");
@@ -261,7 +305,9 @@ private Q_SLOTS:
             << At(2026, 3, 4, 20, 0) << At(2026, 3, 5, 9, 0) << 2 << 30 << 1;
         QTest::newRow("same day") << At(2026, 3, 4, 9, 0) << At(2026, 3, 4, 10, 0) << 2 << 30 << 2;
         QTest::newRow("March, then March of the next year")
-            << At(2025, 3, 1, 9, 0) << At(2026, 3, 5, 9, 0) << 2 << 30 << 1;
+            << At(2025, 3, 1, 9, 0) << At(2026, 3, 5, 9, 0) << 1 << 20 << 1;
+        QTest::newRow("December, then December of the next year")
+            << At(2025, 12, 31, 9, 0) << At(2026, 12, 1, 9, 0) << 1 << 20 << 1;
     }
     void monthTotals()
     {
@@ -286,6 +332,241 @@ private Q_SLOTS:
         QCOMPARE(p.TodateCalls, quint16(2));
         QCOMPARE(p.TodateSeconds, 30);
         QCOMPARE(SerialToDate(p.LastCallDate), second.date());
+    }
+
+    // Ticks that come a few milliseconds early or late lose no second: the
+    // provider's totals, the log entry and the session's own time agree.
+    void jitteringTicks_data()
+    {
+        QTest::addColumn<QList<int>>("pattern");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("999 ms") << QList<int>{999} << 120000 << 120;
+        QTest::newRow("1000 ms") << QList<int>{1000} << 120000 << 120;
+        QTest::newRow("1001 ms") << QList<int>{1001} << 120000 << 120;
+        QTest::newRow("1500 ms") << QList<int>{1500} << 120000 << 120;
+        QTest::newRow("700 ms") << QList<int>{700} << 120000 << 120;
+        QTest::newRow("999 / 1000 / 1001 / 1500 / 700") << JitteringTicks << 120000 << 120;
+        QTest::newRow("a part second at the end") << JitteringTicks << 61999 << 61;
+    }
+    void jitteringTicks()
+    {
+        QFETCH(QList<int>, pattern);
+        QFETCH(int, ms);
+        QFETCH(int, seconds);
+        EngineFixture f;
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, 1, 100, 0, 0));
+        RunJittering(f, ms, pattern);
+
+        const rprovider &p = f.Provider(QStringLiteral("LAN"));
+        QCOMPARE(f.LastEntry().LogDuration, seconds);
+        QCOMPARE(p.TodaySeconds, seconds);
+        QCOMPARE(p.MonthSeconds, seconds);
+        QCOMPARE(p.TodateSeconds, seconds);
+        QCOMPARE(p.TodateCost, f.LastEntry().LogCost);
+        QCOMPARE(f.work.Tariffs().Records[0].UsedSeconds, seconds);
+    }
+
+    // Counters and sums at the end of their range stay there instead of
+    // wrapping to zero or turning negative.
+    void totalsSaturate()
+    {
+        EngineFixture f;
+        f.UseManualTimer();
+        rtariff t = Costed(2, 1, 1, 100, 0, 0);
+        t.UsedCalls = std::numeric_limits<quint16>::max();
+        t.UsedSeconds = std::numeric_limits<qint32>::max() - 5;
+        t.UsedCost = std::numeric_limits<Money>::max() - 50;
+        f.AddTariff(t);
+        rprovider &p = f.Provider(QStringLiteral("LAN"));
+        p.DayDate = DateToSerial(f.clock.Today());
+        p.MonthDate = p.DayDate;
+        p.TodayCalls = std::numeric_limits<quint16>::max();
+        p.MonthCalls = std::numeric_limits<quint16>::max();
+        p.TodateCalls = std::numeric_limits<quint16>::max();
+        p.TodaySeconds = std::numeric_limits<qint32>::max() - 5;
+        p.MonthSeconds = std::numeric_limits<qint32>::max();
+        p.TodateSeconds = std::numeric_limits<qint32>::max() - 1;
+        p.TodayCost = std::numeric_limits<Money>::max() - 50;
+        p.TodateCost = std::numeric_limits<Money>::max();
+
+        f.RunSession(10);
+        QCOMPARE(p.TodayCalls, std::numeric_limits<quint16>::max());
+        QCOMPARE(p.MonthCalls, std::numeric_limits<quint16>::max());
+        QCOMPARE(p.TodateCalls, std::numeric_limits<quint16>::max());
+        QCOMPARE(p.TodaySeconds, std::numeric_limits<qint32>::max());
+        QCOMPARE(p.MonthSeconds, std::numeric_limits<qint32>::max());
+        QCOMPARE(p.TodateSeconds, std::numeric_limits<qint32>::max());
+        QCOMPARE(p.TodayCost, std::numeric_limits<Money>::max());
+        QCOMPARE(p.TodateCost, std::numeric_limits<Money>::max());
+        const rtariff &used = f.work.Tariffs().Records[0];
+        QCOMPARE(used.UsedCalls, std::numeric_limits<quint16>::max());
+        QCOMPARE(used.UsedSeconds, std::numeric_limits<qint32>::max());
+        QCOMPARE(used.UsedCost, std::numeric_limits<Money>::max());
+        QCOMPARE(f.LastEntry().LogCost, Money(1000));
+    }
+
+    // A tariff dear enough to pass the range of money: the session's cost
+    // stays the largest amount instead of turning negative.
+    void sessionCostSaturates()
+    {
+        EngineFixture f;
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, 1, std::numeric_limits<Money>::max() / 4, 0, 0));
+        f.RunSession(10);
+        QCOMPARE(f.LastEntry().LogCost, std::numeric_limits<Money>::max());
+        QCOMPARE(f.Provider(QStringLiteral("LAN")).TodateCost, std::numeric_limits<Money>::max());
+    }
+
+    // A session that runs into a new day (and month) is one call of the new
+    // day and month, and the tick that crossed belongs to the day that ended.
+    void crossingCountsTheSessionOnce_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("todayCalls");
+        QTest::addColumn<int>("monthCalls");
+        QTest::newRow("midnight") << At(2026, 3, 16, 23, 59, 0) << 1 << 4;
+        QTest::newRow("month end") << At(2026, 3, 31, 23, 59, 0) << 1 << 1;
+        QTest::newRow("year end") << At(2025, 12, 31, 23, 59, 0) << 1 << 1;
+    }
+    void crossingCountsTheSessionOnce()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, todayCalls);
+        QFETCH(int, monthCalls);
+        // Two calls earlier the same day, then one across midnight.
+        EngineFixture f(start.addSecs(-3600));
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, 1, 100, 0, 0));
+        f.RunSession(10);
+        f.RunSession(10);
+        f.clock.Set(start);
+        f.RunSession(120);
+
+        const rprovider &p = f.Provider(QStringLiteral("LAN"));
+        QCOMPARE(int(p.TodayCalls), todayCalls);
+        QCOMPARE(int(p.MonthCalls), monthCalls);
+        QCOMPARE(p.TodateCalls, quint16(4)); // one per log entry
+        QCOMPARE(p.TodaySeconds, f.LastEntry().LogDuration);
+        QCOMPARE(p.TodayCost, f.LastEntry().LogCost);
+        QCOMPARE(f.LastEntry().LogDuration, 60);
+    }
+
+    // The tick that crosses midnight is billed to the day that ended only.
+    void crossingTickBilledOnce_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("tickMs");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("unitCost");
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<qint64>("yesterday");
+        QTest::addColumn<qint64>("today");
+        QTest::newRow("23:58, 300 s at 0.01 a second")
+            << At(2026, 3, 16, 23, 58) << 1000 << 1 << qint64(100) << qint64(0) << 300
+            << qint64(12000) << qint64(18000);
+        QTest::newRow("per call 0.25 + 0.05, first tick after midnight")
+            << At(2026, 3, 16, 23, 59, 59, 500) << 1000 << 2 << qint64(2500) << qint64(500) << 30
+            << qint64(3000) << qint64(0);
+        QTest::newRow("late ticks across midnight")
+            << At(2026, 3, 16, 23, 59, 58) << 1500 << 1 << qint64(100) << qint64(0) << 6
+            << qint64(200) << qint64(200);
+    }
+    void crossingTickBilledOnce()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, tickMs);
+        QFETCH(int, type);
+        QFETCH(qint64, unitCost);
+        QFETCH(qint64, minimum);
+        QFETCH(int, seconds);
+        QFETCH(qint64, yesterday);
+        QFETCH(qint64, today);
+        EngineFixture f(start);
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, type, unitCost, minimum, 0));
+        RunJittering(f, qint64(seconds) * 1000, {tickMs});
+
+        const CallLogTable &log = f.work.CallLog();
+        QCOMPARE(log.Count, quint16(2));
+        QCOMPARE(log.Records[0].LogCost, Money(yesterday));
+        QCOMPARE(log.Records[1].LogCost, Money(today));
+        const rprovider &p = f.Provider(QStringLiteral("LAN"));
+        QCOMPARE(p.TodayCost, Money(today));
+        QCOMPARE(p.MonthCost, Money(yesterday + today));
+        QCOMPARE(p.TodateCost, Money(yesterday + today));
+        QCOMPARE(p.TodaySeconds, log.Records[1].LogDuration);
+        QCOMPARE(qint64(log.Records[0].LogDuration) + log.Records[1].LogDuration, qint64(seconds));
+    }
+
+    // After every session, each of the provider's totals equals the sum of
+    // its own day's, month's or whole log's entries, and the rebuild of the
+    // totals from the log finds the same figures.
+    void totalsEqualTheLog_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("minimum");
+        QTest::newRow("midnight, per second") << At(2026, 3, 16, 23, 58) << 300 << 1 << qint64(0);
+        QTest::newRow("midnight, per call with a minimum charge")
+            << At(2026, 3, 16, 23, 59, 59, 500) << 90 << 2 << qint64(500);
+        QTest::newRow("month end") << At(2026, 3, 31, 23, 59) << 150 << 1 << qint64(200);
+        QTest::newRow("year end") << At(2025, 12, 31, 23, 59, 30) << 90 << 1 << qint64(0);
+        QTest::newRow("two midnights and a month end")
+            << At(2026, 4, 29, 23, 30) << 26 * 3600 << 1 << qint64(0);
+    }
+    void totalsEqualTheLog()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, seconds);
+        QFETCH(int, type);
+        QFETCH(qint64, minimum);
+        // History: the same month a year before, and earlier the same day.
+        EngineFixture f(start.addYears(-1));
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, type, 100, minimum, 0));
+        RunJittering(f, 45000, JitteringTicks);
+        f.clock.Set(start.addSecs(-7200));
+        RunJittering(f, 30000, JitteringTicks);
+        f.clock.Set(start);
+        RunJittering(f, qint64(seconds) * 1000, JitteringTicks);
+
+        const QDate today = f.clock.Today();
+        const CallLogTable &log = f.work.CallLog();
+        const EntrySums day = SumEntries(log, 0, [today](QDate d) { return d == today; });
+        const EntrySums month = SumEntries(log, 0, [today](QDate d) {
+            return d.year() == today.year() && d.month() == today.month();
+        });
+        const EntrySums all = SumEntries(log, 0, [](QDate) { return true; });
+
+        const rprovider &p = f.Provider(QStringLiteral("LAN"));
+        QCOMPARE(qint64(p.TodaySeconds), day.Seconds);
+        QCOMPARE(p.TodayCost, day.Cost);
+        QCOMPARE(int(p.TodayCalls), day.Calls);
+        QCOMPARE(qint64(p.MonthSeconds), month.Seconds);
+        QCOMPARE(p.MonthCost, month.Cost);
+        QCOMPARE(int(p.MonthCalls), month.Calls);
+        QCOMPARE(qint64(p.TodateSeconds), all.Seconds);
+        QCOMPARE(p.TodateCost, all.Cost);
+        QCOMPARE(int(p.TodateCalls), all.Calls);
+        QVERIFY(log.Count >= 4);
+
+        auto rebuilt = std::make_unique<ProviderTable>(f.work.Providers());
+        auto users = std::make_unique<UserTable>(f.work.Users());
+        RebuildUsageTotals(*rebuilt, *users, log, today);
+        const rprovider &r = rebuilt->Records[0];
+        QCOMPARE(r.TodaySeconds, p.TodaySeconds);
+        QCOMPARE(r.TodayCost, p.TodayCost);
+        QCOMPARE(r.TodayCalls, p.TodayCalls);
+        QCOMPARE(r.MonthSeconds, p.MonthSeconds);
+        QCOMPARE(r.MonthCost, p.MonthCost);
+        QCOMPARE(r.MonthCalls, p.MonthCalls);
+        QCOMPARE(r.TodateSeconds, p.TodateSeconds);
+        QCOMPARE(r.TodateCost, p.TodateCost);
+        QCOMPARE(r.TodateCalls, p.TodateCalls);
     }
 
     // Sessions with no tariff to apply cost nothing.
@@ -380,6 +661,12 @@ private Q_SLOTS:
         QCOMPARE(f.work.Files().LoadProviders(providers), LoadOutcome::Loaded);
         QCOMPARE(providers.Records[0].ProviderName, QStringLiteral("LAN"));
         QCOMPARE(providers.Records[0].TodateCost, Money(1000));
+        // The tariff's usage is saved with the entry that added to it.
+        auto tariffs = std::make_unique<TariffTable>();
+        QCOMPARE(f.work.Files().LoadTariffs(*tariffs), LoadOutcome::Loaded);
+        QCOMPARE(tariffs->Records[0].UsedCalls, quint16(1));
+        QCOMPARE(tariffs->Records[0].UsedSeconds, 61);
+        QCOMPARE(tariffs->Records[0].UsedCost, Money(1000));
         QVERIFY(QFileInfo::exists(f.dir.path() + QStringLiteral("/t.conf")));
     }
 

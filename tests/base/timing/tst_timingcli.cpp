@@ -4,14 +4,18 @@
 #include "base/core/dateserial.h"
 #include "base/core/settingskeys.h"
 #include "base/core/settingsstore.h"
+#include "support/clirunner.h"
 #include "support/testfiles.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -254,6 +258,132 @@ private Q_SLOTS:
                  QStringLiteral("2025-12-24 17:00:00"), QStringLiteral("--seconds"),
                  QStringLiteral("10"), QStringLiteral("--user"), QStringLiteral("kid")});
         QCOMPARE(allowed.status, 0);
+    }
+
+    // Ticks a millisecond early still give the provider every second.
+    void simulateEarlyTicks()
+    {
+        const QJsonObject result = Simulate(
+            {QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+             QStringLiteral("--seconds"), QStringLiteral("120"), QStringLiteral("--tick-ms"),
+             QStringLiteral("999"), QStringLiteral("--provider"), QStringLiteral("Early")});
+        QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 120);
+        const QJsonObject provider = result.value(QStringLiteral("provider")).toObject();
+        for (const char *field : {"TodaySeconds", "MonthSeconds", "TodateSeconds"})
+            QCOMPARE(provider.value(QLatin1String(field)).toInt(), 120);
+        QCOMPARE(result.value(QStringLiteral("entries"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("LogDuration"))
+                     .toInt(),
+                 120);
+    }
+
+    // Across midnight the new day's totals are its own entry's, and the
+    // session is one call of the new day.
+    void simulateMidnightTotalsEqualTheEntries()
+    {
+        const QJsonObject result = Simulate(
+            {QStringLiteral("--start"), QStringLiteral("2025-12-31 23:58:00"),
+             QStringLiteral("--seconds"), QStringLiteral("300"), QStringLiteral("--tick-ms"),
+             QStringLiteral("1001"), QStringLiteral("--provider"), QStringLiteral("New Year")});
+        const QJsonArray entries = result.value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 2);
+        const QJsonObject before = entries[0].toObject();
+        const QJsonObject after = entries[1].toObject();
+        const QJsonObject provider = result.value(QStringLiteral("provider")).toObject();
+        QCOMPARE(provider.value(QStringLiteral("TodaySeconds")).toInt(),
+                 after.value(QStringLiteral("LogDuration")).toInt());
+        QCOMPARE(provider.value(QStringLiteral("TodayCost")),
+                 after.value(QStringLiteral("LogCost")));
+        QCOMPARE(provider.value(QStringLiteral("MonthCost")),
+                 after.value(QStringLiteral("LogCost")));
+        QCOMPARE(provider.value(QStringLiteral("TodayCalls")).toInt(), 1);
+        QCOMPARE(provider.value(QStringLiteral("MonthCalls")).toInt(), 1);
+        QCOMPARE(provider.value(QStringLiteral("TodateCalls")).toInt(), 2);
+        QCOMPARE(provider.value(QStringLiteral("TodateSeconds")).toInt(),
+                 before.value(QStringLiteral("LogDuration")).toInt() +
+                     after.value(QStringLiteral("LogDuration")).toInt());
+        QCOMPARE(provider.value(QStringLiteral("TodateCost")).toString(),
+                 result.value(QStringLiteral("cost")).toString());
+    }
+
+    // A full log with nothing deleted: the session is timed, but the command
+    // says it could not be logged.
+    void simulateOnFullLog()
+    {
+        QTemporaryDir other;
+        const QString data = other.path() + QStringLiteral("/data");
+        const QString config = other.path() + QStringLiteral("/c.conf");
+        const DataFiles files(data, 0);
+        QVERIFY(QDir().mkpath(data));
+        auto log = std::make_unique<CallLogTable>();
+        for (int i = 0; i < CallLogTable::Capacity; ++i) {
+            log->Records[size_t(i)].LogProvider = 0;
+            log->Records[size_t(i)].LogDuration = 1;
+        }
+        log->Count = CallLogTable::Capacity;
+        QVERIFY(files.SaveCallLog(*log).Ok);
+        const QByteArray logBefore = ReadWholeFile(files.PathOf(DataFileId::CallLog));
+
+        for (const bool commit : {false, true}) {
+            QStringList args{QStringLiteral("--data-dir"),
+                             data,
+                             QStringLiteral("--config"),
+                             config,
+                             QStringLiteral("simulate"),
+                             QStringLiteral("--start"),
+                             QStringLiteral("2025-12-24 10:00:00"),
+                             QStringLiteral("--seconds"),
+                             QStringLiteral("5")};
+            if (commit)
+                args << QStringLiteral("--commit");
+            const CliResult run = RunCli(args);
+            QCOMPARE(run.Status, 1);
+            QVERIFY2(run.Err.contains("the session could not be logged"), run.Err.constData());
+            const QJsonObject result = QJsonDocument::fromJson(run.Out).object();
+            QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 5);
+            QVERIFY(result.value(QStringLiteral("entries")).toArray().isEmpty());
+            QCOMPARE(ReadWholeFile(files.PathOf(DataFileId::CallLog)), logBefore);
+        }
+    }
+
+    // Local times at the daylight-saving changes of the test's time zone
+    // (Europe/London): the hour skipped in spring does not exist, and a time
+    // of the hour repeated in autumn is the later of the two.
+    void momentsAtClockChanges()
+    {
+        const CliRun skipped =
+            Run({QStringLiteral("tariff-at"), QStringLiteral("2026-03-29 01:30:00")});
+        QCOMPARE(skipped.status, 2);
+        QVERIFY2(skipped.err.contains(QStringLiteral("does not exist in the local time zone")),
+                 qPrintable(skipped.err));
+        const CliRun simulated = Run({QStringLiteral("simulate"), QStringLiteral("--start"),
+                                      QStringLiteral("2026-03-29 01:00:00"),
+                                      QStringLiteral("--seconds"), QStringLiteral("5")});
+        QCOMPARE(simulated.status, 2);
+        QVERIFY2(simulated.err.contains(QStringLiteral("does not exist in the local time zone")),
+                 qPrintable(simulated.err));
+        QCOMPARE(Run({QStringLiteral("tariff-at"), QStringLiteral("2026-03-29 02:00:00")}).status,
+                 0);
+
+        const CliRun twice =
+            Run({QStringLiteral("tariff-at"), QStringLiteral("2025-10-26 01:30:00")});
+        QCOMPARE(twice.status, 0);
+        QCOMPARE(QString::fromUtf8(twice.out), QStringLiteral("0 Every day\n"));
+        // From the later 01:59:30 (GMT), 60 seconds end at 02:00:30; from the
+        // earlier one (BST) they would end at 01:00:30.
+        const QJsonObject result =
+            Simulate({QStringLiteral("--start"), QStringLiteral("2025-10-26 01:59:30"),
+                      QStringLiteral("--seconds"), QStringLiteral("60"),
+                      QStringLiteral("--provider"), QStringLiteral("Autumn")});
+        const QJsonObject entry =
+            result.value(QStringLiteral("entries")).toArray().first().toObject();
+        QCOMPARE(entry.value(QStringLiteral("StartStamp")).toArray(),
+                 (QJsonArray{26, 10, 25, 1, 59, 30}));
+        QCOMPARE(entry.value(QStringLiteral("EndStamp")).toArray(),
+                 (QJsonArray{26, 10, 25, 2, 0, 30}));
     }
 
     void simulateRefusesBadOptions_data()

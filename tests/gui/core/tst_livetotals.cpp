@@ -1,0 +1,84 @@
+#include "base/core/desktophelpers.h"
+#include "base/core/workspace.h"
+#include "base/dialup/simulateddialup.h"
+#include "base/timing/timingengine.h"
+#include "gui/calllog/nettimer.h"
+#include "gui/core/maincommands.h"
+#include "gui/core/mainform.h"
+#include "gui/core/mainwiring.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/findchild.h"
+#include "support/recordinghelpviewer.h"
+#include "support/scriptedprompter.h"
+#include "support/testfiles.h"
+#include "support/testworkspace.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main window over the simulated dial-up service, with a clock the test
+// moves by a timer's uneven steps: the live panel's session time and the
+// provider's time of today read the same after the session.
+class TestLiveTotals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void currentAndTodayAgreeUnderJitter();
+};
+
+void TestLiveTotals::currentAndTodayAgreeUnderJitter()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(14, 0)), 4294900000u);
+    Workspace work(TestEnvironment(dir.path()), clock);
+    QVERIFY(LoadLoginUsers(work.Files(), clock.Today()).Created);
+    work.Start();
+    ScriptedPrompter prompter;
+    RecordingSoundPlayer sounds;
+    RecordingShell shell;
+    RecordingHelpViewer help;
+    DesktopHelpers desktop(
+        sounds, shell, dir.path(),
+        DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
+    SimulatedDialUp dialUp(DemoPhoneBook());
+    TimingEngine engine(work, clock, dialUp, prompter, desktop);
+
+    TMainForm window(MainServices{work, prompter, desktop, help, engine, dialUp});
+    RegisterInternetTimer(window, [](const QString &) {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *timer = qobject_cast<TfNetTimer *>(window.Tools().Window(ToolKind::InternetTimer));
+    QVERIFY2(timer, "the Internet Timer opens at the first show");
+
+    Child<QPushButton>(timer, QStringLiteral("ButtonConnect"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(engine.SessionActive(), 10000);
+
+    // Two minutes of a timer that fires early, on time, late and very late.
+    const int jitter[] = {999, 1000, 1001, 1500, 700};
+    qint64 elapsed = 0;
+    for (int i = 0; elapsed < 120000; ++i) {
+        const int step = int(qMin<qint64>(jitter[i % 5], 120000 - elapsed));
+        clock.AdvanceMs(step);
+        elapsed += step;
+        window.Tick();
+    }
+    const QString current = Child<QLabel>(timer, QStringLiteral("LabelCurrentTime"))->text();
+    const QString today = Child<QLabel>(timer, QStringLiteral("LabelTodayTime"))->text();
+    QCOMPARE(current.trimmed(), QStringLiteral("00:02:00"));
+    QCOMPARE(today, current);
+    QCOMPARE(Child<QLabel>(timer, QStringLiteral("LabelTodateTime"))->text().trimmed(),
+             QStringLiteral("0000:02:00"));
+
+    window.Commands().Disconnect->trigger();
+    QVERIFY(!engine.SessionActive());
+    QCOMPARE(work.CallLog().Count, quint16(1));
+    QCOMPARE(work.CallLog().Records[0].LogDuration, 120);
+}
+
+QTEST_MAIN(TestLiveTotals)
+#include "tst_livetotals.moc"
