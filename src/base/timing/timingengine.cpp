@@ -130,14 +130,18 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
 {
     if (m_costing.SessionActive())
         return;
+    // A full provider table cannot take the entry: say so and keep the
+    // provider in use, rather than timing the entry on another's totals.
+    if (!ProviderExists(entry) && !AddProvider(entry)) {
+        m_prompts.ShowNotice(Prompter::Warning, TimingTexts::ProviderTableFull(entry));
+        return;
+    }
     m_dialMode = true;
-    ChangeControls([this](ConnectControls &c) {
+    ChangeControls([](ConnectControls &c) {
         c.ArrowVisible = true;
         c.DialCaptions = true;
     });
     m_work.Display.CurrentProviderName = entry;
-    if (!ProviderExists(entry))
-        AddProvider(entry);
     SelectProvider(entry);
     UpdateStatistics();
     UpdateDisplay();

@@ -129,6 +129,13 @@ QString CallLogFull()
               "entries are deleted; the provider totals are still kept.");
 }
 
+QString ProviderTableFull(const QString &entry)
+{
+    return Tr("The provider table is full: it holds 256 providers, so \"%1\" cannot be added."
+              "\r\rThe provider in use stays selected.")
+        .arg(entry);
+}
+
 QString PleaseAddTariffs()
 {
     return Tr("Please Add Tariffs");

@@ -41,6 +41,7 @@ QString NotPossibleToConnect();
 QString NotPossibleToConnectTopic();
 QString AttemptingConnection(const QString &provider);
 QString CallLogFull();
+QString ProviderTableFull(const QString &entry);
 
 // Tariff texts.
 QString PleaseAddTariffs();

@@ -529,7 +529,15 @@ void TMainForm::ApplyViewSettings()
 void TMainForm::ApplyPlacement()
 {
     const MainSettings &s = m_services.Work.Settings();
-    QRect placed(s.Left, s.Top, qMax(s.Width, minimumWidth()), qMax(s.Height, minimumHeight()));
+    // Values edited by hand can be anything: hold them to what a screen can
+    // mean before any arithmetic on them.
+    constexpr int Far = 1 << 20;
+    QRect placed(qBound(-Far, s.Left, Far), qBound(-Far, s.Top, Far),
+                 qBound(minimumWidth(), s.Width, Far), qBound(minimumHeight(), s.Height, Far));
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        const QSize room = primary->availableGeometry().size().expandedTo(minimumSize());
+        placed.setSize(placed.size().boundedTo(room));
+    }
     // Keep the window reachable when the stored place is off every screen.
     bool visible = false;
     for (QScreen *screen : QGuiApplication::screens())

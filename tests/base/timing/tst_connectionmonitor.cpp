@@ -422,9 +422,15 @@ private Q_SLOTS:
         QCOMPARE(f.work.Providers().Count, quint16(256));
         QCOMPARE(f.work.Providers().Current, quint16(9));
 
+        f.engine->UpdateStatistics();
         f.engine->SelectDialUpEntry(QStringLiteral("One too many"));
         QCOMPARE(f.work.Providers().Count, quint16(256));
+        QCOMPARE(f.work.Providers().Current, quint16(9));
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("P9"));
+        // Refused with a message that names the entry.
+        QCOMPARE(f.prompts.CallCount(), 1);
+        QCOMPARE(f.prompts.LastCall().kind, int(Prompter::Warning));
+        QVERIFY(f.prompts.LastCall().text.contains(QStringLiteral("\"One too many\"")));
     }
 
     // A user outside the allowed period hears "problem" and is offered the

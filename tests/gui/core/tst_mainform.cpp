@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void buttonColumnScrolls();
     void busyAnimationTurns();
     void clockLineEverySecond();
+    void handEditedPlacementStaysOnScreen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -399,6 +402,28 @@ void TestMainForm::clockLineEverySecond()
     QCOMPARE(h.work.Display.ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
     auto *clock = window->findChild<QLabel *>(QStringLiteral("ClockPanel"));
     QCOMPARE(clock->text(), h.work.Display.ClockText);
+}
+
+// Placement values edited by hand to the ends of their range give a window
+// on the screen no larger than it, not an overflow.
+void TestMainForm::handEditedPlacementStaysOnScreen()
+{
+    Harness h(m_dir->path());
+    {
+        SettingsStore store(h.env.Paths.ConfigFile);
+        store.Write(SettingsKeys::Main::Top, std::numeric_limits<int>::max());
+        store.Write(SettingsKeys::Main::Left, std::numeric_limits<int>::min());
+        store.Write(SettingsKeys::Main::Width, std::numeric_limits<int>::max());
+        store.Write(SettingsKeys::Main::Height, std::numeric_limits<int>::max());
+        QVERIFY(store.Sync().Ok);
+    }
+    auto window = h.Open();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect room = screen->availableGeometry();
+    QVERIFY(room.intersects(window->geometry()));
+    QVERIFY(window->width() <= qMax(room.width(), window->minimumWidth()));
+    QVERIFY(window->height() <= qMax(room.height(), window->minimumHeight()));
 }
 
 QTEST_MAIN(TestMainForm)
