@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -116,7 +117,13 @@ private:
         else if (v.isDouble() && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 1e14)
             m = MoneyFromDouble(v.toDouble());
         if (!m) {
-            Fail(name, Tr("is missing or not an amount"));
+            // Digits that money cannot hold are an amount, only too large.
+            static const QRegularExpression digits(QStringLiteral("^\\s*\\d+(\\.\\d*)?\\s*$"));
+            if (v.isString() && digits.match(v.toString()).hasMatch())
+                Fail(name, Tr("is beyond the largest amount a tariff takes (%1)")
+                               .arg(MoneyToFixed(MaxPriceAmount)));
+            else
+                Fail(name, Tr("is missing or not an amount"));
             return std::nullopt;
         }
         if (*m < 0) {

@@ -331,12 +331,16 @@ void TestTariffJson::cliRefusesBadFileAndWritesNothing()
     QCOMPARE(ReadWholeFile(tariffs), before);
 
     // An amount past any price: a few seconds of it would pass the range of money.
-    QVERIFY(WriteWholeFile(bad, OneEntry({{"UnitCost", "461168601842738.7904"}})));
-    const Run dear = Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import"), bad});
-    QCOMPARE(dear.Status, 2);
-    QVERIFY2(dear.Err.contains("UnitCost is beyond the largest amount a tariff takes"),
-             dear.Err.constData());
-    QCOMPARE(ReadWholeFile(tariffs), before);
+    // The second is past what money holds at all: too large, not malformed.
+    for (const char *amount : {"461168601842738.7904", "922337203685479"}) {
+        QVERIFY(WriteWholeFile(bad, OneEntry({{"UnitCost", amount}})));
+        const Run dear =
+            Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import"), bad});
+        QCOMPARE(dear.Status, 2);
+        QVERIFY2(dear.Err.contains("UnitCost is beyond the largest amount a tariff takes"),
+                 dear.Err.constData());
+        QCOMPARE(ReadWholeFile(tariffs), before);
+    }
     const QString fair = dir.path() + QStringLiteral("/fair.json");
     QVERIFY(WriteWholeFile(fair, OneEntry({{"UnitCost", "99999999999.0000"}})));
     QCOMPARE(Cli(dir.path(), {QStringLiteral("tariffs"), QStringLiteral("import"), fair}).Status,
