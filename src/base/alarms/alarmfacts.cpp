@@ -1,5 +1,6 @@
 #include "base/alarms/alarmfacts.h"
 
+#include "base/core/saturating.h"
 #include "base/core/workspace.h"
 #include "base/timing/sessioncosting.h"
 #include "base/timing/tariffselection.h"
@@ -20,9 +21,7 @@ AlarmFacts CollectAlarmFacts(const Workspace &work, const SessionState &session,
         const rprovider &p = providers.Records[size_t(i)];
         f.AllTodateSeconds += p.TodateSeconds;
         // Saturates rather than wrapping: a total at the limit still fires.
-        if (__builtin_add_overflow(f.AllTodateCost, p.TodateCost, &f.AllTodateCost))
-            f.AllTodateCost = p.TodateCost > 0 ? std::numeric_limits<Money>::max()
-                                               : std::numeric_limits<Money>::min();
+        Accumulate(f.AllTodateCost, p.TodateCost);
     }
     if (session.SessionProvider < ProviderTable::Capacity) {
         const rprovider &p = providers.Records[session.SessionProvider];

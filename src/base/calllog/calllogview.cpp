@@ -2,6 +2,7 @@
 
 #include "base/calllog/calllogtexts.h"
 #include "base/core/dateserial.h"
+#include "base/core/saturating.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 
@@ -109,9 +110,7 @@ void CallLogView::RebuildRows(const Progress &progress)
         if (!filter.Passes(e))
             continue;
         m_rows.push_back(quint16(i));
-        if (__builtin_add_overflow(costSum, e.LogCost, &costSum))
-            costSum = e.LogCost > 0 ? std::numeric_limits<Money>::max()
-                                    : std::numeric_limits<Money>::min();
+        Accumulate(costSum, e.LogCost);
         durationSum += e.LogDuration;
         longest = qMax<qint64>(longest, e.LogDuration);
         shortest = qMin<qint64>(shortest, e.LogDuration);

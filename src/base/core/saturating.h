@@ -39,6 +39,16 @@ template <typename T> constexpr T SaturatingAdd(T total, qint64 amount)
     }
 }
 
+// amount * times, held at the limits of 64 bits.
+constexpr qint64 SaturatingProduct(qint64 amount, qint64 times)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(amount, times, &product))
+        return (amount > 0) == (times > 0) ? std::numeric_limits<qint64>::max()
+                                           : std::numeric_limits<qint64>::min();
+    return product;
+}
+
 // Grows a total in place.
 template <typename T> constexpr void Accumulate(T &total, qint64 amount)
 {

@@ -1,5 +1,7 @@
 #include "base/editors/providercharges.h"
 
+#include "base/core/saturating.h"
+
 #include <cmath>
 #include <limits>
 
@@ -31,12 +33,7 @@ std::optional<Money> CalcTodateProviderCost(const ProviderCharges &charges, cons
         const qint64 periods = days / 30;
         // Huge fees or dates saturate the total rather than wrapping it.
         const auto add = [&total](Money amount, qint64 times) {
-            Money product = 0;
-            const bool over = __builtin_mul_overflow(amount, times, &product) ||
-                              __builtin_add_overflow(total, product, &total);
-            if (over)
-                total = (amount > 0) == (times > 0) ? std::numeric_limits<Money>::max()
-                                                    : std::numeric_limits<Money>::min();
+            Accumulate(total, SaturatingProduct(amount, times));
         };
         add(charges.MonthlyFee, periods + 1);
         if (charges.MonthlyMaxHours > 0) {

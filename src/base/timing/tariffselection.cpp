@@ -1,6 +1,7 @@
 #include "base/timing/tariffselection.h"
 
 #include "base/core/dateserial.h"
+#include "base/core/saturating.h"
 
 #include <limits>
 
@@ -113,10 +114,7 @@ Money PerMinuteRate(Money unitCost, qint32 unitSeconds)
 {
     // unitCost / unitSeconds * 60, exactly, then rounded to four decimals;
     // a cost too large for that saturates instead of wrapping.
-    Money perMinute = 0;
-    if (__builtin_mul_overflow(unitCost, Money(60), &perMinute))
-        perMinute =
-            unitCost > 0 ? std::numeric_limits<Money>::max() : std::numeric_limits<Money>::min();
+    Money perMinute = SaturatingProduct(unitCost, 60);
     if (unitSeconds == 0)
         return perMinute;
     if (unitSeconds < 0) {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 ralert Alarm(int kind, qint32 time = 3600, Money cost = 0)
@@ -385,6 +387,23 @@ private Q_SLOTS:
         QCOMPARE(m.CheckAlarms(facts), atMark ? 0 : -1);
         if (atMark)
             QCOMPARE(m.Alert().Message, AlarmKindOf(kind).Message);
+    }
+
+    // Providers whose to-date costs together pass the range of money still
+    // fire the all-providers cost alarm: the sum stays the largest amount
+    // instead of wrapping to a negative one.
+    void allProvidersCostSaturates()
+    {
+        EngineFixture f;
+        f.UseManualTimer(QStringLiteral("A"));
+        f.engine->AddProvider(QStringLiteral("B"));
+        f.Provider(QStringLiteral("A")).TodateCost = std::numeric_limits<Money>::max() - 5;
+        f.Provider(QStringLiteral("B")).TodateCost = 10;
+        SessionState session;
+        session.SessionActive = true;
+        const AlarmFacts facts = CollectAlarmFacts(f.work, session, f.clock.Now());
+        QCOMPARE(facts.AllTodateCost, std::numeric_limits<Money>::max());
+        QVERIFY(IsAlarmDue(Alarm(6, 0, 15000), facts));
     }
 
     // Kind 7 needs the limit on; kind 9 needs monthly hours; kind 10 does not

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void monthlyFeePerStartedPeriod_data();
     void monthlyFeePerStartedPeriod();
     void noDateKeepsTheStoredFigure();
+    void hugeFeeSaturates();
     void excessHoursPerMonth_data();
     void excessHoursPerMonth();
     void monthTableCountsOnlyTheProviderAndItsYears();
@@ -69,6 +71,18 @@ void TestProviderCharges::monthlyFeePerStartedPeriod()
         Charges(Now.date().addDays(-daysAgo), 20 * Unit), *log, 0, DateTimeToSerial(Now));
     QVERIFY(charges);
     QCOMPARE(*charges, Money(expected));
+}
+
+// A fee edited to the top of money's range over many periods stays the
+// largest amount instead of wrapping to a negative charge.
+void TestProviderCharges::hugeFeeSaturates()
+{
+    const auto log = EmptyLog();
+    const std::optional<Money> charges = CalcTodateProviderCost(
+        Charges(Now.date().addYears(-50), std::numeric_limits<Money>::max() / 2), *log, 0,
+        DateTimeToSerial(Now));
+    QVERIFY(charges);
+    QCOMPARE(*charges, std::numeric_limits<Money>::max());
 }
 
 void TestProviderCharges::noDateKeepsTheStoredFigure()

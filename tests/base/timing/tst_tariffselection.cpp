@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(rtariff)
 
 namespace {
@@ -37,6 +39,30 @@ class TestTariffSelection : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Prices at the ends of money's range give the nearest per-minute rate
+    // that money holds, never a wrapped one.
+    void perMinuteRateAtTheLimits_data()
+    {
+        QTest::addColumn<Money>("unitCost");
+        QTest::addColumn<qint32>("unitSeconds");
+        QTest::addColumn<bool>("positive");
+        const Money most = std::numeric_limits<Money>::max();
+        const Money least = std::numeric_limits<Money>::min();
+        QTest::newRow("largest per second") << most << 1 << true;
+        QTest::newRow("lowest per second") << least << 1 << false;
+        QTest::newRow("lowest over negative seconds") << least << -1 << true;
+        QTest::newRow("largest over negative seconds") << most << -60 << false;
+    }
+    void perMinuteRateAtTheLimits()
+    {
+        QFETCH(Money, unitCost);
+        QFETCH(qint32, unitSeconds);
+        QFETCH(bool, positive);
+        const Money rate = PerMinuteRate(unitCost, unitSeconds);
+        QCOMPARE(rate > 0, positive);
+        QCOMPARE(rate < 0, !positive);
+    }
+
     void selectTariff_data()
     {
         QTest::addColumn<QList<rtariff>>("tariffs");
