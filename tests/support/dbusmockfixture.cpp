@@ -1,5 +1,7 @@
 #include "support/dbusmockfixture.h"
 
+#include "support/processes.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -197,16 +199,7 @@ void DBusMockFixture::StopBus()
 
 void DBusMockFixture::Stop(std::unique_ptr<QProcess> &process)
 {
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-    process.reset();
+    StopProcess(process);
 }
 
 QDBusConnection DBusMockFixture::Connect()

@@ -1,5 +1,7 @@
 #include "support/realnmfixture.h"
 
+#include "support/processes.h"
+
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -487,14 +489,5 @@ QString RealNetworkManagerFixture::DaemonLogTail(int lines) const
 
 void RealNetworkManagerFixture::Stop(std::unique_ptr<QProcess> &process)
 {
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(10000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-    process.reset();
+    StopProcess(process, 10000);
 }

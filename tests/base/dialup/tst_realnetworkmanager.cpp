@@ -316,11 +316,17 @@ void TestRealNetworkManager::FirstStartFindsTheProfileAndDials()
     QCOMPARE(program.Notices(TimingTexts::NoAccounts()), 0);
 }
 
-void TestRealNetworkManager::ConnectionEndedElsewhereEndsTheSession_data()
+// The two ways a session starts: dialled here, or by nmcli elsewhere.
+static void AddStartKinds()
 {
     QTest::addColumn<bool>("dialledHere");
     QTest::newRow("dialled by the program") << true;
     QTest::newRow("started with nmcli") << false;
+}
+
+void TestRealNetworkManager::ConnectionEndedElsewhereEndsTheSession_data()
+{
+    AddStartKinds();
 }
 
 // nmcli c down (as the cable or the modem would) ends and logs the session
@@ -383,9 +389,7 @@ void TestRealNetworkManager::ProfilesAddedWhileRunningAppear()
 
 void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain_data()
 {
-    QTest::addColumn<bool>("dialledHere");
-    QTest::newRow("dialled by the program") << true;
-    QTest::newRow("started with nmcli") << false;
+    AddStartKinds();
 }
 
 // NetworkManager stopping during a session ends and logs it with the
