@@ -188,7 +188,9 @@ void TimingEngine::OnServiceChanged()
     }
     // New or removed entries, an answer after start-up, a connection made
     // elsewhere: the same as the next second would show, now.
-    EnumerateDialUpEntries();
+    // UpdateStatistics lists the entries itself once there is a provider.
+    if (m_work.Providers().Count == 0)
+        EnumerateDialUpEntries();
     if (m_work.Providers().Count > 0)
         UpdateStatistics();
     PollConnection();
@@ -210,17 +212,26 @@ void TimingEngine::WatchSession()
 
 void TimingEngine::EndDroppedSession(int error)
 {
-    m_dialling = false;
     Q_EMIT DialStatusVisibleChanged(false);
     m_desktop.PlayEventSound(SoundDisconnected);
-    SetStatus({error != 0 ? ConnectionStatus::NotConnected : ConnectionStatus::DisconnectedSeen});
-    const ConnectionStatus shown = m_status;
+    GoOffline();
+    // EndSession says "Not Connected"; a line that dropped says how.
+    if (error == 0)
+        SetStatus({ConnectionStatus::DisconnectedSeen});
+    UpdateDisplay();
+    ShowEndReason(error);
+}
+
+void TimingEngine::GoOffline()
+{
+    m_dialling = false;
     EndSession();
-    // EndSession says "Not Connected"; a line that dropped says why.
-    SetStatus(shown);
     SetConnectButtons(false);
     Q_EMIT BusyAnimationChanged(false);
-    UpdateDisplay();
+}
+
+void TimingEngine::ShowEndReason(int error)
+{
     if (error != 0)
         m_prompts.ShowNotice(Prompter::Warning, m_dialUp.ErrorText(error).left(ErrorTextLength));
 }
@@ -428,13 +439,9 @@ void TimingEngine::DialNotification(int state, int error)
     } else if (state == DialState::Disconnected) {
         // The dial is over, whoever ended it: the commands go offline.
         const bool timed = m_costing.SessionActive();
-        m_dialling = false;
-        EndSession();
-        SetConnectButtons(false);
-        Q_EMIT BusyAnimationChanged(false);
-        if (timed && error != 0)
-            m_prompts.ShowNotice(Prompter::Warning,
-                                 m_dialUp.ErrorText(error).left(ErrorTextLength));
+        GoOffline();
+        if (timed)
+            ShowEndReason(error);
     } else if (state == DialState::PortOpened) {
         m_desktop.PlayEventSound(SoundConnecting);
     }

@@ -141,6 +141,11 @@ private:
     // service stopping).
     void WatchSession();
     void EndDroppedSession(int error);
+    // The connection is over: the session ends and is logged, the commands
+    // go offline.
+    void GoOffline();
+    // The reason the service gave for a session's end, as a warning.
+    void ShowEndReason(int error);
     // Sets the status and the words shown for it.
     void SetStatus(ConnectionStatus status);
     void OnDialStateChanged(quint64 handle, int state, int error);

@@ -316,6 +316,24 @@ void TestRealNetworkManager::FirstStartFindsTheProfileAndDials()
     QCOMPARE(program.Notices(TimingTexts::NoAccounts()), 0);
 }
 
+// A daemon just started again: the program finds its profile within a few
+// seconds, offers Connect, and dials it.
+static void FindsTheDaemonAgainAndDials(Program &program, RealNetworkManagerFixture &nm)
+{
+    QVERIFY2(program.TickUntil([&] { return program.Entries().contains(Metered); }, 25),
+             qPrintable(program.Describe()));
+    QVERIFY2(
+        program.TickUntil(
+            [&] { return program.engine.DialMode() && program.engine.Controls().ConnectEnabled(); },
+            3),
+        qPrintable(program.Describe()));
+    program.engine.Connect();
+    QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
+             qPrintable(program.Describe()));
+    QCOMPARE(program.SessionProvider(), Metered);
+    QVERIFY(nm.ActiveProfiles().contains(Metered));
+}
+
 // The two ways a session starts: dialled here, or by nmcli elsewhere.
 static void AddStartKinds()
 {
@@ -421,17 +439,7 @@ void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain()
     // is still exporting its objects.
     QString why;
     QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
-    QVERIFY2(program.TickUntil([&] { return program.Entries().contains(Metered); }, 25),
-             qPrintable(program.Describe()));
-    QVERIFY2(
-        program.TickUntil(
-            [&] { return program.engine.DialMode() && program.engine.Controls().ConnectEnabled(); },
-            3),
-        qPrintable(program.Describe()));
-    program.engine.Connect();
-    QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
-             qPrintable(program.Describe()));
-    QVERIFY(m_nm->ActiveProfiles().contains(Metered));
+    FindsTheDaemonAgainAndDials(program, *m_nm);
 }
 
 // NetworkManager stopped and started again while the program is idle: the
@@ -447,18 +455,7 @@ void TestRealNetworkManager::DaemonStartedAgainIsFoundAndDials()
 
     QString why;
     QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
-    QVERIFY2(program.TickUntil([&] { return program.Entries().contains(Metered); }, 25),
-             qPrintable(program.Describe()));
-    QVERIFY2(
-        program.TickUntil(
-            [&] { return program.engine.DialMode() && program.engine.Controls().ConnectEnabled(); },
-            3),
-        qPrintable(program.Describe()));
-    program.engine.Connect();
-    QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
-             qPrintable(program.Describe()));
-    QCOMPARE(program.SessionProvider(), Metered);
-    QVERIFY(m_nm->ActiveProfiles().contains(Metered));
+    FindsTheDaemonAgainAndDials(program, *m_nm);
 }
 
 QTEST_GUILESS_MAIN(TestRealNetworkManager)
