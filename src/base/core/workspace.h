@@ -5,6 +5,7 @@
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
 #include "base/core/settingsstore.h"
+#include "base/nettools/echoresults.h"
 #include "base/platform/autostart.h"
 #include "base/platform/paths.h"
 
@@ -75,6 +76,9 @@ public:
     const TariffTable &Tariffs() const { return m_tariffs; }
     const AlertTable &Alerts() const { return m_alerts; }
     const UserTable &Users() const { return m_users; }
+    // The rows of the last ping and of the last trace route.
+    EchoResultTable &PingResults() { return m_pingResults; }
+    EchoResultTable &TraceResults() { return m_traceResults; }
     const std::array<char, 6> &Signature() const { return m_signature; }
 
     // The signed-in user and the rights taken from that user's record.
@@ -161,6 +165,8 @@ private:
     TariffTable m_tariffs;
     AlertTable m_alerts;
     UserTable m_users;
+    EchoResultTable m_pingResults;
+    EchoResultTable m_traceResults;
     std::array<bool, 5> m_held{};
     std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
 };

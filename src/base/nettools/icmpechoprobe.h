@@ -1,0 +1,74 @@
+#pragma once
+
+#include "base/nettools/echoprobe.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+class QSocketNotifier;
+
+// ICMP echo over the kernel's unprivileged datagram sockets (IPv4 and IPv6):
+// routers' time-exceeded and unreachable messages arrive on the socket's
+// error queue. Where the kernel keeps datagram ICMP closed to this user
+// (net.ipv4.ping_group_range), a raw socket is used when the program may
+// (CAP_NET_RAW); otherwise every request ends with NoPermission, whose text
+// says what to change. Replies are read through QSocketNotifier on the
+// caller's thread; one request is outstanding at a time and only its reply
+// (same identifier and sequence) ends it.
+class IcmpEchoProbe final : public EchoProbe
+{
+    Q_OBJECT
+
+public:
+    enum class SocketKind
+    {
+        None,
+        Datagram,
+        Raw,
+    };
+
+    explicit IcmpEchoProbe(QObject *parent = nullptr);
+    ~IcmpEchoProbe() override;
+
+    void LookupName(const QString &name) override;
+    void DnsLookup(const QString &address) override;
+    void Ping() override;
+    void ReverseLookup(const QHostAddress &address) override;
+    void Abort() override;
+    QHostAddress ResolvedAddress() const override { return m_resolved; }
+    QString ErrorStatusText() const override { return EchoStatusText(m_lastStatus); }
+
+    // The kind of socket the last request went out on.
+    SocketKind LastSocketKind() const { return m_lastKind; }
+
+private:
+    struct Channel
+    {
+        int Fd = -1;
+        SocketKind Kind = SocketKind::None;
+        QSocketNotifier *Notifier = nullptr;
+    };
+
+    Channel &ChannelFor(bool v6);
+    bool Open(Channel &channel, bool v6);
+    void Close(Channel &channel);
+    void ReadAll(Channel &channel, bool v6);
+    bool ReadErrorQueue(Channel &channel, bool v6);
+    void Finish(EchoStatus status, const QHostAddress &from);
+    // Emits later, unless the probe was aborted in the meantime.
+    void Later(std::function<void()> emitter);
+    void TimedOut();
+
+    Channel m_v4;
+    Channel m_v6;
+    QHostAddress m_resolved;
+    EchoStatus m_lastStatus = EchoStatus::TimedOut;
+    SocketKind m_lastKind = SocketKind::None;
+    quint16 m_ident = 0; // the identifier of raw-socket requests
+    quint16 m_sequence = 0;
+    bool m_outstanding = false;
+    quint64 m_generation = 0; // grows at every Abort
+    QList<int> m_lookups;
+    QElapsedTimer m_sent;
+    QTimer m_timer;
+};
