@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -87,7 +88,7 @@ QString NetnsChain::HopAddress4(int hop)
 
 QString NetnsChain::HopAddress6(int hop)
 {
-    return QStringLiteral("2001:db8:0:%1::2").arg(hop - 1);
+    return QHostAddress(QStringLiteral("2001:db8:0:%1::2").arg(hop - 1)).toString();
 }
 
 bool NetnsChain::RunIn(const QString &ns, const QStringList &command, QString *error) const
@@ -106,12 +107,18 @@ bool NetnsChain::SetPingGroupOpen(bool open, QString *error) const
 
 bool NetnsChain::DropIcmpAt(int router, QString *error) const
 {
-    const QString rules = QStringLiteral("table inet tbdrop {\n"
-                                         "  chain forward { type filter hook forward priority 0; "
-                                         "meta l4proto { icmp, ipv6-icmp } drop; }\n"
-                                         "  chain output { type filter hook output priority 0; "
-                                         "meta l4proto { icmp, ipv6-icmp } drop; }\n"
-                                         "}\n");
+    return LoadRules(RouterNamespace(router),
+                     QStringLiteral("table inet tbdrop {\n"
+                                    "  chain forward { type filter hook forward priority 0;\n"
+                                    "    meta l4proto { icmp, ipv6-icmp } drop\n  }\n"
+                                    "  chain output { type filter hook output priority 0;\n"
+                                    "    meta l4proto { icmp, ipv6-icmp } drop\n  }\n"
+                                    "}\n"),
+                     error);
+}
+
+bool NetnsChain::LoadRules(const QString &ns, const QString &rules, QString *error) const
+{
     if (QStandardPaths::findExecutable(QStringLiteral("nft")).isEmpty()) {
         if (error)
             *error = QStringLiteral("nft is not installed");
@@ -120,11 +127,10 @@ bool NetnsChain::DropIcmpAt(int router, QString *error) const
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("ip"),
-            InNamespace(RouterNamespace(router),
-                        {QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-")}));
+            InNamespace(ns, {QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-")}));
     p.write(rules.toUtf8());
     p.closeWriteChannel();
-    if (p.waitForFinished(30000) && p.exitCode() == 0)
+    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return true;
     if (error)
         *error = QStringLiteral("nft: ") + QString::fromLocal8Bit(p.readAll());

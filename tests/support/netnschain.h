@@ -25,7 +25,8 @@ public:
 
     QString SenderNamespace() const { return m_prefix + u's'; }
     QString RouterNamespace(int router) const { return m_prefix + u'r' + QString::number(router); }
-    // The address hop `hop` (1 = router 1, routers + 1 = target) answers from.
+    // The address hop `hop` (1 = router 1, routers + 1 = target) answers from,
+    // in its usual text form.
     static QString HopAddress4(int hop);
     static QString HopAddress6(int hop);
     // The name the sender's hosts file gives that hop.
@@ -35,6 +36,8 @@ public:
     bool RunIn(const QString &ns, const QStringList &command, QString *error = nullptr) const;
     // Opens or closes unprivileged ICMP for every group in the sender.
     bool SetPingGroupOpen(bool open, QString *error = nullptr) const;
+    // Loads nft rules (nft -f syntax) into a namespace of the chain.
+    bool LoadRules(const QString &ns, const QString &rules, QString *error = nullptr) const;
     // Makes a router drop every ICMP packet it would forward or send.
     bool DropIcmpAt(int router, QString *error = nullptr) const;
 
