@@ -25,7 +25,11 @@ void PrintUsage(QTextStream &out)
            "         [-o FILE]           the call-log report\n"
            "  log --format csv|json [same filters] [-o FILE]\n"
            "                             the call-log entries for spreadsheets and scripts\n"
-           "  users report [-o FILE]     the users report\n";
+           "  users report [-o FILE]     the users report\n"
+           "  ping HOST [-c N] [-W SECONDS] [--json]\n"
+           "                             echo requests with time-to-live 1..N until HOST answers\n"
+           "  trace HOST [-s SIZE] [-W SECONDS] [--json]\n"
+           "                             the route to HOST, at most 64 hops\n";
 }
 } // namespace
 
