@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
@@ -118,6 +119,26 @@ QHostAddress FromSockaddr(const sockaddr *sa)
 {
     return sa && (sa->sa_family == AF_INET || sa->sa_family == AF_INET6) ? QHostAddress(sa)
                                                                          : QHostAddress();
+}
+
+// The kernel's receive time of a message (wall clock), or -1.
+qint64 ReceiveTimeNs(msghdr &msg)
+{
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec ts;
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        }
+    }
+    return -1;
+}
+
+qint64 WallClockNs()
+{
+    timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 } // namespace
@@ -290,6 +311,9 @@ bool IcmpEchoProbe::Open(Channel &channel, bool v6)
         else
             ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
     }
+    // The kernel's receive times leave out how long this thread took to wake.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     channel.Fd = fd;
     channel.Kind = kind;
     channel.Notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
@@ -369,6 +393,7 @@ void IcmpEchoProbe::Ping()
     ReadAll(channel, v6);
     m_outstanding = true;
     m_sent.start();
+    m_sentWallNs = WallClockNs();
     if (::sendto(channel.Fd, packet.constData(), size_t(packet.size()), 0,
                  reinterpret_cast<sockaddr *>(&to), toLength) < 0) {
         const EchoStatus status = FromErrno(errno);
@@ -386,9 +411,15 @@ void IcmpEchoProbe::TimedOut()
         Finish(EchoStatus::TimedOut, {});
 }
 
-void IcmpEchoProbe::Finish(EchoStatus status, const QHostAddress &from)
+void IcmpEchoProbe::Finish(EchoStatus status, const QHostAddress &from, qint64 receivedWallNs)
 {
-    const qint64 ns = m_sent.nsecsElapsed();
+    // The monotonic clock is the measure; the kernel's receive stamp only
+    // takes out the wake-up delay, and only when it is consistent with it
+    // (a wall clock stepped meanwhile is ignored).
+    qint64 ns = m_sent.nsecsElapsed();
+    const qint64 stamped = receivedWallNs - m_sentWallNs;
+    if (receivedWallNs > 0 && stamped >= 0 && stamped <= ns)
+        ns = stamped;
     m_outstanding = false;
     m_timer.stop();
     m_lastStatus = status;
@@ -429,7 +460,7 @@ bool IcmpEchoProbe::ReadErrorQueue(Channel &channel, bool v6)
     if (ee->ee_origin == SO_EE_ORIGIN_ICMP || ee->ee_origin == SO_EE_ORIGIN_ICMP6) {
         const EchoStatus status =
             v6 ? FromIcmp6(ee->ee_type, ee->ee_code) : FromIcmp4(ee->ee_type, ee->ee_code);
-        Finish(status, FromSockaddr(SO_EE_OFFENDER(ee)));
+        Finish(status, FromSockaddr(SO_EE_OFFENDER(ee)), ReceiveTimeNs(msg));
     } else if (ee->ee_origin == SO_EE_ORIGIN_LOCAL) {
         Finish(FromErrno(int(ee->ee_errno)), {});
     }
@@ -446,12 +477,20 @@ void IcmpEchoProbe::ReadAll(Channel &channel, bool v6)
     }
     for (;;) {
         unsigned char data[65536];
+        char control[256];
         sockaddr_storage from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(channel.Fd, data, sizeof data, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr *>(&from), &fromLength);
+        iovec iov{data, sizeof data};
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = sizeof from;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(channel.Fd, &msg, MSG_DONTWAIT);
         if (n < 0)
             return;
+        const qint64 received = ReceiveTimeNs(msg);
         if (!m_outstanding)
             continue;
         const QHostAddress sender = FromSockaddr(reinterpret_cast<sockaddr *>(&from));
@@ -474,7 +513,7 @@ void IcmpEchoProbe::ReadAll(Channel &channel, bool v6)
             // Datagram sockets only see replies with their own identifier.
             if ((raw && Read16(icmp + 4) != m_ident) || Read16(icmp + 6) != m_sequence)
                 continue;
-            Finish(EchoStatus::Success, sender);
+            Finish(EchoStatus::Success, sender, received);
             continue;
         }
         if (!raw)
@@ -494,6 +533,6 @@ void IcmpEchoProbe::ReadAll(Channel &channel, bool v6)
         if (inner[0] != (v6 ? Icmp6EchoRequest : Icmp4EchoRequest) ||
             Read16(inner + 4) != m_ident || Read16(inner + 6) != m_sequence)
             continue;
-        Finish(v6 ? FromIcmp6(type, code) : FromIcmp4(type, code), sender);
+        Finish(v6 ? FromIcmp6(type, code) : FromIcmp4(type, code), sender, received);
     }
 }

@@ -14,7 +14,8 @@ class QSocketNotifier;
 // (CAP_NET_RAW); otherwise every request ends with NoPermission, whose text
 // says what to change. Replies are read through QSocketNotifier on the
 // caller's thread; one request is outstanding at a time and only its reply
-// (same identifier and sequence) ends it.
+// (same identifier and sequence) ends it. Round-trip times come from the
+// monotonic clock, narrowed by the kernel's receive stamp.
 class IcmpEchoProbe final : public EchoProbe
 {
     Q_OBJECT
@@ -54,7 +55,7 @@ private:
     void Close(Channel &channel);
     void ReadAll(Channel &channel, bool v6);
     bool ReadErrorQueue(Channel &channel, bool v6);
-    void Finish(EchoStatus status, const QHostAddress &from);
+    void Finish(EchoStatus status, const QHostAddress &from, qint64 receivedWallNs = -1);
     // Emits later, unless the probe was aborted in the meantime.
     void Later(std::function<void()> emitter);
     void TimedOut();
@@ -70,5 +71,6 @@ private:
     quint64 m_generation = 0; // grows at every Abort
     QList<int> m_lookups;
     QElapsedTimer m_sent;
+    qint64 m_sentWallNs = 0;
     QTimer m_timer;
 };
