@@ -55,7 +55,7 @@ private Q_SLOTS:
     void rowsStopAtTheCapWhileTheRunGoesOn();
     void cancelBeforeConfirmationEndsSilently();
     void beginDuringARunStartsAfresh();
-    void pingLimitIsReadAtEachReply();
+    void pingLimitIsReadAtEachReply(); // and long host names are cut
 
 private:
     bool NeedChain();
@@ -376,7 +376,8 @@ void TestEchoProbeRun::pingLimitIsReadAtEachReply()
     probe.Resolved = QHostAddress(QStringLiteral("192.0.2.1"));
     Q_EMIT probe.AddressConfirmed(0);
     Q_EMIT probe.EchoReplied(EchoReply{EchoStatus::TtlExpired, QHostAddress("192.0.2.9"), 1});
-    Q_EMIT probe.ReverseLookedUp(QString());
+    Q_EMIT probe.ReverseLookedUp(QString(MaxHostNameLength + 45, u'n'));
+    QCOMPARE(results.Rows[0].ReplyHostName.size(), MaxHostNameLength); // a long name is cut
     QVERIFY(run.IsRunning());
     limit = 2;
     Q_EMIT probe.EchoReplied(EchoReply{EchoStatus::TtlExpired, QHostAddress("192.0.2.8"), 1});

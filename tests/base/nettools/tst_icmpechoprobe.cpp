@@ -12,6 +12,8 @@ namespace {
 constexpr int Routers = 4;
 constexpr int TargetHop = Routers + 1;
 constexpr int DelayMs = 30; // each way, on the last link
+// What a busy machine may add to the delay line's hold (its own scheduling).
+constexpr int Tolerance = 50;
 } // namespace
 
 class TestIcmpEchoProbe : public QObject
@@ -99,7 +101,8 @@ void TestIcmpEchoProbe::eachHopAnswersFromItsAddress()
     QCOMPARE(reply.Status, ttl == TargetHop ? EchoStatus::Success : EchoStatus::TtlExpired);
     QCOMPARE(probe.LastSocketKind(), IcmpEchoProbe::SocketKind::Datagram);
     if (ttl == TargetHop)
-        QVERIFY2(reply.RoundTripMs >= 2 * DelayMs, qPrintable(QString::number(reply.RoundTripMs)));
+        QVERIFY2(reply.RoundTripMs >= 2 * DelayMs && reply.RoundTripMs < 2 * DelayMs + Tolerance,
+                 qPrintable(QString::number(reply.RoundTripMs)));
     else
         QVERIFY2(reply.RoundTripMs < 2 * DelayMs, qPrintable(QString::number(reply.RoundTripMs)));
 }
