@@ -42,6 +42,7 @@ down() {
         ip netns del "$ns" 2>/dev/null
     done
     rm -rf "/etc/netns/${prefix}s"
+    rmdir /etc/netns 2>/dev/null # only when no other namespace has files there
     rm -f "/run/$prefix.routers"
     return 0
 }
