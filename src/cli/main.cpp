@@ -25,7 +25,12 @@ void PrintUsage(QTextStream &out)
            "         [-o FILE]           the call-log report\n"
            "  log --format csv|json [same filters] [-o FILE]\n"
            "                             the call-log entries for spreadsheets and scripts\n"
-           "  users report [-o FILE]     the users report\n";
+           "  users report [-o FILE]     the users report\n"
+           "  bookmarks dump FILE.hwb    print a bookmark file as JSON\n"
+           "  bookmarks resave IN.hwb -o OUT.hwb\n"
+           "                             load and save a bookmark file as the manager does\n"
+           "  bookmarks find FILE.hwb TEXT\n"
+           "                             bookmarks whose name, address or description hold TEXT\n";
 }
 } // namespace
 
