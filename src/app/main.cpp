@@ -16,6 +16,7 @@
 #include "gui/core/splash.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
+#include "gui/hotweb/hotwebwiring.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
 
@@ -191,6 +192,7 @@ int main(int argc, char *argv[])
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
+    RegisterHotWeb(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();
