@@ -137,8 +137,9 @@ THotWebForm::THotWebForm(HotWebContext context, QWidget *parent)
     m_gridModel->HintsAsTips = m_ctx.Work.Settings().ShowHotWebHint;
     BuildWindow();
     ConnectViews();
-    // The tree lives with the collection; it is shown as it stands.
-    ReloadTree(true);
+    // The tree lives with the collection; it is shown as it stands, at the
+    // folder that was current when the manager was last closed.
+    ReloadTree(false);
     SetEditing(false);
 }
 

@@ -7,6 +7,7 @@
 #include "base/hotweb/hotwebaccess.h"
 #include "gui/hotweb/hotwebdialogs.h"
 #include "gui/hotweb/hotwebform.h"
+#include "gui/hotweb/hotwebmodels.h"
 #include "support/fakeclock.h"
 #include "support/findchild.h"
 #include "support/scriptedprompter.h"
@@ -19,6 +20,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -376,6 +378,64 @@ private Q_SLOTS:
         QCOMPARE(h.opened, QStringList{QStringLiteral("http://needle/")});
         QVERIFY(h.work.HotWeb().Bookmarks[1].LastVisited > 0);
         QVERIFY(!Text(w.get(), "LastVisited").isEmpty());
+    }
+
+    // Dropping selected rows onto a folder moves them all; a folder dropped
+    // onto another becomes its last child, never onto itself or its branch.
+    void dragAndDrop()
+    {
+        Harness h;
+        h.Load(Folder(1, "A") + Bookmark(1, "a1", "u") + Bookmark(1, "a2", "u") +
+               Bookmark(1, "a3", "u") + Bookmark(1, "a4", "u") + Folder(2, "B") + Folder(3, "C"));
+        auto w = h.Open();
+        auto *tree = Child<QTreeView>(w.get(), QStringLiteral("vst"));
+        QAbstractItemModel *model = tree->model();
+        const auto folder = [model](const QString &name) {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        ClickRow(w.get(), 0);
+        ClickRow(w.get(), 2, Qt::ShiftModifier);
+        QMimeData rows;
+        rows.setData(QString::fromLatin1(BookmarkRowsMime), "0");
+        QVERIFY(!model->canDropMimeData(&rows, Qt::MoveAction, -1, 0, folder("A")));
+        QVERIFY(!model->canDropMimeData(&rows, Qt::MoveAction, 0, 0, folder("B"))); // beside
+        model->dropMimeData(&rows, Qt::MoveAction, -1, 0, folder("B"));
+        QTRY_COMPARE(GridColumn(w.get(), 1), QStringList{QStringLiteral("a4")});
+        tree->setCurrentIndex(folder("B"));
+        QCOMPARE(GridColumn(w.get(), 1), (QStringList{"a1", "a2", "a3"}));
+
+        // Folder C onto B: B's last child; B onto C (now below it) is refused.
+        tree->setCurrentIndex(folder("C"));
+        const std::unique_ptr<QMimeData> node(model->mimeData({folder("C")}));
+        QVERIFY(!model->canDropMimeData(node.get(), Qt::MoveAction, -1, 0, folder("C")));
+        QVERIFY(model->canDropMimeData(node.get(), Qt::MoveAction, -1, 0, folder("B")));
+        // The move is made on the tables once the view has finished the drop.
+        model->dropMimeData(node.get(), Qt::MoveAction, -1, 0, folder("B"));
+        QTRY_COMPARE(folder("C").parent(), folder("B"));
+        const std::unique_ptr<QMimeData> up(model->mimeData({folder("B")}));
+        tree->setCurrentIndex(folder("B"));
+        QVERIFY(!model->canDropMimeData(up.get(), Qt::MoveAction, -1, 0, folder("C")));
+        QVERIFY(h.work.HotWeb().HotWebModified);
+        QCOMPARE(h.work.HotWeb().Folders[2].Level, 1);
+    }
+
+    // The marker chooser stores the chosen cell and the grid shows it.
+    void markerIcon()
+    {
+        Harness h;
+        h.Load(Folder(1, "A") + Bookmark(1, "a1", "u"));
+        auto w = h.Open();
+        ClickRow(w.get(), 0);
+        h.dialog = [](QDialog &d) {
+            QTest::mouseClick(Child<QToolButton>(&d, QStringLiteral("MarkerCell37")),
+                              Qt::LeftButton);
+            return int(QDialog::Accepted);
+        };
+        Trigger(w.get(), "HwMarkerIcon");
+        QCOMPARE(h.work.HotWeb().Bookmarks[0].MarkerIcon, 37);
+        QVERIFY(h.work.HotWeb().HotWebModified);
     }
 
     // The password is kept as a digest; two different entries keep the
