@@ -82,6 +82,18 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
+// The save's text alone, without the temporary file, its flush to disk and
+// the rename.
+void BM_SaveEncodeOnly(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    HotWebCollection c;
+    c.LoadHotWebFile(f.Path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.EncodeHotWebFile().size());
+}
+BENCHMARK(BM_SaveEncodeOnly)->Unit(benchmark::kMillisecond);
+
 void BM_GridFill4000(benchmark::State &state)
 {
     Fixture &f = Shared();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -57,16 +58,6 @@ QList<QByteArray> SplitFields(const QByteArray &line)
     if (fields.size() > 1 && fields.last().isEmpty())
         fields.removeLast();
     return fields;
-}
-
-// Names and addresses stay on one line and hold no separator.
-QByteArray OneLine(QByteArray text)
-{
-    for (char &c : text) {
-        if (c == Separator || c == '\r' || c == '\n')
-            c = ' ';
-    }
-    return text;
 }
 
 QByteArray TrimBlanksAndControls(const QByteArray &text)
@@ -283,13 +274,39 @@ QByteArray HotWebCollection::EncodeHotWebFile() const
 {
     // The bookmarks of each folder identifier in table order, gathered once.
     QHash<qint32, QList<int>> byFolder;
-    for (int i = 0; i < Bookmarks.size(); ++i)
-        byFolder[Bookmarks[i].FolderId].append(i);
+    qsizetype size = 0;
+    for (int i = 0; i < Bookmarks.size(); ++i) {
+        const rhotweb &b = Bookmarks[i];
+        byFolder[b.FolderId].append(i);
+        size += b.Name.size() + b.Url.size() + b.Description.size() + 96;
+    }
+    for (const rhotwebfolder &f : Folders)
+        size += f.Name.size() + 48;
 
     QByteArray out;
+    out.reserve(size);
     const auto number = [&out](qint64 value) {
-        out += QByteArray::number(value);
-        out += Separator;
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end - digits);
+        out.append(Separator);
+    };
+    // Names and addresses stay on one line and hold no separator; in a
+    // description line breaks become 0x05 (LF) and 0x06 (CR).
+    const auto text = [&out](QByteArrayView bytes, bool description) {
+        const qsizetype at = out.size();
+        out.append(bytes);
+        char *p = out.data() + at;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            char &c = p[i];
+            if (c == Separator)
+                c = ' ';
+            else if (c == '\n')
+                c = description ? '\x05' : ' ';
+            else if (c == '\r')
+                c = description ? '\x06' : ' ';
+        }
+        out.append(Separator);
     };
     for (int node : Tree.PreOrder()) {
         const int position = Tree.PositionOf(node);
@@ -297,43 +314,34 @@ QByteArray HotWebCollection::EncodeHotWebFile() const
             continue;
         const rhotwebfolder &f = Folders[position];
         const int parent = Tree.ParentOf(node);
-        out += '>';
-        out += Separator;
+        out.append('>');
+        out.append(Separator);
         number(Tree.Depth(node));
         number(f.FolderId);
-        out += OneLine(TrimBlanksAndControls(f.Name));
-        out += Separator;
+        text(TrimBlanksAndControls(f.Name), false);
         number(f.Importance);
         number(f.Icon);
-        out += QByteArray::number(parent < 0 ? -1 : Tree.PositionOf(parent));
-        out += "\r\n";
-        for (int i : byFolder.value(f.FolderId)) {
+        number(parent < 0 ? -1 : Tree.PositionOf(parent));
+        out.chop(1); // the folder line has no trailing separator
+        out.append("\r\n", 2);
+        const auto listed = byFolder.constFind(f.FolderId);
+        if (listed == byFolder.cend())
+            continue;
+        for (int i : *listed) {
             const rhotweb &b = Bookmarks[i];
-            out += '+';
-            out += Separator;
+            out.append('+');
+            out.append(Separator);
             number(b.FolderId);
-            out += OneLine(b.Name);
-            out += Separator;
-            out += OneLine(b.Url);
-            out += Separator;
+            text(b.Name, false);
+            text(b.Url, false);
             number(b.Rating);
             number(b.Reserved1);
             number(b.Reserved2);
             number(b.MarkerIcon);
             number(HotWebDayNumber(b.LastVisited));
             number(HotWebDayNumber(b.Created));
-            QByteArray description = b.Description;
-            for (char &c : description) {
-                if (c == '\n')
-                    c = '\x05';
-                else if (c == '\r')
-                    c = '\x06';
-                else if (c == Separator)
-                    c = ' ';
-            }
-            out += description;
-            out += Separator;
-            out += "\r\n";
+            text(b.Description, true);
+            out.append("\r\n", 2);
         }
     }
     return out;
