@@ -6,6 +6,7 @@
 #include "base/hotweb/hotwebaccess.h"
 #include "base/platform/clock.h"
 #include "gui/hotweb/hotwebdialogs.h"
+#include "gui/hotweb/hotwebicons.h"
 #include "gui/hotweb/hotwebmodels.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -137,6 +139,24 @@ THotWebForm::THotWebForm(HotWebContext context, QWidget *parent)
     m_gridModel->HintsAsTips = m_ctx.Work.Settings().ShowHotWebHint;
     BuildWindow();
     ConnectViews();
+    // A second notification-area icon while the manager exists: a double
+    // click brings the program forward and adds the browser's page.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        auto *tray = new QSystemTrayIcon(FolderImage(0, true), this);
+        tray->setObjectName(QStringLiteral("HotWebTray"));
+        tray->setToolTip(tr("Add url to your HotWeb"));
+        connect(tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    QWidget *top = window();
+                    if (top->isMinimized())
+                        top->showNormal();
+                    top->raise();
+                    top->activateWindow();
+                    if (reason == QSystemTrayIcon::DoubleClick)
+                        AddFromBrowser();
+                });
+        tray->show();
+    }
     // The tree lives with the collection; it is shown as it stands, at the
     // folder that was current when the manager was last closed.
     ReloadTree(false);
