@@ -16,6 +16,7 @@
 #include "gui/core/splash.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
+#include "gui/hotweb/hotwebwiring.h"
 #include "gui/nettools/pingform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
@@ -193,6 +194,7 @@ int main(int argc, char *argv[])
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
     RegisterNetTools(window);
+    RegisterHotWeb(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();

@@ -46,3 +46,5 @@ int RunCallLogCommand(const QString &command, const QStringList &args, const Cli
                       QTextStream &out, QTextStream &err);
 int RunPingCommand(const QString &command, const QStringList &args, const CliOptions &options,
                    QTextStream &out, QTextStream &err);
+int RunBookmarkCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                       QTextStream &out, QTextStream &err);

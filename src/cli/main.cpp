@@ -29,7 +29,12 @@ void PrintUsage(QTextStream &out)
            "  ping HOST [-c N] [-W SECONDS] [--json]\n"
            "                             echo requests with time-to-live 1..N until HOST answers\n"
            "  trace HOST [-s SIZE] [-W SECONDS] [--json]\n"
-           "                             the route to HOST, at most 64 hops\n";
+           "                             the route to HOST, at most 64 hops\n"
+           "  bookmarks dump FILE.hwb    print a bookmark file as JSON\n"
+           "  bookmarks resave IN.hwb -o OUT.hwb\n"
+           "                             load and save a bookmark file as the manager does\n"
+           "  bookmarks find FILE.hwb TEXT\n"
+           "                             bookmarks whose name, address or description hold TEXT\n";
 }
 } // namespace
 

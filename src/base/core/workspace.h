@@ -5,6 +5,7 @@
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
 #include "base/core/settingsstore.h"
+#include "base/hotweb/hotwebcollection.h"
 #include "base/nettools/echoresults.h"
 #include "base/platform/autostart.h"
 #include "base/platform/paths.h"
@@ -80,6 +81,11 @@ public:
     EchoResultTable &PingResults() { return m_pingResults; }
     EchoResultTable &TraceResults() { return m_traceResults; }
     const std::array<char, 6> &Signature() const { return m_signature; }
+    // The bookmark collection; Start() loads the file named by OpenFilename.
+    HotWebCollection &HotWeb() { return m_hotWeb; }
+    const HotWebCollection &HotWeb() const { return m_hotWeb; }
+    // What the start-up load of the bookmark file found.
+    const HotWebLoadResult &HotWebStartLoad() const { return m_hotWebStartLoad; }
 
     // The signed-in user and the rights taken from that user's record.
     QString CurrentUserName;
@@ -167,6 +173,9 @@ private:
     UserTable m_users;
     EchoResultTable m_pingResults;
     EchoResultTable m_traceResults;
+    HotWebCollection m_hotWeb;
+    HotWebLoadResult m_hotWebStartLoad;
+    bool m_hotWebStarted = false; // the bookmark file names follow the collection
     std::array<bool, 5> m_held{};
     std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
 };
