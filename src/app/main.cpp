@@ -94,7 +94,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Tollbeam"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tollbeam"));
     QApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tollbeam"));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -127,6 +126,11 @@ int main(int argc, char *argv[])
     parser.addOption(quitAfterStart);
     parser.process(app);
     const bool unattended = parser.isSet(quitAfterStart);
+    if (parser.isSet(dialup) && !IsDialUpChoice(parser.value(dialup))) {
+        std::fprintf(stderr, "tollbeam: %s\n",
+                     qPrintable(UnknownDialUpChoiceText(parser.value(dialup))));
+        return 2;
+    }
 
     if (!unattended && !PassesColourDepthCheck())
         return 0;

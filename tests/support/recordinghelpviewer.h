@@ -9,8 +9,11 @@ class RecordingHelpViewer final : public HelpViewer
 {
 public:
     void ShowHelpTopic(const QString &topic) override { m_topics.append(topic); }
+    void CloseHelp() override { ++m_closes; }
     const QStringList &Topics() const { return m_topics; }
+    int Closes() const { return m_closes; }
 
 private:
     QStringList m_topics;
+    int m_closes = 0;
 };

@@ -95,6 +95,11 @@ QString PrintQuestion()
                                        "Click YES to start printing to your default printer.");
 }
 
+QString ReportSaved(const QString &path)
+{
+    return QCoreApplication::translate("CallLog", "The call log report was saved to %1.").arg(path);
+}
+
 QString ReportErrorMessage()
 {
     return QCoreApplication::translate(

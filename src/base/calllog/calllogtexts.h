@@ -17,5 +17,7 @@ QString DeleteAllQuestion();
 QString DeleteHelpTopic();
 QString PrintQuestion();
 QString ReportErrorMessage();
+// A report written to a file (an export, or a PDF when there is no printer).
+QString ReportSaved(const QString &path);
 QString EditHelpTopic();
 } // namespace CallLogTexts

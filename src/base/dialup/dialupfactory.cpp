@@ -3,7 +3,29 @@
 #include "base/dialup/networkmanagerdialup.h"
 #include "base/dialup/simulateddialup.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+
+namespace {
+const QString Simulated = QStringLiteral("simulated");
+const QString NetworkManager = QStringLiteral("networkmanager");
+} // namespace
+
+bool IsDialUpChoice(const QString &choice)
+{
+    const QString trimmed = choice.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(NetworkManager, Qt::CaseInsensitive) == 0 ||
+           trimmed.compare(Simulated, Qt::CaseInsensitive) == 0 ||
+           trimmed.startsWith(Simulated + QLatin1Char(':'), Qt::CaseInsensitive);
+}
+
+QString UnknownDialUpChoiceText(const QString &choice)
+{
+    return QCoreApplication::translate("DialUpFactory",
+                                       "Unknown dial-up backend \"%1\": use networkmanager, "
+                                       "simulated or simulated:FILE.")
+        .arg(choice.trimmed());
+}
 
 std::unique_ptr<DialUpService> MakeDialUpService(const QString &choice, QObject *parent,
                                                  QString *error,
@@ -12,7 +34,7 @@ std::unique_ptr<DialUpService> MakeDialUpService(const QString &choice, QObject 
     if (error != nullptr)
         error->clear();
     const QString trimmed = choice.trimmed();
-    const QString simulated = QStringLiteral("simulated");
+    const QString &simulated = Simulated;
     if (trimmed.compare(simulated, Qt::CaseInsensitive) == 0)
         return std::make_unique<SimulatedDialUp>(DemoPhoneBook(), parent);
     if (trimmed.startsWith(simulated + QLatin1Char(':'), Qt::CaseInsensitive)) {
@@ -27,6 +49,8 @@ std::unique_ptr<DialUpService> MakeDialUpService(const QString &choice, QObject 
             *error = fault;
         return service;
     }
+    if (!IsDialUpChoice(trimmed) && error != nullptr)
+        *error = UnknownDialUpChoiceText(trimmed);
     NetworkManagerDialUpOptions options;
     options.ExtraProfileTypes = extraProfileTypes;
     return std::make_unique<NetworkManagerDialUp>(QDBusConnection::systemBus(), options, parent);

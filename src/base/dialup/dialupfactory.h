@@ -11,7 +11,8 @@
 //   "networkmanager"  NetworkManager on the system bus
 //   "simulated"       the built-in demo phone book
 //   "simulated:FILE"  a simulated phone book read from FILE (docs/dialup.md)
-// Anything else means "networkmanager". When FILE cannot be used the result
+// An empty choice means "networkmanager"; anything else too, with `error`
+// naming the accepted choices. When FILE cannot be used the result
 // is a simulated service with an empty phone book and `error` (when given)
 // says why; SimulatedDialUp::LoadError() holds the same text. `error` is
 // cleared otherwise.
@@ -24,3 +25,8 @@
 std::unique_ptr<DialUpService> MakeDialUpService(const QString &choice, QObject *parent,
                                                  QString *error = nullptr,
                                                  const QStringList &extraProfileTypes = {});
+
+// True for the choices above (and an empty one).
+bool IsDialUpChoice(const QString &choice);
+// "Unknown dial-up backend ...", naming the accepted choices.
+QString UnknownDialUpChoiceText(const QString &choice);

@@ -14,6 +14,8 @@ public:
     // Opens the page of the topic, or the welcome page when the help has no
     // such page, and brings the help to the front.
     virtual void ShowHelpTopic(const QString &topic) = 0;
+    // Closes the help window, when one is open (the program is ending).
+    virtual void CloseHelp() {}
 };
 
 // The namespace and virtual folder of the compiled help; together they form the

@@ -55,3 +55,10 @@ QString SharedDataDir(const QString &executableDir)
                                QStandardPaths::LocateDirectory);
     return found.isEmpty() ? beside : found;
 }
+
+QString WithDefaultSuffix(const QString &path, const QString &suffix)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + u'.' + suffix;
+}

@@ -38,3 +38,7 @@ PathInputs SystemPathInputs();
 // beside the executable's folder (build tree and installed copy alike), else
 // the system-wide data folders.
 QString SharedDataDir(const QString &executableDir);
+
+// `path` with ".suffix" added when its file name has no suffix of its own
+// ("report" -> "report.txt"; "report.csv" stays).
+QString WithDefaultSuffix(const QString &path, const QString &suffix);

@@ -259,6 +259,13 @@ SecondResult SessionCosting::ChargeSecond()
 LogWrite SessionCosting::End()
 {
     m_s.SessionActive = false;
+    // The time since the last tick was online too: the entry ends now, not
+    // at the last tick.
+    const quint32 tail = m_clock.TickCount() - m_s.LastTick;
+    if (tail < 1000) {
+        m_s.SegmentMs += tail;
+        m_s.SegmentSeconds = m_s.SegmentMs / 1000;
+    }
     const LogWrite written = WriteLogEntry();
     m_s.Meter.Value = 0;
     m_s.CallSeconds = 0;
@@ -271,6 +278,23 @@ LogWrite SessionCosting::End()
     m_s.Tariff.ActiveUnitCost = 0;
     m_s.Tariff.TariffIndex = 0;
     return written;
+}
+
+QDateTime SessionCosting::EntryEnd(const QDateTime &now) const
+{
+    // The ticks measure the time online, and the stamps keep whole seconds:
+    // read from the wall clock, the end stamp could be a second more than the
+    // start stamp plus the duration. So the end is the start's whole second
+    // plus the measured seconds, and Finish - Start is the entry's duration,
+    // unless the wall clock was set while online: then its moment stands.
+    const QDateTime start = m_s.SegmentStart;
+    const QTime t = start.time();
+    QDateTime end = start;
+    end.setTime(QTime(t.hour(), t.minute(), t.second()));
+    end = end.addSecs(m_s.SegmentSeconds);
+    if (!start.isValid() || qAbs(end.msecsTo(now)) > 2000)
+        return now;
+    return end;
 }
 
 LogWrite SessionCosting::WriteLogEntry()
@@ -296,7 +320,7 @@ LogWrite SessionCosting::WriteLogEntry()
     rcalllog &entry = log.Records[log.Count];
     log.Count = quint16(log.Count + 1);
     entry.StartStamp = CallStamp::FromDateTime(m_s.SegmentStart);
-    entry.EndStamp = CallStamp::FromDateTime(m_clock.Now());
+    entry.EndStamp = CallStamp::FromDateTime(EntryEnd(m_clock.Now()));
     entry.LogUser = m_work.CurrentUserName.left(rcalllog::UserCapacity);
     entry.LogProvider = quint8(m_s.SessionProvider & 0xFF);
     entry.LogDuration = SaturatingCast<qint32>(m_s.SegmentSeconds);

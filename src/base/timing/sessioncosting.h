@@ -122,6 +122,8 @@ public:
     // Appends the current segment to the call log. A full log first drops
     // its deleted entries; when there is still no room nothing is written.
     LogWrite WriteLogEntry();
+    // The moment the current segment's entry ends (see the .cpp).
+    QDateTime EntryEnd(const QDateTime &now) const;
 
 private:
     Workspace &m_work;

@@ -240,12 +240,14 @@ void TimingEngine::PollWithoutProvider()
 {
     NoticeMissingAccounts();
     // A computer on a network or a proxy needs no dial-up entry: the
-    // pseudo-provider lets the manual timer work from the first run on.
+    // pseudo-provider lets the manual timer work from the first run on. So
+    // does a computer without any dial-up entry once the service has
+    // answered, so that the first run is never a dead end.
     const ConnectionKind kind = CurrentConnectionKind();
     if (!m_costing.SessionActive() &&
-        (kind == ConnectionKind::Lan || kind == ConnectionKind::Proxy)) {
+        (kind == ConnectionKind::Lan || kind == ConnectionKind::Proxy || m_dialUp.Settled())) {
         ChangeControls([](ConnectControls &c) { c.CommandsAvailable = true; });
-        UsePseudoProvider(kind == ConnectionKind::Lan);
+        UsePseudoProvider(kind != ConnectionKind::Proxy);
         return;
     }
     m_dialMode = false;

@@ -102,7 +102,11 @@ QString NoAccounts()
 {
     return Tr("Tollbeam couldn't locate any valid dialup accounts on your system.\r"
               "You need to set up at least one dialup networking connection to operate TBM "
-              "to it's full advantages.");
+              "to it's full advantages.\r\r"
+              "Dial-up entries are NetworkManager's mobile broadband, PPPoE and metered "
+              "connections. Until you have one, the \"LAN\" timer times your sessions by hand: "
+              "press Start Timer when you go online. To try Tollbeam without a modem, start it "
+              "with --dialup=simulated.");
 }
 QString NoAccountsTopic()
 {

@@ -81,6 +81,27 @@ std::optional<UserDraft> UsersEditing::BeginAdd()
     return BeginAddWith(NewUserDraft);
 }
 
+bool UsersEditing::Accept(const UserDraft &draft)
+{
+    // Nobody could sign in as a user without a name, and of two users with
+    // one name only the first could.
+    if (draft.LoginName.trimmed().isEmpty()) {
+        Prompts().ShowNotice(Prompter::Warning, UsersTexts::EmptyLoginName());
+        return false;
+    }
+    const UserTable &t = m_work.Users();
+    const QString &name = draft.LoginName;
+    for (int i = 0; i < qMin(int(t.Count), UserTable::Capacity); ++i) {
+        if (Mode() == ::EditMode::Overwrite && i == t.Current)
+            continue;
+        if (t.Records[size_t(i)].LoginName == name) {
+            Prompts().ShowNotice(Prompter::Warning, UsersTexts::NameInUseMessage());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UsersEditing::HasCurrent() const
 {
     return HasCurrentRecord(m_work.Users());

@@ -71,6 +71,7 @@ public:
     // usage figures start at 0.
 
 private:
+    bool Accept(const UserDraft &draft) override;
     bool HasCurrent() const override;
     bool IsFull() const override;
     UserDraft CurrentDraft() const override;

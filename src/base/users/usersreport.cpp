@@ -1,7 +1,7 @@
 #include "base/users/usersreport.h"
 
-#include "base/core/dateserial.h"
 #include "base/core/formats.h"
+#include "base/users/usersediting.h"
 #include "base/users/userstexts.h"
 
 #include <QSaveFile>
@@ -22,10 +22,10 @@ QString UsersReportText(const UserTable &users, const DisplayFormats &formats, Q
         text += u.LoginName + tab + QString::number(u.Uses) + tab +
                 DisplayFormats::FormatLongDuration(u.TotalSeconds) + tab +
                 DisplayFormats::FormatLongDuration(u.MaxSeconds) + tab +
-                DisplayFormats::FormatLongDuration(remaining) + tab +
-                formats.ShortDateText(SerialToDate(u.LastUsed)) + tab +
-                DisplayFormats::FormatDuration(u.PeriodFrom) + UsersTexts::ReportPeriodJoin() +
-                DisplayFormats::FormatLongDuration(u.PeriodTo) + tab + crlf;
+                DisplayFormats::FormatLongDuration(remaining) + tab + LastUsedText(u, formats) +
+                tab + DisplayFormats::FormatDuration(u.PeriodFrom) +
+                UsersTexts::ReportPeriodJoin() + DisplayFormats::FormatLongDuration(u.PeriodTo) +
+                tab + crlf;
     }
     text += crlf;
     text += UsersTexts::ReportTotal() + QString::number(count) + crlf;

@@ -42,6 +42,16 @@ QString Never()
     return Tr("Never");
 }
 
+QString ReportSaved(const QString &path)
+{
+    return Tr("The users report was saved to %1.").arg(path);
+}
+
+QString EmptyLoginName()
+{
+    return Tr("Please enter a login name for this user.");
+}
+
 QString ReportTitle()
 {
     return Tr("Tollbeam - Users Report as at ");

@@ -22,7 +22,7 @@ TEditCall::TEditCall(const QString &providerName, const CallEdit &values, QChar 
 {
     setObjectName(QStringLiteral("TEditCall"));
     setWindowTitle(tr("Tollbeam - Edit Call Log Entry"));
-    setModal(true);
+    setWindowModality(Qt::WindowModal);
 
     auto *form = new QFormLayout;
 

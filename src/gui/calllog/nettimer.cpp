@@ -7,16 +7,17 @@
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
+#include "base/platform/paths.h"
 #include "gui/calllog/calllogmodel.h"
 #include "gui/calllog/clicklabel.h"
 #include "gui/calllog/editcall.h"
+#include "gui/calllog/reportoutput.h"
 #include "gui/calllog/reportprinter.h"
 #include "gui/widgets/colours.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -70,26 +70,6 @@ public:
         painter->restore();
     }
 };
-
-std::unique_ptr<QPrinter> DefaultPrinter()
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
-
-QString AskExportFile(QWidget *parent)
-{
-    QFileDialog dialog(parent, TfNetTimer::tr("Save log to"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({TfNetTimer::tr("Text file (*.txt)"), TfNetTimer::tr("All Files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
 
 QToolButton *ArrowButton(QWidget *parent, const QString &name)
 {
@@ -740,6 +720,7 @@ void TfNetTimer::EditEntry()
     TEditCall editor(m_view.ProviderName(entry.LogProvider),
                      CallEditRules::FromEntry(entry, work.GetClock().Today()),
                      work.Formats().DecimalSeparator(), m_ctx.ShowHelp, this);
+    editor.setWindowModality(Qt::WindowModal);
     if (editor.exec() != QDialog::Accepted)
         return;
     CallEditRules::Store(editor.Values(), work.CallLog().Records[size_t(index)]);
@@ -760,32 +741,56 @@ void TfNetTimer::ExportLog()
         m_ctx.ChooseExportFile ? m_ctx.ChooseExportFile(this) : AskExportFile(this);
     if (fileName.isEmpty())
         return;
-    WriteLogReport(false, fileName);
+    WriteLogReport(false, WithDefaultSuffix(fileName, QStringLiteral("txt")));
 }
 
 bool TfNetTimer::WriteLogReport(bool toPrinter, const QString &fileName)
 {
     bool ok = false;
+    QStringList lines;
     {
         WaitCursor wait;
         // Pending paints and timers run once; user input waits until the
         // report is written, so the log and the totals stay as they are.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ShowGauge(m_ctx.Work.CallLog().Count);
-        const QStringList lines = LogReportLines(m_view, m_ctx.Work.GetClock().Today(),
-                                                 [this](int i) { GaugeAt(i, true); });
-        if (toPrinter) {
-            std::unique_ptr<QPrinter> printer =
-                m_ctx.MakePrinter ? m_ctx.MakePrinter() : DefaultPrinter();
-            ok = printer && PrintReportLines(*printer, lines);
-        } else {
+        lines = LogReportLines(m_view, m_ctx.Work.GetClock().Today(),
+                               [this](int i) { GaugeAt(i, true); });
+        if (!toPrinter)
             ok = WriteLogReportFile(fileName, lines).Ok;
-        }
         HideGauge();
     }
+    if (toPrinter)
+        return PrintReport(lines);
     if (!ok)
         m_ctx.Prompts.ShowNotice(Prompter::Warning, CallLogTexts::ReportErrorMessage());
+    else
+        m_ctx.Prompts.ShowNotice(Prompter::Information, CallLogTexts::ReportSaved(fileName));
     return ok;
+}
+
+bool TfNetTimer::PrintReport(const QStringList &lines)
+{
+    // The pages are shown before they print; a computer without a printer
+    // saves them as PDF instead of failing.
+    std::unique_ptr<QPrinter> printer = m_ctx.MakePrinter ? m_ctx.MakePrinter() : DefaultPrinter();
+    if (printer) {
+        const PrintResult printed = m_ctx.Preview ? m_ctx.Preview(*printer, lines, this)
+                                                  : PreviewAndPrint(*printer, lines, this);
+        if (printed == PrintResult::Failed)
+            m_ctx.Prompts.ShowNotice(Prompter::Warning, CallLogTexts::ReportErrorMessage());
+        return printed == PrintResult::Printed;
+    }
+    const QString chosen = m_ctx.ChoosePdfFile ? m_ctx.ChoosePdfFile(this) : AskPdfFile(this);
+    if (chosen.isEmpty())
+        return false;
+    const QString path = WithDefaultSuffix(chosen, QStringLiteral("pdf"));
+    if (!SaveReportAsPdf(path, lines)) {
+        m_ctx.Prompts.ShowNotice(Prompter::Warning, CallLogTexts::ReportErrorMessage());
+        return false;
+    }
+    m_ctx.Prompts.ShowNotice(Prompter::Information, CallLogTexts::ReportSaved(path));
+    return true;
 }
 
 TfNetTimer *CreateNetTimer(const NetTimerContext &context, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calllog/calllogview.h"
+#include "gui/calllog/reportoutput.h"
 #include "gui/core/dynamess.h" // HelpTopicFunction
 
 #include <QPoint>
@@ -37,11 +38,16 @@ struct NetTimerContext
     // RefreshLogView.
     std::function<void()> UpdateStatistics;
     // The printer the report goes to; empty uses the default printer. A null
-    // result means there is no printer (the report's warning is shown).
+    // result means there is no printer: the report is saved as PDF.
     std::function<std::unique_ptr<QPrinter>()> MakePrinter;
     // Asks for the export file; an empty result cancels. Empty uses the
     // "Save log to" dialog.
     std::function<QString(QWidget *parent)> ChooseExportFile;
+    // Shows the pages before printing; empty uses the print preview window.
+    std::function<PrintResult(QPrinter &, const QStringList &lines, QWidget *parent)> Preview;
+    // Asks where to save the PDF when there is no printer; an empty result
+    // cancels. Empty uses a file dialog.
+    std::function<QString(QWidget *parent)> ChoosePdfFile;
 };
 
 // The Internet Timer tool window. The upper half shows the live session
@@ -80,8 +86,9 @@ public:
     void ShowStatusList();
     void HideStatusList();
 
-    // Writes the report to the printer or to `fileName`; any failure shows the
-    // report's warning. True when the report was written.
+    // Writes the report to the printer (through its preview, or as PDF
+    // when there is no printer) or to `fileName`; says where a file went and
+    // shows the report's warning on any failure. True when it was written.
     bool WriteLogReport(bool toPrinter, const QString &fileName);
 
     // The filter commands, as the drop-downs and calendars run them.
@@ -132,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool PrintReport(const QStringList &lines);
     QWidget *BuildLivePanel();
     QWidget *BuildLogPanel();
     void ApplyLayout();

@@ -3,6 +3,7 @@
 #include "gui/widgets/colours.h"
 #include "gui/widgets/icons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,7 +48,8 @@ TDynaMess::TDynaMess(HelpTopicFunction help, QWidget *parent)
 {
     setObjectName(QStringLiteral("TDynaMess"));
     setWindowTitle(tr("TBM Message"));
-    setModal(true);
+    // Modal to its window only: the help stays usable beside it.
+    setWindowModality(Qt::WindowModal);
     QFont base = font();
     base.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     setFont(base);
@@ -336,7 +338,11 @@ int DialogPrompter::Show(TDynaMess::Variant variant, bool ticked, int kind, cons
 {
     // On the heap and guarded: the parent may go away while the dialog waits,
     // taking the dialog with it.
-    QPointer<TDynaMess> dialog = new TDynaMess(m_help, m_parent.data());
+    // A question asked while a dialog is open belongs to that dialog.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (owner == nullptr)
+        owner = m_parent.data();
+    QPointer<TDynaMess> dialog = new TDynaMess(m_help, owner);
     dialog->Prepare(variant, kind, text, helpTopic, ticked);
     const int fallback = dialog->EscapeResult();
     const int result = dialog->exec();

@@ -407,8 +407,8 @@ void TMainForm::CreateNewDialup()
     if (m_services.DialUp.CreateEntry() != 0) {
         m_services.Prompts.ShowNotice(Prompter::Error,
                                       tr("Tollbeam couldn''t create a new dial up connection. Make "
-                                         "sure you have Windows Dial "
-                                         "Up Networking fully installed and configured properly."));
+                                         "sure you have NetworkManager fully installed and "
+                                         "configured properly."));
     }
 }
 
@@ -457,8 +457,9 @@ void TMainForm::SetBusyCursor(bool on)
 
 void TMainForm::ShowTitle(const QString &title)
 {
-    // What the task bar shows for the program during a session.
-    QGuiApplication::setApplicationDisplayName(title);
+    // The main window's own title is what the task bar shows for the
+    // program; dialogs keep their own plain titles.
+    setWindowTitle(title);
 }
 
 void TMainForm::ShowDisplay(const MainDisplayLines &lines)
@@ -576,6 +577,7 @@ void TMainForm::ShowAbout()
 {
     TfAbout about(
         m_services.Desktop, [this](const QString &topic) { ShowHelpTopic(topic); }, this);
+    about.setWindowModality(Qt::WindowModal);
     about.exec();
 }
 
@@ -638,6 +640,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
     work.SaveSettings();
     work.SaveAllDataFiles();
     m_tray->hide();
+    // An open help window would keep the program running.
+    m_services.Help.CloseHelp();
     event->accept();
 }
 

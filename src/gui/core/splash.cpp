@@ -22,6 +22,8 @@ TSplash::TSplash(const DataFiles &files, SettingsStore &store, Prompter &prompte
     setWindowTitle(tr("Welcome to Tollbeam"));
     setWindowIcon(TollbeamIcon(QStringLiteral("tollbeam")));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The help opened from here stays usable while the log-in waits.
+    setWindowModality(Qt::WindowModal);
 
     const LoginUsers login = LoadLoginUsers(files, clock.Today());
     m_users = login.Users;

@@ -400,6 +400,7 @@ QString Talarmform::DefaultChooser(QWidget *parent, FileKind kind, const QString
         dialog.setWindowTitle(tr("Play sound"));
         dialog.setNameFilter(tr("Wav Files (*.wav *.WAV)"));
     }
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -40,6 +40,9 @@ Q_SIGNALS:
 protected:
     // Enters or leaves editing and tells the window.
     void SetEditing(bool editing);
+    // Read-only fields are shown greyed, editable ones as usual.
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_editing = false;

@@ -62,7 +62,7 @@ void TGenSettings::BuildPages()
     auto *appLayout = new QVBoxLayout(app);
     const QString captions[] = {
         tr("Show Mouse Tool Tips"),     tr("Show URL Mouse Tool Tips in HotWeb"),
-        tr("Show time in caption"),     tr("Run on Windows start up"),
+        tr("Show time in caption"),     tr("Start when I log in"),
         tr("Auto Connect on start up"), tr("Load in a minimised state"),
         tr("Minimise to system tray"),  tr("Play Tollbeam Sounds"),
         tr("Confirm Tollbeam Exit")};
@@ -220,7 +220,7 @@ void TGenSettings::DisplaySettings()
     m_tariffPlaces->setText(QString::number(d.TariffDecimalPlaces));
     m_displayPlaces->setText(QString::number(d.DisplayDecimalPlaces));
     m_useCustom = d.UseUserCurrency;
-    m_toggle->setText(m_useCustom ? tr("Use My Custom format") : tr("Use Windows format"));
+    m_toggle->setText(m_useCustom ? tr("Use My Custom format") : tr("Use system format"));
     ShowFormats(d.Formats);
 }
 
@@ -297,7 +297,7 @@ void TGenSettings::ToggleFormat()
 void TGenSettings::SetUseCustom(bool custom)
 {
     m_useCustom = custom;
-    m_toggle->setText(custom ? tr("Use My Custom format") : tr("Use Windows format"));
+    m_toggle->setText(custom ? tr("Use My Custom format") : tr("Use system format"));
     ShowFormats(custom ? UserFormats(m_work.Settings())
                        : WindowsFormats(m_work.Formats().System()));
     SetControlsEnabled(IsEditing());

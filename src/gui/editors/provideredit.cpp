@@ -245,7 +245,7 @@ void TProviderEdit::ButtonEditConnectionClick()
     if (m_dialUp->EditEntry(p->ProviderName) != 0) {
         m_prompts.ShowNotice(
             Prompter::Warning,
-            tr("This Provider is not an active Dialup Networking Connection in your Windows "
-               "system."));
+            tr("This Provider is not an active Dialup Networking Connection in your "
+               "NetworkManager."));
     }
 }

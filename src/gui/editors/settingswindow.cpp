@@ -153,6 +153,19 @@ QStringList SectionTexts(TSettings::Section section)
     return {QString(), QString(), QString()};
 }
 
+// The heading while a new record is being added.
+QString NewRecordHeading(TSettings::Section section)
+{
+    switch (section) {
+    case TSettings::AlarmsSection:
+        return Tr("New alarm");
+    case TSettings::TariffsSection:
+        return Tr("New tariff");
+    default:
+        return Tr("New user");
+    }
+}
+
 // The heading over a record's editor.
 QString RecordHeading(TSettings::Section section, int index, const QString &name)
 {
@@ -222,7 +235,7 @@ TSettings::TSettings(SettingsServices services, int startSection, QWidget *paren
 {
     setObjectName(QStringLiteral("TSettings"));
     setWindowTitle(tr("Velmora - Tollbeam - Settings"));
-    setModal(true);
+    setWindowModality(Qt::WindowModal);
     BuildWindow();
     BuildSettingsTree();
 
@@ -562,7 +575,7 @@ void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
             edit = work.MayEditProviders;
             break;
         case TariffsSection:
-            add = edit = remove = work.MayEditTariffs && !SessionActive();
+            add = edit = remove = work.MayEditTariffs;
             break;
         case UsersSection:
             add = edit = true;
@@ -577,9 +590,17 @@ void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
     }
     if (!HasEditor(section))
         add = edit = remove = false;
-    m_add->setEnabled(add);
-    m_edit->setEnabled(edit);
-    m_delete->setEnabled(remove);
+    // Add and Edit cannot act while a session is timed (nor can Delete on
+    // the tariffs, which the session uses): shown disabled, with the reason.
+    const bool online = SessionActive();
+    const bool removeBlocked = online && section == TariffsSection;
+    const QString whyNot = tr("Not while a session is being timed: disconnect first.");
+    m_add->setEnabled(add && !online);
+    m_add->setToolTip(add && online ? whyNot : QString());
+    m_edit->setEnabled(edit && !online);
+    m_edit->setToolTip(edit && online ? whyNot : QString());
+    m_delete->setEnabled(remove && !removeBlocked);
+    m_delete->setToolTip(remove && removeBlocked ? whyNot : QString());
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
 }
@@ -611,6 +632,11 @@ void TSettings::ButtonNewClick()
     EditorPanel *editor = ShowEditor(m_sectionKind);
     editor->ShowRecord();
     editor->Add();
+    // The heading names the record being made, not the one shown before.
+    if (editor->IsEditing()) {
+        m_headingBeforeAdd = m_heading->text();
+        m_heading->setText(NewRecordHeading(m_sectionKind));
+    }
 }
 
 void TSettings::ButtonEditClick()
@@ -632,6 +658,7 @@ void TSettings::ButtonSaveClick()
     editor->Save();
     if (editor->IsEditing())
         return; // refused: the edit stays open
+    m_headingBeforeAdd.clear();
     // The tree shows the records' names; the general preferences have none.
     if (m_sectionKind != GeneralSection)
         RebuildAndReselect();
@@ -643,6 +670,9 @@ void TSettings::ButtonCancelClick()
         editor->Cancel();
     if (m_editInProgress)
         SetEditState(false);
+    if (!m_headingBeforeAdd.isEmpty())
+        m_heading->setText(m_headingBeforeAdd);
+    m_headingBeforeAdd.clear();
 }
 
 void TSettings::ButtonDeleteClick()

@@ -116,6 +116,8 @@ private:
     Section m_startSection = GeneralSection;
     Section m_sectionKind = NoSection;
     bool m_editInProgress = false;
+    // The heading shown before Add, until the new record is saved or cancelled.
+    QString m_headingBeforeAdd;
     bool m_firstShow = true;
 
     QTreeWidget *m_tree = nullptr;

@@ -4,6 +4,7 @@
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
+#include "base/platform/paths.h"
 #include "base/users/usersreport.h"
 #include "base/users/userstexts.h"
 
@@ -199,6 +200,13 @@ void Tusersform::BuildControls()
     m_admin = new QCheckBox(tr("User is an Administrator"), this);
     m_admin->setObjectName(QStringLiteral("CheckAdministrator"));
     m_admin->setVisible(false);
+    m_adminNote = new QLabel(tr("An administrator is never barred and may connect at any time, "
+                                "without a time limit."),
+                             this);
+    m_adminNote->setObjectName(QStringLiteral("LabelAdministratorRules"));
+    m_adminNote->setWordWrap(true);
+    m_adminNote->setVisible(false);
+    grid->addWidget(m_adminNote, row++, 0, 1, 3);
 
     m_report = new QPushButton(tr("Export users report to a file"), this);
     m_report->setObjectName(QStringLiteral("ButtonReport"));
@@ -229,6 +237,19 @@ void Tusersform::LoadFields(const UserDraft &d)
     SetSeconds(m_max, d.MaxSeconds);
     SetSeconds(m_from, d.PeriodFrom);
     SetSeconds(m_to, d.PeriodTo);
+    ShowAdministratorRules();
+}
+
+void Tusersform::ShowAdministratorRules()
+{
+    // The connection rules do not apply to administrators: they are shown
+    // off, with the reason, instead of as a bar nobody enforces.
+    const bool admin = m_admin->isChecked();
+    m_adminNote->setVisible(admin);
+    for (auto *parts : {&m_max, &m_from, &m_to}) {
+        for (QSpinBox *box : *parts)
+            box->setEnabled(!admin);
+    }
 }
 
 void Tusersform::ClearFields()
@@ -286,6 +307,8 @@ void Tusersform::SetFieldsEditable(bool editable)
             box->setReadOnly(!editable);
     }
     m_report->setEnabled(!editable);
+    for (QCheckBox *box : {m_flags[4], m_flags[5]})
+        box->setEnabled(editable && !m_admin->isChecked());
 }
 
 void Tusersform::Add()
@@ -351,7 +374,8 @@ void Tusersform::ExportReport()
 {
     if (IsEditing())
         return;
-    const QString path = m_askFile ? m_askFile() : QString();
+    const QString path =
+        WithDefaultSuffix(m_askFile ? m_askFile() : QString(), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -360,6 +384,8 @@ void Tusersform::ExportReport()
     QApplication::restoreOverrideCursor();
     if (!result.Ok)
         m_prompts.ShowNotice(Prompter::Error, result.Error);
+    else
+        m_prompts.ShowNotice(Prompter::Information, UsersTexts::ReportSaved(path));
 }
 
 EditorPanel *CreateUsersEditor(Workspace &work, Prompter &prompts, QWidget *parent)

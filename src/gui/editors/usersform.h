@@ -82,6 +82,7 @@ protected:
 private:
     void BuildControls();
     void LoadFields(const UserDraft &draft);
+    void ShowAdministratorRules();
     void ClearFields();
     void SetFieldsEditable(bool editable);
     void Leave();
@@ -99,6 +100,7 @@ private:
     // 0 tariffs, 1 alarms, 2 call log, 3 providers, 4 barred, 5 limit on.
     std::array<QCheckBox *, 6> m_flags{};
     QCheckBox *m_admin = nullptr;
+    QLabel *m_adminNote = nullptr;
     std::array<QSpinBox *, 3> m_max{};
     std::array<QSpinBox *, 3> m_from{};
     std::array<QSpinBox *, 3> m_to{};

@@ -327,6 +327,12 @@ QUrl QtHelpViewer::ResolveTopic(const QString &topic)
     return HelpPageUrl(QString::fromLatin1(HelpWelcomePage));
 }
 
+void QtHelpViewer::CloseHelp()
+{
+    if (m_window)
+        m_window->close();
+}
+
 void QtHelpViewer::ShowHelpTopic(const QString &topic)
 {
     const bool ready = EnsureEngine();

@@ -97,6 +97,7 @@ public:
     QtHelpViewer &operator=(const QtHelpViewer &) = delete;
 
     void ShowHelpTopic(const QString &topic) override;
+    void CloseHelp() override;
 
     // The address the topic opens: its page when the collection has it, else
     // the welcome page. Empty when the collection cannot be opened.

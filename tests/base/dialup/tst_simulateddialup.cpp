@@ -337,10 +337,17 @@ void TestSimulatedDialUp::FactoryChoices()
     QVERIFY(fallback->Entries(names));
     QVERIFY(names.isEmpty());
 
-    for (const QString &choice : {QStringLiteral("networkmanager"), QStringLiteral("ras")}) {
+    for (const QString &choice :
+         {QStringLiteral("networkmanager"), QStringLiteral(""), QStringLiteral("ras")}) {
         auto service = MakeDialUpService(choice, nullptr, &error);
         QVERIFY(qobject_cast<NetworkManagerDialUp *>(service.get()) != nullptr);
-        QVERIFY(error.isEmpty());
+        // A choice the program does not know is named, with the ones it does.
+        QCOMPARE(IsDialUpChoice(choice), error.isEmpty());
+        if (!error.isEmpty()) {
+            QVERIFY2(error.contains(choice) && error.contains(QStringLiteral("networkmanager")) &&
+                         error.contains(QStringLiteral("simulated:FILE")),
+                     qPrintable(error));
+        }
         QList<DialConnection> connections;
         QVERIFY(!service->ActiveConnections(connections)); // no bus here
     }

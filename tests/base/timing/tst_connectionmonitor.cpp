@@ -1,4 +1,5 @@
 #include "base/dialup/dialuperrors.h"
+#include "base/timing/timingtexts.h"
 #include "base/timing/userrules.h"
 #include "enginefixture.h"
 #include "support/fakedialup.h"
@@ -111,8 +112,8 @@ private Q_SLOTS:
         QVERIFY(UserMayConnect(users, -1, 0, false));
     }
 
-    // With no provider the notice is shown once per run and the commands
-    // stay off.
+    // With no provider the notice is shown once per run, says where entries
+    // come from, and the manual timer is offered at once.
     void noProviderNotice()
     {
         EngineFixture f;
@@ -126,11 +127,40 @@ private Q_SLOTS:
             "Tollbeam couldn't locate any valid dialup accounts on your system.\r")));
         QCOMPARE(f.prompts.LastCall().helpTopic,
                  QStringLiteral("Using Tollbeam\\Settings\\Providers.htm"));
+        QVERIFY(f.prompts.LastCall().text.contains(QStringLiteral("NetworkManager")));
+        QVERIFY(f.prompts.LastCall().text.contains(QStringLiteral("--dialup=simulated")));
         QVERIFY(f.work.NoAccountsShown);
-        QVERIFY(!f.hooks.Controls.CommandsAvailable);
-        QVERIFY(!f.hooks.Controls.ConnectEnabled());
+
+        QCOMPARE(f.work.Providers().Count, quint16(1));
+        QCOMPARE(f.work.Providers().Records[0].ProviderName, TimingTexts::Lan());
+        QCOMPARE(f.work.Display.CurrentProviderName, TimingTexts::Lan());
+        QVERIFY(f.hooks.Controls.CommandsAvailable);
+        QVERIFY(f.hooks.Controls.ConnectEnabled());
         QVERIFY(!f.hooks.Controls.ArrowVisible);
         QVERIFY(!f.engine->DialMode());
+        QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Start Timer"));
+
+        // Start Timer times a session by hand.
+        f.engine->Connect();
+        QVERIFY(f.engine->SessionActive());
+        f.TickSeconds(3);
+        f.engine->Disconnect();
+        QVERIFY(!f.engine->SessionActive());
+        QCOMPARE(f.work.CallLog().Count, quint16(1));
+        QCOMPARE(f.prompts.CallCount(), 1);
+    }
+
+    // While the dial-up service has not answered yet, no pseudo-provider is
+    // made: its entries may still come.
+    void noProviderBeforeServiceAnswers()
+    {
+        EngineFixture f;
+        f.dialUp.ConnectionsOk = false;
+        f.dialUp.IsSettled = false;
+        f.engine->Tick();
+        QCOMPARE(f.prompts.CallCount(), 0);
+        QCOMPARE(f.work.Providers().Count, quint16(0));
+        QVERIFY(!f.hooks.Controls.CommandsAvailable);
     }
 
     // Only the first of two active connections is watched and named.
@@ -783,11 +813,13 @@ private Q_SLOTS:
         QVERIFY(logAtEnd > 0);
     }
 
-    // With no provider the totals keep their start values; the clock moves.
+    // With no provider (the service has not answered yet) the totals keep
+    // their start values; the clock moves.
     void noProviderKeepsStartTexts()
     {
         EngineFixture f(At(2026, 1, 14, 9, 0, 0));
         f.dialUp.ConnectionsOk = false;
+        f.dialUp.IsSettled = false;
         f.engine->Tick();
         QCOMPARE(f.work.Display.TimeTodateText, QStringLiteral("00000:00:00"));
         QCOMPARE(f.work.Display.CostTodayText, QStringLiteral("0.00"));

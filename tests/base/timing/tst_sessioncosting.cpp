@@ -368,6 +368,47 @@ private Q_SLOTS:
         QCOMPARE(f.work.Tariffs().Records[0].UsedSeconds, seconds);
     }
 
+    // The entry's duration is the time online, the part second after the
+    // last tick included, and its stamps show the same: Finish - Start is
+    // the duration, whatever the phase of the clock and of the ticks.
+    void durationMatchesTheStamps_data()
+    {
+        QTest::addColumn<int>("startMs");     // where in its second the session starts
+        QTest::addColumn<int>("firstTickMs"); // until the timer's first tick
+        QTest::addColumn<int>("ticks");       // one-second ticks after it
+        QTest::addColumn<int>("tailMs");      // from the last tick to Disconnect
+        QTest::newRow("whole seconds") << 0 << 1000 << 21 << 0;
+        QTest::newRow("first tick soon, stopped late") << 500 << 500 << 21 << 900;
+        QTest::newRow("late start, early stop") << 900 << 100 << 21 << 200;
+        QTest::newRow("early start, late stop") << 100 << 900 << 21 << 999;
+        QTest::newRow("stopped before the first tick") << 300 << 0 << 0 << 800;
+    }
+    void durationMatchesTheStamps()
+    {
+        QFETCH(int, startMs);
+        QFETCH(int, firstTickMs);
+        QFETCH(int, ticks);
+        QFETCH(int, tailMs);
+        EngineFixture f(At(2026, 3, 2, 10, 0, 0, startMs));
+        f.UseManualTimer();
+        f.AddTariff(Costed(2, 1, 1, 100, 0, 0));
+        f.engine->Connect();
+        if (firstTickMs > 0)
+            f.TickMs(firstTickMs);
+        f.TickSeconds(ticks);
+        f.clock.AdvanceMs(tailMs);
+        f.engine->Disconnect();
+
+        const rcalllog &e = f.LastEntry();
+        const qint64 onlineMs = qint64(firstTickMs) + qint64(ticks) * 1000 + tailMs;
+        QCOMPARE(qint64(e.LogDuration), onlineMs / 1000);
+        const QDateTime start(e.StartStamp.Date(), e.StartStamp.Time());
+        const QDateTime end(e.EndStamp.Date(), e.EndStamp.Time());
+        QCOMPARE(start.secsTo(end), qint64(e.LogDuration));
+        // The end stamp is within a second or two of the real end.
+        QVERIFY(qAbs(end.msecsTo(f.clock.Now())) < 2000);
+    }
+
     // Counters and sums at the end of their range stay there instead of
     // wrapping to zero or turning negative.
     void totalsSaturate()

@@ -35,7 +35,7 @@ class TestUsersReport : public QObject
 
 private Q_SLOTS:
     // Every line of a three-user report: tabs, CR LF, a user who never
-    // connected with the date of serial 0, and a negative remaining time
+    // connected as "Never" (as the editor shows it), and a negative remaining time
     // with a minus sign in every part.
     void threeUsers()
     {
@@ -48,7 +48,7 @@ private Q_SLOTS:
             QStringLiteral(
                 "User Id\tUses\tTot Time\tMax Time\tRemaining\tLast Used\tConnect Period"),
             QString(),
-            QStringLiteral("Administrator\t0\t0000:00:00\t0000:00:00\t0000:00:00\t30/12/1899\t"
+            QStringLiteral("Administrator\t0\t0000:00:00\t0000:00:00\t0000:00:00\tNever\t"
                            "00:00:00 to 0000:00:00\t"),
             QStringLiteral("ann\t12\t0003:25:07\t0050:00:00\t0046:34:53\t27/02/2026\t"
                            "08:00:00 to 0017:30:00\t"),

@@ -4,6 +4,7 @@
 #include "gui/calllog/clicklabel.h"
 #include "gui/calllog/editcall.h"
 #include "gui/calllog/nettimer.h"
+#include "gui/calllog/reportprinter.h"
 #include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
@@ -43,13 +44,16 @@ struct Host
 
     std::unique_ptr<TfNetTimer> Open()
     {
-        NetTimerContext ctx{f.work,
-                            prompter,
-                            [this](const QString &t) { helpTopics.append(t); },
-                            [this] { return online; },
-                            [this] { ++statistics; },
-                            printer,
-                            [this](QWidget *) { return exportPath; }};
+        NetTimerContext ctx{f.work, prompter, [this](const QString &t) { helpTopics.append(t); },
+                            [this] { return online; }, [this] { ++statistics; }, printer,
+                            [this](QWidget *) { return exportPath; },
+                            // The user looks at the preview and prints.
+                            [this](QPrinter &target, const QStringList &lines, QWidget *) {
+                                ++previews;
+                                return PrintReportLines(target, lines) ? PrintResult::Printed
+                                                                       : PrintResult::Failed;
+                            },
+                            [this](QWidget *) { return pdfPath; }};
         auto w = std::make_unique<TfNetTimer>(ctx);
         w->resize(900, 640);
         w->show();
@@ -62,6 +66,8 @@ struct Host
     bool online = false;
     int statistics = 0;
     QString exportPath;
+    QString pdfPath;
+    int previews = 0;
     std::function<std::unique_ptr<QPrinter>()> printer;
 };
 
@@ -618,6 +624,7 @@ void TestNetTimer::printGoesToPrinter()
     h->prompter.Queue(Prompter::Yes);
     QTest::mouseClick(Child<QPushButton>(w.get(), "ButtonPrint"), Qt::LeftButton);
     QCOMPARE(printers, 1);
+    QCOMPARE(h->previews, 1);
     QCOMPARE(h->prompter.CallCount(), 2); // no warning
 
     QProcess run;
@@ -640,9 +647,33 @@ void TestNetTimer::printFailuresWarn()
     Fill();
     h->printer = [] { return std::unique_ptr<QPrinter>(); }; // no printer
     auto w = h->Open();
+
+    // Without a printer the report is offered as PDF; declining ends quietly.
+    h->pdfPath.clear();
     h->prompter.Queue(Prompter::Yes);
     w->PrintLog();
-    QCOMPARE(h->prompter.CallCount(), 2);
+    QCOMPARE(h->prompter.CallCount(), 1);
+    QCOMPARE(h->previews, 0);
+
+    // A name without an extension gets ".pdf", and the user is told where.
+    h->pdfPath = m_dir->filePath(QStringLiteral("call log"));
+    h->prompter.Queue(Prompter::Yes);
+    w->PrintLog();
+    const QString pdf = h->pdfPath + QStringLiteral(".pdf");
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(5), QByteArray("%PDF-"));
+    QCOMPARE(h->prompter.CallCount(), 3);
+    QCOMPARE(h->prompter.LastCall().kind, int(Prompter::Information));
+    QVERIFY2(h->prompter.LastCall().text.contains(pdf), qPrintable(h->prompter.LastCall().text));
+
+    // A PDF that cannot be written warns.
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    QVERIFY(WriteWholeFile(plain, "x"));
+    h->pdfPath = plain + QStringLiteral("/report.pdf");
+    h->prompter.Queue(Prompter::Yes);
+    w->PrintLog();
+    QCOMPARE(h->prompter.CallCount(), 5);
     const auto &warning = h->prompter.LastCall();
     QCOMPARE(warning.variant, ScriptedPrompter::VariantNotice);
     QCOMPARE(warning.kind, int(Prompter::Warning));
@@ -650,8 +681,7 @@ void TestNetTimer::printFailuresWarn()
                                           "check your printer setup."));
 
     // A printer that cannot start its document.
-    const QString blocker = m_dir->filePath(QStringLiteral("plain"));
-    QVERIFY(WriteWholeFile(blocker, "x"));
+    const QString blocker = plain;
     h->printer = [blocker] {
         auto p = std::make_unique<QPrinter>();
         p->setOutputFormat(QPrinter::PdfFormat);
@@ -661,7 +691,7 @@ void TestNetTimer::printFailuresWarn()
     auto w2 = h->Open();
     QVERIFY(!w2->WriteLogReport(true, QString()));
     QCOMPARE(h->prompter.LastCall().kind, int(Prompter::Warning));
-    QCOMPARE(h->prompter.CallCount(), 3);
+    QCOMPARE(h->prompter.CallCount(), 6);
 }
 
 void TestNetTimer::exportMatchesCommandLine()
@@ -687,12 +717,18 @@ void TestNetTimer::exportMatchesCommandLine()
     reader.work.Start();
     reader.SignIn(QStringLiteral("Administrator"), true, true);
     Host host(reader);
-    host.exportPath = m_dir->filePath(QStringLiteral("export.txt"));
+    // A name typed without an extension gets ".txt"; the user is told where
+    // the file went.
+    host.exportPath = m_dir->filePath(QStringLiteral("export"));
     auto w = host.Open();
     w->ChooseProvider({QStringLiteral("Dial A"), 0});
     QTest::mouseClick(Child<QPushButton>(w.get(), "ButtonExport"), Qt::LeftButton);
-    QCOMPARE(host.prompter.CallCount(), 0);
-    const QByteArray exported = ReadWholeFile(host.exportPath);
+    QCOMPARE(host.prompter.CallCount(), 1);
+    QCOMPARE(host.prompter.LastCall().kind, int(Prompter::Information));
+    const QString written = host.exportPath + QStringLiteral(".txt");
+    QVERIFY2(host.prompter.LastCall().text.contains(written),
+             qPrintable(host.prompter.LastCall().text));
+    const QByteArray exported = ReadWholeFile(written);
     QVERIFY(exported.contains("Provider:\tDial A\r\n"));
     QVERIFY(exported.contains("\tPeak\t0.15\tAdministrator\r\n"));
 
@@ -705,10 +741,10 @@ void TestNetTimer::exportMatchesCommandLine()
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(cli.readAllStandardOutput(), exported);
 
-    // A cancelled save dialog writes nothing.
+    // A cancelled save dialog writes nothing and says nothing.
     host.exportPath.clear();
     w->ExportLog();
-    QCOMPARE(host.prompter.CallCount(), 0);
+    QCOMPARE(host.prompter.CallCount(), 1);
 }
 
 void TestNetTimer::exportFailureWarns()

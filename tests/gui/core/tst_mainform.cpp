@@ -1,13 +1,19 @@
+#include "base/alarms/alarmkinds.h"
+#include "base/core/dateserial.h"
 #include "base/core/desktophelpers.h"
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/timing/timingengine.h"
+#include "base/timing/timingtexts.h"
+#include "gui/alarms/alertmessage.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
+#include "gui/core/mainwiring.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
+#include "support/findchild.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
@@ -19,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -98,6 +105,11 @@ private Q_SLOTS:
     void buttonColumnScrolls();
     void busyAnimationTurns();
     void clockLineEverySecond();
+    void titleFollowsTheSession_data();
+    void titleFollowsTheSession();
+    void closingEndsTheHelp();
+    void everyAlarmKindFiresThroughTheTick_data();
+    void everyAlarmKindFiresThroughTheTick();
     void handEditedPlacementStaysOnScreen();
 
 private:
@@ -139,6 +151,10 @@ void TestMainForm::firstStartWritesFilesAndShowsNoticeOnce()
         QStringLiteral("Tollbeam couldn't locate any valid dialup accounts on your system.\r")));
     QVERIFY(notice.helpTopic.endsWith(QStringLiteral("Providers.htm")));
     QVERIFY(h.work.NoAccountsShown);
+    // Without a dial-up entry the manual timer is ready at once.
+    QCOMPARE(h.work.Display.CurrentProviderName, TimingTexts::Lan());
+    QVERIFY(h.engine.Controls().ConnectEnabled());
+    QVERIFY(window->Commands().Connect->isEnabled());
     window->show();
     QTest::qWait(20);
     QCOMPARE(h.prompter.CallCount(), qsizetype(1));
@@ -402,6 +418,172 @@ void TestMainForm::clockLineEverySecond()
     QCOMPARE(h.work.Display.ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
     auto *clock = window->findChild<QLabel *>(QStringLiteral("ClockPanel"));
     QCOMPARE(clock->text(), h.work.Display.ClockText);
+}
+
+void TestMainForm::titleFollowsTheSession_data()
+{
+    QTest::addColumn<bool>("timeInCaption");
+    QTest::newRow("time in caption") << true;
+    QTest::newRow("plain caption") << false;
+}
+
+// The main window's own title changes with every tick of a session, while
+// the program's name (which the desktop adds to every dialog's title) stays.
+void TestMainForm::titleFollowsTheSession()
+{
+    QFETCH(bool, timeInCaption);
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    h.work.Settings().ShowConnectionTimeOnTitle = timeInCaption;
+    QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1)); // the no-accounts notice
+    const QString programName = QGuiApplication::applicationDisplayName();
+    const QString before = window->windowTitle();
+
+    h.engine.Connect();
+    QVERIFY(h.engine.SessionActive());
+    QStringList titles;
+    for (int i = 0; i < 3; ++i) {
+        h.clock.AdvanceSeconds(1);
+        window->Tick();
+        titles.append(window->windowTitle());
+    }
+    if (timeInCaption) {
+        QCOMPARE(titles.size(), QSet<QString>(titles.begin(), titles.end()).size());
+        QVERIFY2(titles.last().endsWith(QStringLiteral(" - ") + TimingTexts::Lan()),
+                 qPrintable(titles.last()));
+        QVERIFY(titles.last().startsWith(h.work.Display.DurationText));
+    } else {
+        QCOMPARE(titles.last(), QStringLiteral("Tollbeam 2"));
+    }
+    QVERIFY(titles.last() != before);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), programName);
+    h.engine.Disconnect();
+}
+
+// Closing the program closes an open help window, which would otherwise
+// keep the process running.
+void TestMainForm::closingEndsTheHelp()
+{
+    Harness h(m_dir->path());
+    auto window = h.Open();
+    window->show();
+    QCOMPARE(h.help.Closes(), 0);
+    h.prompter.Queue(Prompter::Yes); // "Are you sure you want to exit Tollbeam?"
+    QVERIFY(window->close());
+    QCOMPARE(h.help.Closes(), 1);
+}
+
+void TestMainForm::everyAlarmKindFiresThroughTheTick_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = FirstAlarmKind; kind <= LastAlarmKind; ++kind)
+        QTest::addRow("kind %d", kind) << kind;
+}
+
+// Each kind the alarm editor offers fires in the running program: the main
+// window's one-second tick runs the check and the alert window shows the
+// kind's message, a few seconds into a session timed by hand.
+void TestMainForm::everyAlarmKindFiresThroughTheTick()
+{
+    QFETCH(int, kind);
+    Harness h(m_dir->path());
+    Workspace &w = h.work;
+    auto window = h.Open();
+    AlarmWiring alarms(*window, h.clock);
+    QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1)); // the no-accounts notice
+
+    h.engine.AddProvider(QStringLiteral("B"));
+    rprovider &a = w.Providers().Records[0];
+    rprovider &b = w.Providers().Records[1];
+    QCOMPARE(a.ProviderName, TimingTexts::Lan());
+    const double today = DateToSerial(h.clock.Today());
+    a.DayDate = a.MonthDate = today;
+    ruser &user = w.Users().Records[0];
+    w.CurrentUserName = user.LoginName;
+    // Every second costs 1.00.
+    rtariff perSecond;
+    perSecond.TariffId = 1;
+    perSecond.TariffName = QStringLiteral("Day");
+    perSecond.EndTime = 15 * 3600 + 5 * 60 + 59;
+    perSecond.ChargeUnit = 2; // seconds
+    perSecond.UnitSeconds = 1;
+    perSecond.ChargeType = 1;
+    perSecond.UnitCost = 10000;
+    perSecond.WhenKind = 1;
+    rtariff evening = perSecond;
+    evening.TariffId = 2;
+    evening.TariffName = QStringLiteral("Evening");
+    evening.StartTime = 15 * 3600 + 6 * 60;
+    evening.EndTime = 86399;
+    w.Tariffs().Records[0] = perSecond;
+    w.Tariffs().Records[1] = evening;
+    w.Tariffs().Count = 2;
+
+    ralert alarm;
+    alarm.AlarmActive = true;
+    alarm.AlarmDescription = QStringLiteral("kind");
+    alarm.TriggerKind = kind;
+    alarm.TriggerTime = 3600 * 100;
+    alarm.TriggerCost = std::numeric_limits<Money>::max();
+    switch (kind) {
+    case 1:
+        alarm.TriggerTime = 3;
+        break;
+    case 2:
+        alarm.TriggerCost = 3 * 10000;
+        break;
+    case 3:
+        a.TodateSeconds = 1000;
+        alarm.TriggerTime = 1003;
+        break;
+    case 4:
+        a.TodateCost = 50000;
+        alarm.TriggerCost = 80000;
+        break;
+    case 5:
+        a.TodateSeconds = 1000;
+        b.TodateSeconds = 500;
+        alarm.TriggerTime = 1503;
+        break;
+    case 6:
+        a.TodateCost = 50000;
+        b.TodateCost = 20000;
+        alarm.TriggerCost = 100000;
+        break;
+    case 7:
+        user.LimitOn = true;
+        user.MaxSeconds = 3600;
+        user.TotalSeconds = 3597;
+        break;
+    case 8:
+        user.TotalSeconds = 3000;
+        alarm.TriggerTime = 3003;
+        break;
+    case 9:
+        a.MonthlyMaxHours = 1;
+        a.MonthSeconds = 3597;
+        break;
+    case 10:
+        // The evening tariff starts within the minute the check looks ahead.
+        break;
+    }
+    w.Alerts().Records[0] = alarm;
+    w.Alerts().Count = 1;
+
+    h.engine.Connect();
+    QVERIFY(h.engine.SessionActive());
+    for (int second = 0; second < 4; ++second) {
+        h.clock.AdvanceSeconds(1);
+        window->Tick();
+    }
+    TAlertMessage *shown = nullptr;
+    for (TAlertMessage *alert :
+         window->findChildren<TAlertMessage *>(QStringLiteral("AlertMessage")))
+        shown = alert->isVisible() ? alert : shown;
+    QVERIFY2(shown, "no alert window after four seconds");
+    QCOMPARE(Child<QLabel>(shown, "LabelMessage")->text(), AlarmKindOf(kind).Message);
+    shown->close();
+    h.engine.Disconnect();
 }
 
 // Placement values edited by hand to the ends of their range give a window

@@ -158,7 +158,7 @@ void TestGenSettings::pagesAndCaptions()
     auto e = h.Editor();
     QCOMPARE(e->Page(), 0);
     const QStringList captions = {"Show Mouse Tool Tips",     "Show URL Mouse Tool Tips in HotWeb",
-                                  "Show time in caption",     "Run on Windows start up",
+                                  "Show time in caption",     "Start when I log in",
                                   "Auto Connect on start up", "Load in a minimised state",
                                   "Minimise to system tray",  "Play Tollbeam Sounds",
                                   "Confirm Tollbeam Exit"};
@@ -174,7 +174,7 @@ void TestGenSettings::pagesAndCaptions()
     QCOMPARE(RunUrlBox(*e)->text(), QStringLiteral("Go to URL"));
     QCOMPARE(RunAppBox(*e)->text(), QStringLiteral("Run application"));
     e->ShowPage(1);
-    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use Windows format"));
+    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use system format"));
     QCOMPARE(DateFormatButton(*e)->ItemText(0), QStringLiteral("Day Month Year"));
     QCOMPARE(DateSeparatorButton(*e)->ItemText(1), QStringLiteral("- (minus sign)"));
     QCOMPARE(DecimalSeparatorButton(*e)->ItemText(5), QStringLiteral("_(Underline)"));
@@ -306,7 +306,7 @@ void TestGenSettings::cancelShowsTheStoredSettings()
     e->Cancel();
     QVERIFY(!e->IsEditing());
     QVERIFY(AppCheckBox(*e, 0)->isChecked());
-    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use Windows format"));
+    QCOMPARE(FormatToggle(*e)->text(), QStringLiteral("Use system format"));
     QCOMPARE(TariffPlacesLabel(*e)->text(), QStringLiteral("4"));
     QVERIFY(!AppCheckBox(*e, 0)->isEnabled());
     QVERIFY(h.work.Settings() == before);

@@ -292,7 +292,7 @@ void TestProviderEdit::connectionProperties()
     QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
     QCOMPARE(h.prompter.LastCall().text,
              QStringLiteral("This Provider is not an active Dialup Networking Connection in your "
-                            "Windows system."));
+                            "NetworkManager."));
 
     e->ButtonEditClick();
     QVERIFY(!ConnectionButton(*e)->isEnabled());

@@ -413,6 +413,8 @@ void TestSettingsWindow::refusedSaveKeepsTheEditOpen()
     Button(*w, "ButtonNew")->click();
     auto *editor = qobject_cast<TCallCharges *>(ShownEditor(*w));
     QVERIFY(editor);
+    // The heading names the record being made.
+    QCOMPARE(w->Heading(), QStringLiteral("New tariff"));
     QVERIFY(w->EditInProgress());
     TariffName(editor)->clear();
     Button(*w, "ButtonSave")->click();
@@ -503,6 +505,17 @@ void TestSettingsWindow::noAddOrEditWhileConnected()
     auto w = h.Open(4);
     w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, false, false}));
+    // The buttons say why they are off.
+    for (const char *name : {"ButtonNew", "ButtonEdit", "ButtonDelete"})
+        QVERIFY2(!Button(*w, name)->toolTip().isEmpty(), name);
+    // The section's own Add (and the users' and alarms' ones) cannot act
+    // either.
+    for (TSettings::Section section :
+         {TSettings::TariffsSection, TSettings::UsersSection, TSettings::AlarmsSection}) {
+        w->SelectNode(w->FindNode(section, -1));
+        QVERIFY(!Button(*w, "ButtonNew")->isEnabled());
+    }
+    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
     // Even when the click comes, nothing starts.
     w->ButtonNewClick();
     w->ButtonEditClick();

@@ -1,5 +1,6 @@
 #include "base/core/userpasswords.h"
 #include "base/core/workspace.h"
+#include "base/users/userstexts.h"
 #include "gui/editors/loneuser.h"
 #include "gui/editors/usersform.h"
 #include "support/fakeclock.h"
@@ -217,6 +218,20 @@ private Q_SLOTS:
         QCOMPARE(MaxField(form, 0)->value(), 50);
         QCOMPARE(ToField(form, 0)->value(), 23);
         QCOMPARE(ToField(form, 2)->value(), 59);
+
+        // Nobody could sign in as a user without a name, or as the second
+        // of two users with one name: both are refused and the edit stays.
+        form.Save();
+        QVERIFY(form.IsEditing());
+        QCOMPARE(h.prompter.LastCall().text, UsersTexts::EmptyLoginName());
+        QTest::keyClicks(NameField(form), QStringLiteral("ann"));
+        form.Save();
+        QVERIFY(form.IsEditing());
+        QCOMPARE(h.prompter.LastCall().text, UsersTexts::NameInUseMessage());
+        QCOMPARE(h.work.Users().Count, quint16(2));
+        QCOMPARE(h.prompter.CallCount(), 2);
+        NameField(form)->clear();
+
         QTest::keyClicks(NameField(form), QStringLiteral("carol"));
         form.Save();
         QCOMPARE(h.work.Users().Count, quint16(3));
@@ -230,7 +245,37 @@ private Q_SLOTS:
         QCOMPARE(h.work.Users().Count, quint16(2));
         h.work.Users().Current = 0; // the administrator
         form.Delete();
-        QCOMPARE(h.prompter.CallCount(), 1);
+        QCOMPARE(h.prompter.CallCount(), 3);
+    }
+
+    // Fields that take no typing look it until Edit; an administrator's
+    // connection rules are shown off, with the reason.
+    void browseLooksReadOnly()
+    {
+        Harness h;
+        Tusersform form(h.work, h.prompter);
+        form.show();
+        h.work.Users().Current = 1; // ann
+        form.ShowRecord();
+        QLineEdit *name = NameField(form);
+        const QPalette window = form.palette();
+        QCOMPARE(name->palette().color(QPalette::Base), window.color(QPalette::Window));
+        QVERIFY(!Child<QLabel>(&form, QStringLiteral("LabelAdministratorRules"))->isVisible());
+        QVERIFY(MaxField(form, 0)->isEnabled());
+
+        form.Edit();
+        QCOMPARE(name->palette().color(QPalette::Base), window.color(QPalette::Base));
+        form.Cancel();
+        QCOMPARE(name->palette().color(QPalette::Base), window.color(QPalette::Window));
+
+        h.work.Users().Current = 0; // the administrator
+        form.ShowRecord();
+        QVERIFY(Child<QLabel>(&form, QStringLiteral("LabelAdministratorRules"))->isVisible());
+        form.Edit();
+        QVERIFY(!FlagBox(form, 4)->isEnabled()); // barred
+        QVERIFY(!MaxField(form, 0)->isEnabled());
+        QVERIFY(FlagBox(form, 0)->isEnabled());
+        form.Cancel();
     }
 
     void report()
@@ -238,11 +283,14 @@ private Q_SLOTS:
         Harness h;
         Tusersform form(h.work, h.prompter);
         const QString path = h.dir.path() + QStringLiteral("/users.txt");
-        form.SetReportFileAsker([&] { return path; });
+        // Typed without an extension: ".txt" is added and the user told where.
+        form.SetReportFileAsker([&] { return h.dir.path() + QStringLiteral("/users"); });
         form.ExportReport();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().endsWith("Total users:\t2\r\n"));
+        QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Information));
+        QVERIFY(h.prompter.LastCall().text.contains(path));
 
         form.SetReportFileAsker([&] { return h.dir.path() + QStringLiteral("/no/dir/r.txt"); });
         form.ExportReport();

@@ -1,4 +1,5 @@
 #include "base/platform/helpviewer.h"
+#include "gui/core/dynamess.h"
 #include "gui/help/helpwindow.h"
 #include "support/fakeclock.h"
 #include "support/testworkspace.h"
@@ -6,12 +7,15 @@
 #include "base/core/settingskeys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -90,6 +94,7 @@ private slots:
     void ShowsTopicPage();
     void UnknownTopicShowsWelcome();
     void BackForwardAndHome();
+    void HelpStaysUsableBesideDialogs();
     void ExternalLinksLeaveTheHelp();
     void RemembersWindowSize();
     void MissingCollectionIsReportedNotCreated();
@@ -251,6 +256,53 @@ void TestHelpWindow::BackForwardAndHome()
 
     home->trigger();
     QCOMPARE(window->Browser()->documentTitle(), QStringLiteral("Welcome to Tollbeam"));
+}
+
+// A message's help opens while the message waits: the help window takes
+// clicks, the window the message belongs to does not, and closing the
+// program closes the help.
+void TestHelpWindow::HelpStaysUsableBesideDialogs()
+{
+    QtHelpViewer viewer(BuiltCollection());
+    QWidget owner;
+    auto *ownerButton = new QPushButton(QStringLiteral("Owner"), &owner);
+    int ownerClicks = 0;
+    connect(ownerButton, &QPushButton::clicked, this, [&ownerClicks] { ++ownerClicks; });
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    DialogPrompter prompts(&owner, [&viewer](const QString &t) { viewer.ShowHelpTopic(t); });
+
+    QString pageAfterClick;
+    bool messageWasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *message = QApplication::activeModalWidget();
+        messageWasModal = message && message->parentWidget() == &owner;
+        viewer.ShowHelpTopic(QStringLiteral("Using Tollbeam\\Ping\\Using Ping.htm"));
+        THelpWindow *help = viewer.Window();
+        if (QTest::qWaitForWindowExposed(help)) {
+            auto *toolbar = help->findChild<QToolBar *>(QStringLiteral("HelpToolbar"));
+            QWidget *home =
+                toolbar->widgetForAction(help->findChild<QAction *>(QStringLiteral("ActionHome")));
+            // Through the window system, as a user's click comes: a window
+            // blocked by a modal dialog would drop it.
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                              home->mapTo(help, home->rect().center()));
+            pageAfterClick = help->Browser()->documentTitle();
+        }
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {},
+                          ownerButton->mapTo(&owner, ownerButton->rect().center()));
+        if (message)
+            message->close();
+    });
+    prompts.ShowNotice(Prompter::Information, QStringLiteral("A message with help."),
+                       QStringLiteral("Welcome.htm"));
+    QVERIFY(messageWasModal);
+    QCOMPARE(pageAfterClick, QStringLiteral("Welcome to Tollbeam"));
+    QCOMPARE(ownerClicks, 0);
+
+    QVERIFY(viewer.Window()->isVisible());
+    viewer.CloseHelp();
+    QVERIFY(!viewer.Window() || !viewer.Window()->isVisible());
 }
 
 void TestHelpWindow::ExternalLinksLeaveTheHelp()
