@@ -5,6 +5,7 @@
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
 #include "base/core/settingsstore.h"
+#include "base/dnc/domainlist.h"
 #include "base/platform/autostart.h"
 #include "base/platform/paths.h"
 
@@ -76,6 +77,7 @@ public:
     const AlertTable &Alerts() const { return m_alerts; }
     const UserTable &Users() const { return m_users; }
     const std::array<char, 6> &Signature() const { return m_signature; }
+    DomainList &Domains() { return m_domains; }
 
     // The signed-in user and the rights taken from that user's record.
     QString CurrentUserName;
@@ -161,6 +163,7 @@ private:
     TariffTable m_tariffs;
     AlertTable m_alerts;
     UserTable m_users;
+    DomainList m_domains;
     std::array<bool, 5> m_held{};
     std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
 };
