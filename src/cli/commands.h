@@ -44,3 +44,5 @@ int RunUsersCommand(const QString &command, const QStringList &args, const CliOp
                     QTextStream &out, QTextStream &err);
 int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
                       QTextStream &out, QTextStream &err);
+int RunDncCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                  QTextStream &out, QTextStream &err);

@@ -25,7 +25,14 @@ void PrintUsage(QTextStream &out)
            "         [-o FILE]           the call-log report\n"
            "  log --format csv|json [same filters] [-o FILE]\n"
            "                             the call-log entries for spreadsheets and scripts\n"
-           "  users report [-o FILE]     the users report\n";
+           "  users report [-o FILE]     the users report\n"
+           "  whois NAME [--server HOST[:PORT]]\n"
+           "                             ask the whois server of NAME's top-level domain\n"
+           "  dnc check FILE.dnc [--tlds .com,.net,.org,CUSTOM] [--server HOST[:PORT]]\n"
+           "            [--all] [-o OUT.dnc]\n"
+           "                             look up the ticked names (--all: every name), CSV\n"
+           "  dnc export FILE.dnc [--tlds LIST] [--available] -o OUT.txt\n"
+           "                             the selected-domains report\n";
 }
 } // namespace
 

@@ -85,6 +85,9 @@ QByteArray WhoisFixture::ReplyFor(const QString &request)
             return "NOT FOUND\r\n>>> Last update of WHOIS database: 2026-12-16T10:00:00Z <<<\r\n";
         if (tld == u".de")
             return "Domain: " + request.toUtf8() + "\nStatus: free\n";
+        if (tld == u".uk")
+            return "\r\n    No match for \"" + request.toUtf8() +
+                   "\".\r\n\r\n    This domain name has not been registered.\r\n";
         return "No entries found for the selected source(s).\r\n";
     }
     if (kind == u"limit")

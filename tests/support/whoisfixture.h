@@ -16,6 +16,7 @@ class QTcpSocket;
 //   free-NAME.com / .net  Verisign style: No match for "FREE-NAME.COM".
 //   free-NAME.org         PIR style: NOT FOUND
 //   free-NAME.de          DENIC style: Status: free
+//   free-NAME.uk          Nominet style: No match for "free-name.co.uk".
 //   free-NAME.(other)     No entries found
 //   limit-...             a rate-limit refusal
 //   silent-...            closes the connection without a word
