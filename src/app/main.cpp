@@ -14,6 +14,7 @@
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
 #include "gui/core/splash.h"
+#include "gui/dnc/dncwiring.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
 #include "gui/platform/desktopshell.h"
@@ -191,6 +192,7 @@ int main(int argc, char *argv[])
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
+    RegisterDomainChecker(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();

@@ -117,7 +117,7 @@ void DncLookup::NextColumn()
     if (server.IsEmpty() && !m_tld.isEmpty() && AllowIanaReferral && !m_referrals.contains(m_tld) &&
         m_servers.WhoisServerForTld(m_tld).isEmpty()) {
         m_referring = true;
-        AskServer({IanaWhoisServer, 43}, m_tld.mid(1));
+        AskServer(m_servers.Referral, m_tld.mid(1));
         return;
     }
     if (server.IsEmpty() || row.Name.trimmed().isEmpty()) {

@@ -71,6 +71,10 @@ public:
     // Sets or replaces one domain's server.
     void SetServer(const QString &tld, const WhoisServer &server);
 
+    // The server that names the whois server of a top-level domain (its
+    // "refer:" line), asked only when the user allows it.
+    WhoisServer Referral{QStringLiteral("whois.iana.org"), 43};
+
 private:
     QHash<QString, WhoisServer> m_servers;
     QHash<QString, QStringList> m_notFound; // by host, lower case
@@ -81,9 +85,8 @@ private:
 // end, lower case (".uk" for ".co.uk"); empty when there is no dot.
 QString TopLevelDomainOf(const QString &customTld);
 
-// The referral server of an IANA whois reply (its "refer:" line), or empty.
+// The server named by the "refer:" line of a referral reply, or empty.
 QString ReferralServer(const QString &reply);
-inline const QString IanaWhoisServer = QStringLiteral("whois.iana.org");
 
 class SettingsStore;
 // The servers as the program uses them: the table, the data folder's

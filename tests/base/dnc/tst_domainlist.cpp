@@ -235,6 +235,37 @@ private Q_SLOTS:
         QVERIFY(!list.Busy());
     }
 
+    // A top-level domain the table does not know is referred by IANA, and
+    // only when the user allows it.
+    void Referral_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("not allowed") << false;
+    }
+    void Referral()
+    {
+        QFETCH(bool, allowed);
+        DomainList list;
+        Name(list, {"free-r", "free-s"}, {0, 1});
+        list.Selected = {false, false, false, true};
+        list.CustomTld = QStringLiteral(".xyz");
+        WhoisServers servers;
+        servers.Referral = *WhoisServer::Parse(m_fixture.Address());
+        m_fixture.SetReply(QStringLiteral("xyz"),
+                           "domain: XYZ\r\nrefer: " + m_fixture.Address().toUtf8() + "\r\n");
+        DncLookup lookup(list, servers);
+        lookup.AllowIanaReferral = allowed;
+        QVERIFY(RunToEnd(lookup));
+        // One referral for the run, then each name at the referred server.
+        const QStringList requests =
+            allowed ? QStringList{"xyz", "free-r.xyz", "free-s.xyz"} : QStringList{};
+        QCOMPARE(m_fixture.Requests(), requests);
+        const int expected = allowed ? DncResult::Available : DncResult::Error;
+        QCOMPARE(list.Row(0).Results[CustomColumn], expected);
+        QCOMPARE(list.Row(1).Results[CustomColumn], expected);
+    }
+
     // Unticked rows keep their results unless every named row is asked.
     void UntickedRows_data()
     {
