@@ -240,6 +240,18 @@ private Q_SLOTS:
         Child<QAction>(form.get(), "MenuOpen")->trigger();
         QCOMPARE(m_work->Domains().Row(0).Name, QStringLiteral("kept"));
         QCOMPARE(m_prompter.LastCall().kind, int(Prompter::Warning));
+
+        // "Save" right after "New" asks for a name.
+        Child<QAction>(form.get(), "MenuNew")->trigger();
+        QCOMPARE(m_work->Domains().NamedCount(), 0);
+        QCOMPARE(m_work->Domains().FileName, DomainList::UntitledName());
+        const QString saved = m_dir.filePath(QStringLiteral("new.dnc"));
+        m_files << saved;
+        Child<QAction>(form.get(), "MenuSave")->trigger();
+        QVERIFY(m_files.isEmpty());
+        QCOMPARE(ReadWholeFile(saved), DncFileBytes(m_work->Domains()));
+        QCOMPARE(m_work->Domains().FileName, saved);
+        QCOMPARE(m_work->Settings().LastDNCFilePath, m_dir.path());
     }
 };
 
