@@ -28,6 +28,7 @@ void RegisterDomainChecker(TMainForm &window, ShowHelpFunction showHelp)
             {c.DncCheckAll, &TWhoisForm::CheckAll},
             {c.DncStop, &TWhoisForm::StopLookup},
             {c.DncDeleteSelected, &TWhoisForm::DeleteTicked},
+            {c.DncClearAll, &TWhoisForm::DeleteAll},
         };
         for (const auto &[action, slot] : forwards)
             QObject::connect(action, &QAction::triggered, form, slot);

@@ -76,6 +76,15 @@ private Q_SLOTS:
         QCOMPARE(prompter.LastCall().text,
                  QStringLiteral("Do you want to save changes to untitled.dnc"));
         QCOMPARE(work.Domains().Row(0).Results[ComColumn], DncResult::Available);
+
+        // Reopened, the window shows the same list; "Clear all" empties it.
+        window.OpenTool(ToolKind::DomainChecker);
+        QVERIFY(window.Tools().Exists(ToolKind::DomainChecker));
+        QCOMPARE(work.Domains().NamedCount(), 1);
+        c.DncClearAll->trigger();
+        QCOMPARE(work.Domains().NamedCount(), 0);
+        prompter.Queue(Prompter::No);
+        QVERIFY(window.CloseAllTools());
     }
 };
 
