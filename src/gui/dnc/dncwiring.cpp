@@ -39,8 +39,10 @@ void RegisterDomainChecker(TMainForm &window, ShowHelpFunction showHelp)
                 a->setEnabled(!busy);
             c.DncStop->setEnabled(busy);
         };
-        QObject::connect(form, &TWhoisForm::BusyChanged, &window, follow);
-        QObject::connect(form, &QObject::destroyed, &window, [follow] { follow(false); });
+        // The commands' own object is the context: the main window's end may
+        // delete them before this window.
+        QObject::connect(form, &TWhoisForm::BusyChanged, &c, follow);
+        QObject::connect(form, &QObject::destroyed, &c, [follow] { follow(false); });
         follow(form->Busy());
         return form;
     });
