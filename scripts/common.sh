@@ -9,6 +9,7 @@ TOLLBEAM_PACKAGES=(
   dbus-daemon python3-dbusmock xvfb xauth poppler-utils
   network-manager iproute2 util-linux
   nftables iputils-ping iputils-tracepath traceroute
+  whois
 )
 
 tollbeam_missing_packages() {

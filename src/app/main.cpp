@@ -14,6 +14,7 @@
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
 #include "gui/core/splash.h"
+#include "gui/dnc/dncwiring.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
 #include "gui/hotweb/hotwebwiring.h"
@@ -199,6 +200,7 @@ int main(int argc, char *argv[])
     RegisterInternetTimer(window, showHelp);
     RegisterNetTools(window);
     RegisterHotWeb(window, showHelp);
+    RegisterDomainChecker(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();

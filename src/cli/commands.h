@@ -48,3 +48,5 @@ int RunPingCommand(const QString &command, const QStringList &args, const CliOpt
                    QTextStream &out, QTextStream &err);
 int RunBookmarkCommand(const QString &command, const QStringList &args, const CliOptions &options,
                        QTextStream &out, QTextStream &err);
+int RunDncCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                  QTextStream &out, QTextStream &err);

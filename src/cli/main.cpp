@@ -34,7 +34,14 @@ void PrintUsage(QTextStream &out)
            "  bookmarks resave IN.hwb -o OUT.hwb\n"
            "                             load and save a bookmark file as the manager does\n"
            "  bookmarks find FILE.hwb TEXT\n"
-           "                             bookmarks whose name, address or description hold TEXT\n";
+           "                             bookmarks whose name, address or description hold TEXT\n"
+           "  whois NAME [--server HOST[:PORT]]\n"
+           "                             ask the whois server of NAME's top-level domain\n"
+           "  dnc check FILE.dnc [--tlds .com,.net,.org,CUSTOM] [--server HOST[:PORT]]\n"
+           "            [--all] [-o OUT.dnc]\n"
+           "                             look up the ticked names (--all: every name), CSV\n"
+           "  dnc export FILE.dnc [--tlds LIST] [--available] -o OUT.txt\n"
+           "                             the selected-domains report\n";
 }
 } // namespace
 

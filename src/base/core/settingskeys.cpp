@@ -20,6 +20,7 @@ std::span<const SettingKey *const> All()
         &HotWeb::BrowserDebugPort,
         &Whois::CustomTld,
         &Whois::ServersFile,
+        &Whois::ServerOverride,
     };
 #undef TOLLBEAM_KEY_ADDRESS
     return keys;

@@ -183,6 +183,8 @@ namespace Whois {
 inline const SettingKey CustomTld = Make::Text(Groups::Whois, "custom_tld", QString());
 inline const SettingKey ServersFile =
     Make::Text(Groups::Whois, "ServersFile", QStringLiteral("whois-servers.conf"));
+// One host[:port] asked for every domain (a whois proxy; a local server in tests).
+inline const SettingKey ServerOverride = Make::Text(Groups::Whois, "ServerOverride", QString());
 } // namespace Whois
 
 // Every key of the table, group by group.

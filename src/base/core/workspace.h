@@ -5,6 +5,7 @@
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
 #include "base/core/settingsstore.h"
+#include "base/dnc/domainlist.h"
 #include "base/hotweb/hotwebcollection.h"
 #include "base/nettools/echoresults.h"
 #include "base/platform/autostart.h"
@@ -86,6 +87,7 @@ public:
     const HotWebCollection &HotWeb() const { return m_hotWeb; }
     // What the start-up load of the bookmark file found.
     const HotWebLoadResult &HotWebStartLoad() const { return m_hotWebStartLoad; }
+    DomainList &Domains() { return m_domains; }
 
     // The signed-in user and the rights taken from that user's record.
     QString CurrentUserName;
@@ -176,6 +178,7 @@ private:
     HotWebCollection m_hotWeb;
     HotWebLoadResult m_hotWebStartLoad;
     bool m_hotWebStarted = false; // the bookmark file names follow the collection
+    DomainList m_domains;
     std::array<bool, 5> m_held{};
     std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
 };

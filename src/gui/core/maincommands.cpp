@@ -150,6 +150,7 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     DncStop = Make(tr("Stop"), "DncStop", {}, tr("Stop the Lookup"));
     DncDeleteSelected =
         Make(tr("Delete selected"), "DncDeleteSelected", {}, tr("Delete all ticked names"));
+    DncClearAll = Make(tr("Clear all"), "DncClearAll", {}, tr("Delete everything"));
 
     // Help and the right toolbar
     HowToUse = Make(tr("How to use Tollbeam"), "HowToUse", QStringLiteral("help"));
@@ -301,8 +302,8 @@ void MainCommands::BuildToolbars(QWidget *owner)
     m_toolbarDNC = makeBar("ToolbarDNC");
     m_toolbarDNC->addActions({NewDnc, OpenDnc, SaveDnc, SaveDncAs});
     m_toolbarDNC->addSeparator();
-    m_toolbarDNC->addActions(
-        {DncSelectAll, DncUnselectAll, DncCheckSelected, DncCheckAll, DncStop, DncDeleteSelected});
+    m_toolbarDNC->addActions({DncSelectAll, DncUnselectAll, DncCheckSelected, DncCheckAll, DncStop,
+                              DncDeleteSelected, DncClearAll});
     m_toolbarDNC->hide();
 
     m_toolbarRight = makeBar("ToolbarRight");

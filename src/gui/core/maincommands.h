@@ -59,7 +59,7 @@ public:
     QAction *OpenWithExplorer, *OpenWithNetscape, *OpenWithOpera, *GetUrlFromBrowser;
     // Domain checker toolbar
     QAction *DncSelectAll, *DncUnselectAll, *DncCheckSelected, *DncCheckAll, *DncStop,
-        *DncDeleteSelected;
+        *DncDeleteSelected, *DncClearAll;
     // Help and the right toolbar
     QAction *HowToUse, *CustomerSupport, *OtherApplications, *About, *WebSite, *Mail;
     // Connect and Disconnect as shown on the provider toolbar.

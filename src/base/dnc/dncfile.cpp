@@ -1,0 +1,204 @@
+#include "base/dnc/dncfile.h"
+
+#include "base/calllog/logreport.h" // WriteTextFile
+#include "base/core/shortstring.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+
+QByteArray Marker(char n)
+{
+    return QByteArray(1, n);
+}
+
+QByteArray ReportRule()
+{
+    return QByteArray(72, '-');
+}
+
+} // namespace
+
+QByteArray DncFileBytes(const DomainList &list)
+{
+    QByteArray out;
+    out += DncSignature + LineEnd;
+    out += list.CustomTld.toUtf8() + LineEnd;
+    for (const rdncGridOutput &row : list.Rows()) {
+        if (row.IsEmpty())
+            continue;
+        out += Marker(5) + LineEnd;
+        out += QByteArray(row.Ticked ? "X" : "-") + LineEnd;
+        out += row.Name.toUtf8() + LineEnd;
+        out += DncStatusWord(row.Status).toUtf8() + LineEnd;
+        for (int result : row.Results)
+            out += QByteArray::number(result) + LineEnd;
+        for (int c = 0; c < DncColumnCount; ++c) {
+            out += Marker(char(c + 1)) + LineEnd;
+            out += row.Whois[size_t(c)].toUtf8() + LineEnd;
+        }
+    }
+    out += DncEndLine + LineEnd;
+    return out;
+}
+
+DncReadResult ReadDncBytes(const QByteArray &bytes, DomainList &list)
+{
+    // CR LF ends a line; a file written with bare line feeds is read too.
+    const QString text = DecodeText(bytes);
+    const bool crlf = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n');
+    QStringList lines = text.split(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    if (lines.first() != QString::fromLatin1(DncSignature))
+        return {};
+
+    DncReadResult result;
+    result.Ok = true;
+    list.Clear();
+    list.CustomTld = lines.size() > 1 ? lines[1] : QString();
+
+    int row = -1;         // the row being filled
+    bool skipping = true; // before the first record, or past the last row
+    int field = 0;        // plain fields read of the record
+    int whois = -1;       // the whois text being read, -1 for none
+    QStringList whoisLines;
+    auto endWhois = [&] {
+        if (whois >= 0 && !skipping)
+            list.Row(row).Whois[size_t(whois)] = whoisLines.join(QStringLiteral("\r\n"));
+        whois = -1;
+        whoisLines.clear();
+    };
+    // A file ends with a line end, which gives one empty last piece.
+    if (lines.size() > 2 && lines.last().isEmpty() && bytes.endsWith('\n'))
+        lines.removeLast();
+    for (int i = 2; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line == QString::fromLatin1(DncEndLine))
+            break;
+        if (line.size() == 1 && line[0].unicode() >= 1 && line[0].unicode() <= 5) {
+            const int marker = line[0].unicode();
+            endWhois();
+            if (marker == 5) {
+                if (row + 1 >= DomainList::RowCount) {
+                    skipping = true;
+                    ++result.LeftOut;
+                    continue;
+                }
+                ++row;
+                skipping = false;
+                field = 0;
+                list.Row(row) = rdncGridOutput{};
+                ++result.Records;
+            } else {
+                whois = marker - 1;
+            }
+            continue;
+        }
+        if (skipping)
+            continue;
+        if (whois >= 0) {
+            whoisLines.append(line);
+            continue;
+        }
+        rdncGridOutput &r = list.Row(row);
+        switch (field) {
+        case 0:
+            r.Ticked = line == u"X";
+            break;
+        case 1:
+            r.Name = line;
+            break;
+        case 2:
+            r.Status = DncStatusFromWord(line);
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            r.Results[size_t(field - 3)] = line.toInt();
+            break;
+        default:
+            // Text after the seventh field starts the .com text.
+            whois = ComColumn;
+            whoisLines.append(line);
+            break;
+        }
+        ++field;
+    }
+    endWhois();
+    return result;
+}
+
+DncReadResult ReadDncFile(const QString &path, DomainList &list)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DncReadResult failed;
+        failed.Error = file.errorString();
+        return failed;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        DncReadResult failed;
+        failed.Error = file.errorString();
+        return failed;
+    }
+    DncReadResult result = ReadDncBytes(bytes, list);
+    if (result.Ok)
+        list.FileName = path;
+    return result;
+}
+
+SaveResult WriteDncFile(const QString &path, DomainList &list)
+{
+    if (path.isEmpty())
+        return {false, QStringLiteral("no file name")};
+    SaveResult result = WriteTextFile(path, DncFileBytes(list));
+    if (!result.Ok) {
+        result.Path = path;
+        return result;
+    }
+    list.LastFolder = QFileInfo(path).absolutePath();
+    list.FileName = path;
+    list.Modified = false;
+    return result;
+}
+
+QByteArray SelectedDomainsReport(const DomainList &list, bool availableOnly)
+{
+    QByteArray out;
+    out += "Tollbeam D.N.C." + LineEnd;
+    out += QByteArray(availableOnly ? "Available Domains" : "Selected Domains") + LineEnd;
+    out += ReportRule() + LineEnd;
+    int n = 1;
+    for (const rdncGridOutput &row : list.Rows()) {
+        if (row.IsEmpty() || !row.Ticked)
+            continue;
+        for (int c = 0; c < DncColumnCount; ++c) {
+            if (!list.Selected[size_t(c)])
+                continue;
+            if (availableOnly && row.Results[size_t(c)] != DncResult::Available)
+                continue;
+            out += QByteArray::number(n) + ": " + row.Name.toUtf8() +
+                   list.ColumnTld(c).toUpper().toUtf8() + LineEnd;
+            out += row.Whois[size_t(c)].toUtf8() + LineEnd;
+            out += ReportRule() + LineEnd;
+            ++n;
+        }
+    }
+    out += QByteArray(availableOnly ? "Total number of Available Domains: "
+                                    : "Total number of Selected Domains: ") +
+           QByteArray::number(n - 1) + LineEnd;
+    return out;
+}
+
+SaveResult WriteSelectedDomainsReport(const QString &path, const DomainList &list,
+                                      bool availableOnly)
+{
+    SaveResult result = WriteTextFile(path, SelectedDomainsReport(list, availableOnly));
+    if (!result.Ok)
+        result.Path = path;
+    return result;
+}

@@ -1,0 +1,209 @@
+#include "base/core/settingskeys.h"
+#include "base/core/settingsstore.h"
+#include "base/dnc/dncfile.h"
+#include "support/testfiles.h"
+#include "support/whoisfixture.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// tollbeam-cli whois, dnc check and dnc export against a local whois server.
+class TestDncCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    WhoisFixture m_fixture;
+    QTemporaryDir m_dir;
+
+    struct Result
+    {
+        int Status = -1;
+        QByteArray Out;
+        QByteArray Err;
+    };
+    // Runs the CLI while this process's server keeps answering.
+    Result Cli(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(TOLLBEAM_CLI_PATH),
+                QStringList{"--data-dir", m_dir.filePath("data"), "--config",
+                            m_dir.filePath("t.conf")} +
+                    args);
+        QSignalSpy finished(&p, &QProcess::finished);
+        if (!finished.wait(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    QString Server() const { return m_fixture.Address(); }
+
+    QString WriteList(const QString &name)
+    {
+        DomainList list;
+        list.CustomTld = QStringLiteral(".co.uk");
+        const QStringList names{"free-a", "example", "free-b"};
+        for (int i = 0; i < names.size(); ++i) {
+            list.Row(i).Name = names[i];
+            list.Row(i).Ticked = i != 2;
+        }
+        const QString path = m_dir.filePath(name);
+        WriteWholeFile(path, DncFileBytes(list));
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.Start());
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(m_dir.filePath("data")));
+    }
+
+    // The reply as it came, then the verdict; exit 1 only for an error.
+    void Whois_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("verdict");
+        QTest::addColumn<int>("status");
+        QTest::newRow("taken") << "example.com" << WhoisFixture::ReplyFor("example.com")
+                               << QByteArray("taken") << 0;
+        QTest::newRow("verisign free")
+            << "free-a.net" << WhoisFixture::ReplyFor("free-a.net") << QByteArray("available") << 0;
+        QTest::newRow("denic free, no line end")
+            << "free-a.de" << WhoisFixture::ReplyFor("free-a.de") << QByteArray("available") << 0;
+        QTest::newRow("rate limit")
+            << "limit-a.org" << WhoisFixture::ReplyFor("limit-a.org") << QByteArray("error") << 1;
+        QTest::newRow("no word") << "silent-a.com"
+                                 << QByteArray("No reply from the whois server.\n")
+                                 << QByteArray("error") << 1;
+        QTest::newRow("no top-level domain")
+            << "nodot" << QByteArray("No top-level domain to look up.\n") << QByteArray("error")
+            << 1;
+    }
+    void Whois()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, verdict);
+        QFETCH(int, status);
+        m_fixture.ClearRequests();
+        const Result r = Cli({"whois", name, "--server", Server()});
+        QCOMPARE(r.Status, status);
+        QByteArray expected = text;
+        if (!expected.endsWith('\n'))
+            expected += '\n';
+        QCOMPARE(r.Out, expected + "result: " + verdict + '\n');
+        QCOMPARE(m_fixture.Requests().size(), name.contains(u'.') ? 1 : 0);
+    }
+
+    // Without --server the setting Whois/ServerOverride is used.
+    void WhoisUsesTheOverrideSetting()
+    {
+        {
+            SettingsStore store(m_dir.filePath("t.conf"));
+            store.Write(SettingsKeys::Whois::ServerOverride, Server());
+            QVERIFY(store.Sync().Ok);
+        }
+        m_fixture.ClearRequests();
+        const Result r = Cli({"whois", "free-c.org"});
+        QCOMPARE(r.Status, 0);
+        QVERIFY(r.Out.endsWith("result: available\n"));
+        QCOMPARE(m_fixture.Requests(), QStringList{"free-c.org"});
+        SettingsStore(m_dir.filePath("t.conf")).Remove(SettingsKeys::Whois::ServerOverride);
+    }
+
+    // One CSV line per name looked up; -o keeps the results.
+    void Check_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("ticked, three columns")
+            << QStringList{"--tlds", ".com,.org,.co.uk"}
+            << QByteArray("name,.com,.net,.org,.co.uk\n"
+                          "free-a,available,-,available,available\n"
+                          "example,taken,-,taken,taken\n")
+            << QStringList{"free-a.com",  "free-a.org",  "free-a.co.uk",
+                           "example.com", "example.org", "example.co.uk"};
+        QTest::newRow("every name, default columns")
+            << QStringList{"--all"}
+            << QByteArray("name,.com,.net,.org,.co.uk\n"
+                          "free-a,available,available,available,-\n"
+                          "example,taken,taken,taken,-\n"
+                          "free-b,available,available,available,-\n")
+            << QStringList{"free-a.com",  "free-a.net", "free-a.org", "example.com", "example.net",
+                           "example.org", "free-b.com", "free-b.net", "free-b.org"};
+    }
+    void Check()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, requests);
+        const QString list = WriteList("check.dnc");
+        const QString out = m_dir.filePath("checked.dnc");
+        m_fixture.ClearRequests();
+        const Result r =
+            Cli(QStringList{"dnc", "check", list, "--server", Server(), "-o", out} + options);
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, csv);
+        QCOMPARE(m_fixture.Requests(), requests);
+        DomainList back;
+        QVERIFY(ReadDncFile(out, back).Ok);
+        QCOMPARE(back.Row(0).Results[ComColumn], DncResult::Available);
+        QCOMPARE(back.Row(1).Whois[ComColumn].toUtf8(), WhoisFixture::ReplyFor("example.com"));
+    }
+
+    void Export_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("selected") << false;
+        QTest::newRow("available") << true;
+    }
+    void Export()
+    {
+        QFETCH(bool, available);
+        DomainList list;
+        list.Row(0).Name = QStringLiteral("one");
+        list.Row(0).Ticked = true;
+        list.Row(0).Results = {DncResult::Available, DncResult::Taken, DncResult::Error, 0};
+        const QString path = m_dir.filePath("export.dnc");
+        QVERIFY(WriteWholeFile(path, DncFileBytes(list)));
+        const QString out = m_dir.filePath("export.txt");
+        QStringList args{"dnc", "export", path, "-o", out};
+        if (available)
+            args << "--available";
+        const Result r = Cli(args);
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(ReadWholeFile(out), SelectedDomainsReport(list, available));
+    }
+
+    void Refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export without -o") << QStringList{"dnc", "export", "x.dnc"};
+        QTest::newRow("not a list") << QStringList{"dnc", "check", "/nonexistent/x.dnc"};
+        QTest::newRow("bad server") << QStringList{"whois", "a.com", "--server", "h:99999"};
+        QTest::newRow("no subcommand") << QStringList{"dnc"};
+        QTest::newRow("unknown option") << QStringList{"whois", "a.com", "--fast"};
+    }
+    void Refusals()
+    {
+        QFETCH(QStringList, args);
+        m_fixture.ClearRequests();
+        const Result r = Cli(args);
+        QCOMPARE(r.Status, 2);
+        QVERIFY(r.Out.isEmpty());
+        QVERIFY(r.Err.startsWith("tollbeam-cli: "));
+        QCOMPARE(m_fixture.Requests(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDncCli)
+#include "tst_dnccli.moc"
