@@ -8,6 +8,7 @@ TOLLBEAM_PACKAGES=(
   libldns-dev libbenchmark-dev
   dbus-daemon python3-dbusmock xvfb xauth poppler-utils
   network-manager iproute2 util-linux
+  dnsmasq-base bind9-dnsutils
 )
 
 tollbeam_missing_packages() {
