@@ -42,5 +42,7 @@ int RunTariffCommand(const QString &command, const QStringList &args, const CliO
                      QTextStream &out, QTextStream &err);
 int RunUsersCommand(const QString &command, const QStringList &args, const CliOptions &options,
                     QTextStream &out, QTextStream &err);
+int RunTimeDnsCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                      QTextStream &out, QTextStream &err);
 int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
                       QTextStream &out, QTextStream &err);

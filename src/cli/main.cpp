@@ -25,7 +25,12 @@ void PrintUsage(QTextStream &out)
            "         [-o FILE]           the call-log report\n"
            "  log --format csv|json [same filters] [-o FILE]\n"
            "                             the call-log entries for spreadsheets and scripts\n"
-           "  users report [-o FILE]     the users report\n";
+           "  users report [-o FILE]     the users report\n"
+           "  daytime HOST[:PORT] [--ntp] [--set]\n"
+           "                             ask a daytime (or, with --ntp or ntp://HOST, an NTP)\n"
+           "                             server for the time; --set sets the clock from it\n"
+           "  dns NAME [--type A|NS|CNAME|SOA|PTR|MX|ALL] [--server HOST[:PORT]]\n"
+           "                             look a name up at a name server\n";
 }
 } // namespace
 

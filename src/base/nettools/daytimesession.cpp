@@ -4,13 +4,17 @@
 
 #include <QPointer>
 
-QString FormatOffsetSeconds(qint64 ms)
+QString FormatSeconds(qint64 ms)
 {
     const qint64 magnitude = ms < 0 ? -ms : ms;
-    return QStringLiteral("%1%2.%3 s")
-        .arg(ms < 0 ? u'-' : u'+')
+    return QStringLiteral("%1.%2 s")
         .arg(magnitude / 1000)
         .arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString FormatOffsetSeconds(qint64 ms)
+{
+    return (ms < 0 ? QStringLiteral("-") : QStringLiteral("+")) + FormatSeconds(ms);
 }
 
 DaytimeSession::DaytimeSession(const Clock &clock, ClockSetter &setter, QObject *parent)
@@ -100,9 +104,9 @@ void DaytimeSession::Read(const TimeReading &reading)
         return;
     }
     if (m_protocol == TimeProtocol::Sntp) {
-        Q_EMIT Line(tr("Offset from this computer: %1, round-trip delay: %2")
-                        .arg(FormatOffsetSeconds(reading.OffsetMs),
-                             FormatOffsetSeconds(reading.DelayMs).mid(1)));
+        Q_EMIT Line(
+            tr("Offset from this computer: %1, round-trip delay: %2")
+                .arg(FormatOffsetSeconds(reading.OffsetMs), FormatSeconds(reading.DelayMs)));
     }
     // A daytime reply is the time itself (to the second); an SNTP offset is
     // applied to the clock as it is when the clock is set.

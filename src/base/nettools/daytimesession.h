@@ -60,3 +60,5 @@ private:
 
 // "+1.234 s" / "-0.020 s": a signed offset in seconds with milliseconds.
 QString FormatOffsetSeconds(qint64 ms);
+// "0.020 s": a length of time (its sign dropped).
+QString FormatSeconds(qint64 ms);

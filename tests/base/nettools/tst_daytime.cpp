@@ -6,7 +6,10 @@
 #include "support/daytimefixture.h"
 #include "support/fakeclock.h"
 #include "support/fakeclocksetter.h"
+#include "support/sntpfixture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void SetterRefusalLeavesClockAndSaysWhy();
     void ConnectionFailures_data();
     void ConnectionFailures();
+    void Cli_data();
+    void Cli();
 };
 
 void TestDaytime::ParseReply_data()
@@ -265,6 +270,77 @@ void TestDaytime::ConnectionFailures()
 
     QVERIFY2(!lines.isEmpty() && lines.last().startsWith(expected), qPrintable(lines.join('|')));
     QCOMPARE(setter.Requests.size(), set ? 1 : 0);
+}
+
+void TestDaytime::Cli_data()
+{
+    QTest::addColumn<QStringList>("args"); // "@" is the daytime server, "@ntp" the SNTP one
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // a pattern the whole of stdout must match
+    QTest::addColumn<QString>("err"); // part of stderr
+
+    const QByteArray whole = Reply("02-06-19", "22:22:17");
+    QTest::newRow("daytime reply")
+        << QStringList{"daytime", "@"} << QList<QByteArray>{whole.left(9), whole.mid(9)} << 0
+        << "reply: \\\\n52444 02-06-19 22:22:17 50 0 0 50\\.0 UTC\\(NIST\\) \\*\\\\n\n"
+           "time: 2002-06-19 22:22:17 UTC\n"
+           "offset: -\\d+\\.\\d{3} s\n"
+        << "";
+    QTest::newRow("year 99")
+        << QStringList{"daytime", "@"} << QList<QByteArray>{Reply("99-01-01", "00:00:00")} << 0
+        << "reply: .*\ntime: 2099-01-01 00:00:00 UTC\noffset: \\+\\d+\\.\\d{3} s\n"
+        << "";
+    QTest::newRow("no line feed") << QStringList{"daytime", "@"} << QList<QByteArray>{whole.mid(1)}
+                                  << 1 << "reply: 52444 02-06-19 .*\n"
+                                  << DaytimeSession::NotSetText();
+    QTest::newRow("SNTP an hour ahead")
+        << QStringList{"daytime", "@ntp", "--ntp"} << QList<QByteArray>{} << 0
+        << "reply: 48 bytes\ntime: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} UTC\n"
+           "offset: \\+3600\\.\\d{3} s\ndelay: \\d+\\.\\d{3} s\n"
+        << "";
+    QTest::newRow("refused") << QStringList{"daytime", "127.0.0.1:%1"} << QList<QByteArray>{} << 1
+                             << ""
+                             << "tollbeam-cli: daytime: 127.0.0.1: ";
+    QTest::newRow("no server") << QStringList{"daytime"} << QList<QByteArray>{} << 2 << ""
+                               << "needs a server";
+    QTest::newRow("unknown option")
+        << QStringList{"daytime", "@", "--now"} << QList<QByteArray>{} << 2 << ""
+        << "daytime HOST";
+}
+
+void TestDaytime::Cli()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    DaytimeFixture daytime;
+    daytime.Chunks = chunks;
+    QVERIFY(daytime.Listen());
+    SntpFixture sntp;
+    QVERIFY(sntp.Listen());
+    sntp.OffsetMs = 3'600'000 + 250;
+    args.replaceInStrings(QStringLiteral("@ntp"), QStringLiteral("127.0.0.1:%1").arg(sntp.Port()));
+    args.replaceInStrings(QStringLiteral("@"), QStringLiteral("127.0.0.1:%1").arg(daytime.Port()));
+    args.replaceInStrings(QStringLiteral("%1"), QString::number(UnusedTcpPort()));
+
+    // The servers live in this process: wait for the program on the event loop.
+    QProcess cli;
+    QSignalSpy finished(&cli, &QProcess::finished);
+    cli.start(QStringLiteral(TOLLBEAM_CLI_PATH), args);
+    QVERIFY(finished.wait(30000));
+
+    const QString stdOut = QString::fromUtf8(cli.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(cli.readAllStandardError());
+    QCOMPARE(cli.exitCode(), status);
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(out),
+                                QRegularExpression::DotMatchesEverythingOption)
+                 .match(stdOut)
+                 .hasMatch(),
+             qPrintable(stdOut));
+    QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
 }
 
 QTEST_GUILESS_MAIN(TestDaytime)

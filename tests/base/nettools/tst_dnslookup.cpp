@@ -2,6 +2,7 @@
 // (dnsmasq with a small zone): every type, ALL when the server will not
 // answer ANY, NXDOMAIN, TCP after truncation, time-out and cancel.
 #include "base/nettools/dnslookup.h"
+#include "support/clirunner.h"
 #include "support/dnsmasqfixture.h"
 
 #include <QRegularExpression>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void Failures_data();
     void Failures();
     void CancelEndsOnce();
+    void Cli_data();
+    void Cli();
 
 private:
     DnsmasqFixture m_dns;
@@ -243,6 +246,68 @@ void TestDnsLookup::CancelEndsOnce()
     QVERIFY(!lookup.Busy());
     // Nothing more arrives later (no time-out after the cancel).
     QVERIFY(!finished.wait(300));
+}
+
+void TestDnsLookup::Cli_data()
+{
+    QTest::addColumn<QStringList>("args"); // "@" stands for the test's server
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // part of stderr
+    QTest::newRow("A by default") << QStringList{"dns", "www.example.test", "--server", "@"} << 0
+                                  << "";
+    QTest::newRow("MX") << QStringList{"dns", "example.test", "--type", "MX", "--server", "@"} << 0
+                        << "";
+    QTest::newRow("ALL") << QStringList{"dns", "example.test", "--type", "all", "--server", "@"}
+                         << 0 << "";
+    QTest::newRow("PTR") << QStringList{"dns", "192.0.2.10", "--server", "@", "--type", "PTR"} << 0
+                         << "";
+    QTest::newRow("NXDOMAIN") << QStringList{"dns", "nope.example.test", "--server", "@"} << 1
+                              << "NXDOMAIN";
+    QTest::newRow("no answer") << QStringList{"dns", "www.example.test", "--type",
+                                              "SOA", "--server",         "@"}
+                               << 1 << "no SOA record";
+    QTest::newRow("unknown type") << QStringList{"dns",  "example.test", "--type",
+                                                 "AAAA", "--server",     "@"}
+                                  << 2 << "unknown record type";
+    QTest::newRow("no name") << QStringList{"dns", "--server", "@"} << 2 << "dns NAME";
+    QTest::newRow("two names") << QStringList{"dns", "a.test", "b.test", "--server", "@"} << 2
+                               << "dns NAME";
+    QTest::newRow("short option") << QStringList{"dns", "-x", "--server", "@"} << 2 << "dns NAME";
+    QTest::newRow("bad server") << QStringList{"dns", "a.test", "--server", "host:0"} << 2
+                                << "is not HOST[:PORT]";
+    QTest::newRow("bad name") << QStringList{"dns", "a..test", "--server", "@"} << 2
+                              << "not a valid domain name";
+}
+
+void TestDnsLookup::Cli()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    args.replaceInStrings(QStringLiteral("@"), m_dns.Server());
+
+    const CliResult run = RunCli(args);
+
+    QCOMPARE(run.Status, status);
+    QVERIFY2(QString::fromUtf8(run.Err).contains(err), run.Err.constData());
+    if (status != 0) {
+        QVERIFY(run.Out.isEmpty());
+        return;
+    }
+    // The answer records of the same lookup made here, one per line.
+    const qsizetype typeAt = args.indexOf(QStringLiteral("--type"));
+    const DnsType type =
+        typeAt < 0 ? DnsType::A : DnsTypeFromName(args.at(typeAt + 1)).value_or(DnsType::A);
+    const DnsResult here = Lookup(args.at(1), type, m_dns.Server());
+    QString expected;
+    for (const DnsRecord &r : here.Records) {
+        if (r.Section == DnsSection::Answer)
+            expected += r.Text + u'\n';
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(QString::fromUtf8(run.Out), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDnsLookup)

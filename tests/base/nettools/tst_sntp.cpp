@@ -121,9 +121,16 @@ void TestSntp::OffsetAndDelayFromServer_data()
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<qint64>("oneWay");
     QTest::addColumn<qint64>("hold");
-    QTest::newRow("server an hour ahead") << qint64(3'600'000) << qint64(40) << qint64(5);
-    QTest::newRow("server 90.25 s behind") << qint64(-90'250) << qint64(120) << qint64(30);
-    QTest::newRow("clocks agree, slow link") << qint64(0) << qint64(900) << qint64(0);
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("server an hour ahead")
+        << qint64(3'600'000) << qint64(40) << qint64(5)
+        << "Offset from this computer: +3600.000 s, round-trip delay: 0.080 s";
+    QTest::newRow("server 90.25 s behind")
+        << qint64(-90'250) << qint64(120) << qint64(30)
+        << "Offset from this computer: -90.250 s, round-trip delay: 0.240 s";
+    QTest::newRow("clocks agree, slow link")
+        << qint64(0) << qint64(900) << qint64(0)
+        << "Offset from this computer: +0.000 s, round-trip delay: 1.800 s";
 }
 
 void TestSntp::OffsetAndDelayFromServer()
@@ -131,6 +138,7 @@ void TestSntp::OffsetAndDelayFromServer()
     QFETCH(qint64, offset);
     QFETCH(qint64, oneWay);
     QFETCH(qint64, hold);
+    QFETCH(QString, logged);
     FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0, 0, 250)));
     SntpFixture server;
     QVERIFY(server.Listen());
@@ -143,7 +151,6 @@ void TestSntp::OffsetAndDelayFromServer()
     DaytimeSession session(clock, setter);
     QStringList lines;
     connect(&session, &DaytimeSession::Line, this, [&](const QString &l) { lines.append(l); });
-    QSignalSpy busy(&session, &DaytimeSession::BusyChanged);
 
     QVERIFY(session.Start(QStringLiteral("ntp://127.0.0.1:%1").arg(server.Port()),
                           TimeProtocol::Daytime));
@@ -156,11 +163,7 @@ void TestSntp::OffsetAndDelayFromServer()
     QCOMPARE(r.DelayMs, 2 * oneWay);
     // The clock is set to this machine's time plus the offset.
     QCOMPARE(setter.Requests, QList<QDateTime>{clock.Now().toUTC().addMSecs(offset)});
-    QVERIFY2(lines.join('|').contains(
-                 QStringLiteral("Offset from this computer: %1, round-trip "
-                                "delay: %2")
-                     .arg(FormatOffsetSeconds(offset), FormatOffsetSeconds(2 * oneWay).mid(1))),
-             qPrintable(lines.join('|')));
+    QVERIFY2(lines.contains(logged), qPrintable(lines.join('|')));
     QCOMPARE(lines.last(), QStringLiteral("Your computers date and time has now been updated."));
 }
 
