@@ -16,6 +16,8 @@
 #include "gui/core/splash.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
+#include "gui/nettools/atomictimeform.h"
+#include "gui/nettools/nslookupform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
 
@@ -191,6 +193,8 @@ int main(int argc, char *argv[])
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
+    RegisterAtomicTime(window);
+    RegisterNSLookup(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();
