@@ -3,7 +3,10 @@
 # Usage: bench/peers/dns.sh BUILD_DIR [COUNT]
 # Prints each query's answer records from both tools (compared without TTL
 # spacing), then the time of COUNT A lookups by each, one process per lookup
-# as a user or a script runs them, and the ratio. Not part of the test suite.
+# as a user or a script runs them, and the ratio; then the same COUNT lookups
+# in one process each: `dig -f` against bench_dnslookup (when built), which
+# compares the lookup engines without the programs' start-up. Not part of
+# the test suite.
 set -euo pipefail
 
 build=${1:?usage: $0 BUILD_DIR [COUNT]}
@@ -84,3 +87,22 @@ awk -v d="$dig_ms" -v c="$cli_ms" -v n="$count" 'BEGIN {
     printf "tollbeam-cli: %6d ms  (%.2f ms per lookup)\n", c, c / n
     printf "ratio tollbeam-cli / dig: %.2f\n", c / d
 }'
+
+bench="$build/bin/bench_dnslookup"
+echo "== $count A lookups of www.example.test in one process"
+for _ in $(seq "$count"); do echo "www.example.test A"; done >"$work/queries"
+t0=$(date +%s%N)
+dig @127.0.0.1 -p "$port" +noall +answer -f "$work/queries" >/dev/null
+t1=$(date +%s%N)
+batch_ms=$(((t1 - t0) / 1000000))
+if [ -x "$bench" ] && [ "$count" -eq 1000 ]; then
+    engine_ms=$("$bench" --benchmark_filter='BM_Lookups/A/1000' --benchmark_format=json 2>/dev/null |
+        python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(round(b["real_time"]))')
+    awk -v d="$batch_ms" -v c="$engine_ms" -v n="$count" 'BEGIN {
+        printf "dig -f:                 %6d ms  (%.3f ms per lookup)\n", d, d / n
+        printf "DnsLookup (bench):      %6d ms  (%.3f ms per lookup)\n", c, c / n
+        printf "ratio tollbeam / dig: %.2f\n", c / d
+    }'
+else
+    echo "dig -f: $batch_ms ms (build bench_dnslookup and use COUNT 1000 for the engine figure)"
+fi

@@ -229,6 +229,7 @@ void DnsLookup::Start(const QString &name, DnsType type, const QString &server)
 {
     if (m_busy)
         Cancel();
+    ++m_generation;
     m_busy = true;
     m_result = DnsResult();
     m_sawNxDomain = false;
@@ -238,23 +239,17 @@ void DnsLookup::Start(const QString &name, DnsType type, const QString &server)
     QString host;
     if (!NameOf(m_result.QueryName)) {
         // Reported on the event loop, like every other end.
-        QTimer::singleShot(
-            0, this, [this] { Fail(DnsResult::Outcome::BadName, tr("not a valid domain name")); });
+        Later([this] { Fail(DnsResult::Outcome::BadName, tr("not a valid domain name")); });
         return;
     }
     if (!SplitHostPort(server, host, m_port, 53)) {
-        QTimer::singleShot(0, this, [this] {
-            Fail(DnsResult::Outcome::NoSuchServer, tr("not a name server address"));
-        });
+        Later([this] { Fail(DnsResult::Outcome::NoSuchServer, tr("not a name server address")); });
         return;
     }
     m_timer.start(m_timeoutMs);
     const QHostAddress address(host);
     if (!address.isNull()) {
-        QTimer::singleShot(0, this, [this, address] {
-            if (m_busy)
-                Resolved(address);
-        });
+        Later([this, address] { Resolved(address); });
         return;
     }
     m_lookupId = QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) {
@@ -266,6 +261,17 @@ void DnsLookup::Start(const QString &name, DnsType type, const QString &server)
             return;
         }
         Resolved(info.addresses().constFirst());
+    });
+}
+
+void DnsLookup::Later(std::function<void()> step)
+{
+    // Only for the lookup still running: a step queued for an earlier one is
+    // dropped.
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, step = std::move(step)] {
+        if (m_busy && m_generation == generation)
+            step();
     });
 }
 

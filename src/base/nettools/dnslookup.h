@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QTcpSocket;
@@ -111,6 +112,7 @@ Q_SIGNALS:
     void Finished(const DnsResult &result);
 
 private:
+    void Later(std::function<void()> step);
     void Resolved(const QHostAddress &address);
     void SendQuery();
     void ReadUdp();
@@ -129,6 +131,8 @@ private:
     int m_lookupId = -1;
     int m_timeoutMs = DefaultTimeoutMs;
     bool m_busy = false;
+    // Bumped at every Start, so a step queued for an earlier lookup is dropped.
+    int m_generation = 0;
 
     // The questions still to ask (ldns type numbers) and the one on the wire.
     QList<int> m_steps;

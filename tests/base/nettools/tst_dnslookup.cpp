@@ -57,6 +57,7 @@ private Q_SLOTS:
     void Failures_data();
     void Failures();
     void CancelEndsOnce();
+    void RestartDropsTheFirst();
     void Cli_data();
     void Cli();
 
@@ -245,6 +246,24 @@ void TestDnsLookup::CancelEndsOnce()
     QCOMPARE(finished.first().first().value<DnsResult>().Result, DnsResult::Outcome::Cancelled);
     QVERIFY(!lookup.Busy());
     // Nothing more arrives later (no time-out after the cancel).
+    QVERIFY(!finished.wait(300));
+}
+
+void TestDnsLookup::RestartDropsTheFirst()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    DnsLookup lookup;
+    QSignalSpy finished(&lookup, &DnsLookup::Finished);
+    lookup.Start(QStringLiteral("www.example.test"), DnsType::A, m_dns.Server());
+    lookup.Start(QStringLiteral("example.test"), DnsType::MX, m_dns.Server());
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(0).first().value<DnsResult>().Result, DnsResult::Outcome::Cancelled);
+    const DnsResult second = finished.at(1).first().value<DnsResult>();
+    QCOMPARE(second.Result, DnsResult::Outcome::Answered);
+    QCOMPARE(Answers(second),
+             Answers(Lookup(QStringLiteral("example.test"), DnsType::MX, m_dns.Server())));
+    // Nothing of the first lookup arrives later.
     QVERIFY(!finished.wait(300));
 }
 
