@@ -10,6 +10,7 @@ TOLLBEAM_PACKAGES=(
   network-manager iproute2 util-linux
   nftables iputils-ping iputils-tracepath traceroute
   whois
+  dnsmasq-base bind9-dnsutils
 )
 
 tollbeam_missing_packages() {

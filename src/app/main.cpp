@@ -18,6 +18,8 @@
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
 #include "gui/hotweb/hotwebwiring.h"
+#include "gui/nettools/atomictimeform.h"
+#include "gui/nettools/nslookupform.h"
 #include "gui/nettools/pingform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
@@ -201,6 +203,8 @@ int main(int argc, char *argv[])
     RegisterNetTools(window);
     RegisterHotWeb(window, showHelp);
     RegisterDomainChecker(window, showHelp);
+    RegisterAtomicTime(window);
+    RegisterNSLookup(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     window.show();

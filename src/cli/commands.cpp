@@ -308,7 +308,7 @@ int RunCommand(const QString &command, const QStringList &args, const CliOptions
     if (command == u"dump")
         return RunDump(args, options, out, err);
     for (auto group : {RunTimingCommand, RunTariffCommand, RunCallLogCommand, RunUsersCommand,
-                       RunPingCommand, RunBookmarkCommand, RunDncCommand}) {
+                       RunPingCommand, RunBookmarkCommand, RunDncCommand, RunTimeDnsCommand}) {
         const int status = group(command, args, options, out, err);
         if (status != NotMine)
             return status;

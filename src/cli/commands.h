@@ -42,6 +42,8 @@ int RunTariffCommand(const QString &command, const QStringList &args, const CliO
                      QTextStream &out, QTextStream &err);
 int RunUsersCommand(const QString &command, const QStringList &args, const CliOptions &options,
                     QTextStream &out, QTextStream &err);
+int RunTimeDnsCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                      QTextStream &out, QTextStream &err);
 int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
                       QTextStream &out, QTextStream &err);
 int RunPingCommand(const QString &command, const QStringList &args, const CliOptions &options,

@@ -41,7 +41,12 @@ void PrintUsage(QTextStream &out)
            "            [--all] [-o OUT.dnc]\n"
            "                             look up the ticked names (--all: every name), CSV\n"
            "  dnc export FILE.dnc [--tlds LIST] [--available] -o OUT.txt\n"
-           "                             the selected-domains report\n";
+           "                             the selected-domains report\n"
+           "  daytime HOST[:PORT] [--ntp] [--set]\n"
+           "                             ask a daytime (or, with --ntp or ntp://HOST, an NTP)\n"
+           "                             server for the time; --set sets the clock from it\n"
+           "  dns NAME [--type A|NS|CNAME|SOA|PTR|MX|ALL] [--server HOST[:PORT]]\n"
+           "                             look a name up at a name server\n";
 }
 } // namespace
 

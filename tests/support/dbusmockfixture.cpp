@@ -178,6 +178,37 @@ bool DBusMockFixture::StartNetworkManager(QString &why)
     return false;
 }
 
+bool DBusMockFixture::StartTemplate(const QString &templateName, const QString &busName,
+                                    QString &why)
+{
+    if (m_address.isEmpty()) {
+        why = QStringLiteral("the private bus is not running");
+        return false;
+    }
+    const QString python = FindDBusMockPython(why);
+    if (python.isEmpty())
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    m_mock = std::make_unique<QProcess>();
+    m_mock->setProcessEnvironment(environment);
+    m_mock->start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                           QStringLiteral("--template"), templateName});
+    QDBusConnection bus = QDBusConnection(m_connectionName);
+    QDeadlineTimer deadline(20000);
+    while (m_mock->waitForStarted(10000) && !deadline.hasExpired() &&
+           m_mock->state() == QProcess::Running) {
+        if (bus.interface()->isServiceRegistered(busName).value())
+            return true;
+        m_mock->waitForFinished(50);
+    }
+    why = QStringLiteral("dbusmock's %1 template did not start: %2")
+              .arg(templateName, QString::fromUtf8(m_mock->readAllStandardError()));
+    Stop(m_mock);
+    return false;
+}
+
 void DBusMockFixture::StopNetworkManager()
 {
     Stop(m_mock);

@@ -47,6 +47,9 @@ public:
     // Starts the NetworkManager mock on the bus and waits until it answers.
     bool StartNetworkManager(QString &why);
     void StopNetworkManager();
+    // Starts another python-dbusmock template (for example "timedated") on
+    // the bus and waits until it owns `busName`. Stopped with the bus.
+    bool StartTemplate(const QString &templateName, const QString &busName, QString &why);
     void StopBus();
 
     QString Address() const { return m_address; }

@@ -1,0 +1,208 @@
+// daytime and dns: ask a time server or a name server from the command line.
+#include "cli/commands.h"
+
+#include "base/nettools/daytime.h"
+#include "base/nettools/daytimesession.h"
+#include "base/nettools/dnslookup.h"
+#include "base/nettools/sntp.h"
+#include "base/platform/clock.h"
+#include "base/platform/clocksetter.h"
+
+#include <QDBusConnection>
+#include <QEventLoop>
+#include <QTextStream>
+
+namespace {
+
+// The reply on one line: control characters written as escapes.
+QString OneLine(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+int RunDaytime(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString entry;
+    bool ntp = false;
+    bool set = false;
+    for (const QString &a : args) {
+        if (a == u"--ntp")
+            ntp = true;
+        else if (a == u"--set")
+            set = true;
+        else if (a.startsWith(u'-') || !entry.isEmpty()) {
+            err << "tollbeam-cli: daytime HOST[:PORT] [--ntp] [--set]\n";
+            return 2;
+        } else
+            entry = a;
+    }
+    const TimeServer server =
+        ParseTimeServer(entry, ntp ? TimeProtocol::Sntp : TimeProtocol::Daytime);
+    if (server.Host.isEmpty()) {
+        err << "tollbeam-cli: daytime needs a server as HOST[:PORT] or ntp://HOST[:PORT]\n";
+        return 2;
+    }
+
+    SystemClock clock;
+    DaytimeClient daytime(clock);
+    SntpClient sntp(clock);
+    TimeReading reading;
+    QEventLoop loop;
+    const auto done = [&](const TimeReading &r) {
+        reading = r;
+        loop.quit();
+    };
+    QObject::connect(&daytime, &DaytimeClient::Finished, &loop, done);
+    QObject::connect(&sntp, &SntpClient::Finished, &loop, done);
+    if (server.Protocol == TimeProtocol::Sntp)
+        sntp.Start(server.Host, server.Port);
+    else
+        daytime.Start(server.Host, server.Port);
+    loop.exec();
+
+    const bool isNtp = server.Protocol == TimeProtocol::Sntp;
+    using Outcome = TimeReading::Outcome;
+    if (reading.Result == Outcome::ConnectionFailed || reading.Result == Outcome::TimedOut) {
+        err << "tollbeam-cli: daytime: " << server.Host << ": "
+            << (reading.Result == Outcome::TimedOut ? QStringLiteral("no answer in time")
+                                                    : reading.Error)
+            << "\n";
+        return 1;
+    }
+    if (isNtp)
+        out << "reply: " << reading.Reply.size() << " bytes\n";
+    else
+        out << "reply: " << OneLine(DaytimeReplyText(reading.Reply)) << "\n";
+    if (!reading.Ok()) {
+        err << "tollbeam-cli: daytime: " << DaytimeSession::NotSetText() << "\n";
+        return 1;
+    }
+    out << "time: " << reading.ServerTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        << (isNtp ? reading.ServerTime.toString(QStringLiteral(".zzz")) : QString()) << " UTC\n";
+    out << "offset: " << FormatOffsetSeconds(reading.OffsetMs) << "\n";
+    if (isNtp)
+        out << "delay: " << FormatSeconds(reading.DelayMs) << "\n";
+    if (!set)
+        return 0;
+
+    TimedatedClockSetter setter(QDBusConnection::systemBus());
+    ClockSetResult result;
+    const QDateTime target =
+        isNtp ? clock.Now().toUTC().addMSecs(reading.OffsetMs) : reading.ServerTime;
+    setter.SetTime(target, [&](const ClockSetResult &r) {
+        result = r;
+        loop.quit();
+    });
+    loop.exec();
+    if (!result.Ok()) {
+        err << "tollbeam-cli: daytime: " << DescribeClockSet(result) << "\n";
+        return 1;
+    }
+    out << "clock: set\n";
+    return 0;
+}
+
+int RunDns(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString name;
+    DnsType type = DnsType::A;
+    QString server;
+    const QString usage = QStringLiteral(
+        "tollbeam-cli: dns NAME [--type A|NS|CNAME|SOA|PTR|MX|ALL] [--server HOST[:PORT]]\n");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == u"--type" || a == u"--server") && i + 1 < args.size()) {
+            const QString value = args.at(++i);
+            if (a == u"--server") {
+                server = value;
+                continue;
+            }
+            const auto t = DnsTypeFromName(value);
+            if (!t) {
+                err << "tollbeam-cli: unknown record type \"" << value << "\"\n" << usage;
+                return 2;
+            }
+            type = *t;
+        } else if (a.startsWith(u'-') || !name.isEmpty()) {
+            err << usage;
+            return 2;
+        } else {
+            name = a;
+        }
+    }
+    if (name.isEmpty()) {
+        err << usage;
+        return 2;
+    }
+    if (server.isEmpty())
+        server = SystemNameServer();
+    QString host;
+    quint16 port = 0;
+    if (!SplitHostPort(server, host, port, 53)) {
+        err << "tollbeam-cli: dns: \"" << server << "\" is not HOST[:PORT]\n";
+        return 2;
+    }
+
+    DnsLookup lookup;
+    DnsResult result;
+    QEventLoop loop;
+    QObject::connect(&lookup, &DnsLookup::Finished, &loop, [&](const DnsResult &r) {
+        result = r;
+        loop.quit();
+    });
+    lookup.Start(name, type, server);
+    loop.exec();
+
+    for (const DnsRecord &r : std::as_const(result.Records)) {
+        if (r.Section == DnsSection::Answer)
+            out << r.Text << "\n";
+    }
+    using Outcome = DnsResult::Outcome;
+    switch (result.Result) {
+    case Outcome::Answered:
+        return 0;
+    case Outcome::NxDomain:
+        err << "tollbeam-cli: dns: " << result.QueryName << ": NXDOMAIN\n";
+        return 1;
+    case Outcome::NoAnswer:
+        err << "tollbeam-cli: dns: " << result.QueryName << ": no " << DnsTypeName(type)
+            << " record\n";
+        return 1;
+    case Outcome::BadName:
+        err << "tollbeam-cli: dns: " << name << ": " << result.Detail << "\n";
+        return 2;
+    case Outcome::NoSuchServer:
+    case Outcome::TimedOut:
+    case Outcome::Refused:
+    case Outcome::Failed:
+    case Outcome::Cancelled:
+        break;
+    }
+    err << "tollbeam-cli: dns: " << server << ": " << result.Detail << "\n";
+    return 1;
+}
+
+} // namespace
+
+int RunTimeDnsCommand(const QString &command, const QStringList &args, const CliOptions &,
+                      QTextStream &out, QTextStream &err)
+{
+    if (command == u"daytime")
+        return RunDaytime(args, out, err);
+    if (command == u"dns")
+        return RunDns(args, out, err);
+    return NotMine;
+}
