@@ -13,6 +13,7 @@
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "gui/core/smallwiring.h"
 #include "gui/core/splash.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
@@ -197,6 +198,7 @@ int main(int argc, char *argv[])
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
+    RegisterSmallMode(window);
     RegisterNetTools(window);
     RegisterHotWeb(window, showHelp);
     RegisterSettingsWindow(window, showHelp, toolTips);
