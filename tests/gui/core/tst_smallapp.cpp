@@ -117,6 +117,8 @@ private Q_SLOTS:
     void buttonsFollowTheControls_data();
     void buttonsFollowTheControls();
     void favouritesMenu();
+    void draggedByTheStatusOrTheBackground_data();
+    void draggedByTheStatusOrTheBackground();
     void placedAtTheTopCentre_data();
     void placedAtTheTopCentre();
     void switchingToSmallModeAndBack();
@@ -336,6 +338,36 @@ void TestSmallApp::favouritesMenu()
     bar.CloseDropDowns();
 }
 
+void TestSmallApp::draggedByTheStatusOrTheBackground_data()
+{
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<QPoint>("shift");
+
+    QTest::newRow("status label") << QStringLiteral("StatusLabel") << QPoint(40, 7);
+    QTest::newRow("logo, part of the background") << QStringLiteral("Logo") << QPoint(-25, 12);
+}
+
+void TestSmallApp::draggedByTheStatusOrTheBackground()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPoint, shift);
+    const DisplayTexts texts = SampleTexts();
+    HotWebCollection favourites;
+    Tsmallapp bar(texts, favourites);
+    bar.move(200, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QWidget *grip = Child<QWidget>(&bar, handle);
+    const QPoint start = bar.pos();
+    const QPoint at(5, 5);
+    QTest::mousePress(grip, Qt::LeftButton, {}, at);
+    if (bar.pos() != start || !QGuiApplication::platformName().contains(QLatin1String("offscreen")))
+        QSKIP("the window manager moves the bar on this platform");
+    QTest::mouseMove(grip, at + shift);
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, at + shift);
+    QCOMPARE(bar.pos(), start + shift);
+}
+
 void TestSmallApp::placedAtTheTopCentre_data()
 {
     QTest::addColumn<QRect>("screen");
@@ -421,6 +453,26 @@ void TestSmallApp::switchingToSmallModeAndBack()
     QCOMPARE(FindBar(), bar);
     QCOMPARE(bar->Slot(), 7);
     QVERIFY(!window.isVisible());
+
+    // A favourite opens through the shell; managing them goes back to the
+    // main window and opens the bookmark manager.
+    window.RegisterTool(ToolKind::HotWeb, [](QWidget *parent) { return new QWidget(parent); });
+    HotWebCollection &favourites = work.HotWeb();
+    favourites.Folders = {Folder(1, "Daily", 0, -1)};
+    favourites.Bookmarks = {Bookmark(1, "Paper", "https://paper.invalid/")};
+    auto *hotWeb = Child<QPushButton>(bar, QStringLiteral("HotWebButton"));
+    hotWeb->click();
+    QMenu *daily = SubMenu(bar->FavouritesMenu(), QStringLiteral("Daily"));
+    QVERIFY(daily);
+    Item(daily, QStringLiteral("Paper"))->trigger();
+    QCOMPARE(shell.Opened(), QStringList{QString::fromLatin1(favourites.Bookmarks[0].Url)});
+    hotWeb->click();
+    Child<QAction>(bar, QStringLiteral("ManageHotWebFavourites"))->trigger();
+    QVERIFY(window.isVisible());
+    QVERIFY(!bar->isVisible());
+    QVERIFY(window.Tools().Window(ToolKind::HotWeb));
+    small->trigger();
+    QVERIFY(bar->isVisible());
 
     // Closing the bar frees it and brings the main window back; the next
     // switch makes a new one.
