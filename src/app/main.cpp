@@ -13,6 +13,7 @@
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "gui/core/smallwiring.h"
 #include "gui/core/splash.h"
 #include "gui/dnc/dncwiring.h"
 #include "gui/editors/tooltipswitch.h"
@@ -200,6 +201,7 @@ int main(int argc, char *argv[])
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     RegisterInternetTimer(window, showHelp);
+    RegisterSmallMode(window);
     RegisterNetTools(window);
     RegisterHotWeb(window, showHelp);
     RegisterDomainChecker(window, showHelp);
