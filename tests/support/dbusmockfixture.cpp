@@ -131,7 +131,7 @@ bool DBusMockFixture::StartBus(QString &why)
     return true;
 }
 
-bool DBusMockFixture::StartNetworkManager(QString &why)
+bool DBusMockFixture::LaunchTemplate(const QString &templateName, QString &why)
 {
     if (m_address.isEmpty()) {
         why = QStringLiteral("the private bus is not running");
@@ -146,7 +146,14 @@ bool DBusMockFixture::StartNetworkManager(QString &why)
     m_mock = std::make_unique<QProcess>();
     m_mock->setProcessEnvironment(environment);
     m_mock->start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                           QStringLiteral("--template"), QStringLiteral("networkmanager")});
+                           QStringLiteral("--template"), templateName});
+    return true;
+}
+
+bool DBusMockFixture::StartNetworkManager(QString &why)
+{
+    if (!LaunchTemplate(QStringLiteral("networkmanager"), why))
+        return false;
     if (!m_mock->waitForStarted(10000)) {
         why = QStringLiteral("dbusmock did not start: ") + m_mock->errorString();
         Stop(m_mock);
@@ -181,20 +188,8 @@ bool DBusMockFixture::StartNetworkManager(QString &why)
 bool DBusMockFixture::StartTemplate(const QString &templateName, const QString &busName,
                                     QString &why)
 {
-    if (m_address.isEmpty()) {
-        why = QStringLiteral("the private bus is not running");
+    if (!LaunchTemplate(templateName, why))
         return false;
-    }
-    const QString python = FindDBusMockPython(why);
-    if (python.isEmpty())
-        return false;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-    m_mock = std::make_unique<QProcess>();
-    m_mock->setProcessEnvironment(environment);
-    m_mock->start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                           QStringLiteral("--template"), templateName});
     QDBusConnection bus = QDBusConnection(m_connectionName);
     QDeadlineTimer deadline(20000);
     while (m_mock->waitForStarted(10000) && !deadline.hasExpired() &&

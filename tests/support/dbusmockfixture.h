@@ -95,6 +95,9 @@ public:
     QList<QVariantList> MethodCalls(const QString &path, const QString &method);
 
 private:
+    // Starts dbusmock with a template on the private bus (as both system and
+    // session bus); false, with why, when it cannot be started.
+    bool LaunchTemplate(const QString &templateName, QString &why);
     QDBusMessage Mock(const QString &path, const QString &method, const QVariantList &arguments);
     bool Ok(const QDBusMessage &reply);
     static void Stop(std::unique_ptr<QProcess> &process);

@@ -61,6 +61,20 @@ QLabel *Bar(const char *name, QWidget *parent)
     return l;
 }
 
+// A header bar with its drop-down menu button at the right, as a row of `into`.
+QToolButton *AddHeaderRow(QVBoxLayout *into, QLabel *header, const char *menuName, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(header, 1);
+    auto *menuButton = new QToolButton(parent);
+    menuButton->setObjectName(QLatin1String(menuName));
+    menuButton->setArrowType(Qt::DownArrow);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(menuButton);
+    into->addLayout(row);
+    return menuButton;
+}
+
 } // namespace
 
 // --- BookmarkGrid -----------------------------------------------------------
@@ -180,15 +194,9 @@ void THotWebForm::BuildWindow()
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto *folderHead = new QHBoxLayout;
     m_foldersHeader = Bar("FoldersHeader", left);
-    folderHead->addWidget(m_foldersHeader, 1);
-    auto *folderMenuButton = new QToolButton(left);
-    folderMenuButton->setObjectName(QStringLiteral("FolderMenuButton"));
-    folderMenuButton->setArrowType(Qt::DownArrow);
-    folderMenuButton->setPopupMode(QToolButton::InstantPopup);
-    folderHead->addWidget(folderMenuButton);
-    leftLayout->addLayout(folderHead);
+    QToolButton *folderMenuButton =
+        AddHeaderRow(leftLayout, m_foldersHeader, "FolderMenuButton", left);
     m_tree = new QTreeView(left);
     m_tree->setObjectName(QStringLiteral("vst"));
     m_tree->setModel(m_treeModel);
@@ -222,15 +230,9 @@ void THotWebForm::BuildWindow()
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto *bookmarkHead = new QHBoxLayout;
     m_bookmarksHeader = Bar("BookmarksHeader", right);
-    bookmarkHead->addWidget(m_bookmarksHeader, 1);
-    auto *bookmarkMenuButton = new QToolButton(right);
-    bookmarkMenuButton->setObjectName(QStringLiteral("BookmarkMenuButton"));
-    bookmarkMenuButton->setArrowType(Qt::DownArrow);
-    bookmarkMenuButton->setPopupMode(QToolButton::InstantPopup);
-    bookmarkHead->addWidget(bookmarkMenuButton);
-    rightLayout->addLayout(bookmarkHead);
+    QToolButton *bookmarkMenuButton =
+        AddHeaderRow(rightLayout, m_bookmarksHeader, "BookmarkMenuButton", right);
     m_grid = new BookmarkGrid(right);
     m_grid->setObjectName(QStringLiteral("dg"));
     m_grid->setModel(m_gridModel);

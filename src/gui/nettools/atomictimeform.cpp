@@ -36,16 +36,9 @@ TAtomicTimeForm::TAtomicTimeForm(const Clock &clock, ClockSetter &setter, Prompt
     setObjectName(QStringLiteral("AtomicTimeForm"));
     setWindowTitle(tr("Atomic date and time"));
 
-    auto *prompt = new QLabel(tr("Select an Internet based time server from the drop down and "
-                                 "press the \"Get Time\" button"),
-                              this);
-    prompt->setObjectName(QStringLiteral("Prompt"));
-    prompt->setAutoFillBackground(true);
-    QPalette dark = prompt->palette();
-    dark.setColor(QPalette::Window, QColor(64, 64, 64));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    prompt->setPalette(dark);
-    prompt->setMargin(4);
+    QLabel *prompt = MakePromptBar(tr("Select an Internet based time server from the drop down "
+                                      "and press the \"Get Time\" button"),
+                                   this);
 
     m_computerTime = new QLineEdit(this);
     m_computerTime->setObjectName(QStringLiteral("ComputerTime"));

@@ -49,17 +49,10 @@ TNSLookupForm::TNSLookupForm(Prompter &prompts, QWidget *parent)
     setObjectName(QStringLiteral("NSLookupForm"));
     setWindowTitle(tr("NS Lookup"));
 
-    auto *prompt = new QLabel(tr("Please enter domain such as: \"%1\", choose type then press "
-                                 "Lookup")
-                                  .arg(ExampleDomains().constFirst()),
-                              this);
-    prompt->setObjectName(QStringLiteral("Prompt"));
-    prompt->setAutoFillBackground(true);
-    QPalette dark = prompt->palette();
-    dark.setColor(QPalette::Window, QColor(64, 64, 64));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    prompt->setPalette(dark);
-    prompt->setMargin(4);
+    QLabel *prompt =
+        MakePromptBar(tr("Please enter domain such as: \"%1\", choose type then press Lookup")
+                          .arg(ExampleDomains().constFirst()),
+                      this);
 
     m_domain = new QLineEdit(this);
     m_domain->setObjectName(QStringLiteral("DomainField"));

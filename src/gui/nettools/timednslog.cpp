@@ -1,6 +1,7 @@
 #include "gui/nettools/timednslog.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,4 +73,17 @@ void TimeDnsLog::AddRule()
 void TimeDnsLog::contextMenuEvent(QContextMenuEvent *event)
 {
     m_menu->popup(event->globalPos());
+}
+
+QLabel *MakePromptBar(const QString &text, QWidget *parent)
+{
+    auto *prompt = new QLabel(text, parent);
+    prompt->setObjectName(QStringLiteral("Prompt"));
+    prompt->setAutoFillBackground(true);
+    QPalette dark = prompt->palette();
+    dark.setColor(QPalette::Window, QColor(64, 64, 64));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    prompt->setPalette(dark);
+    prompt->setMargin(4);
+    return prompt;
 }

@@ -2,7 +2,11 @@
 
 #include <QTextBrowser>
 
+class QLabel;
 class QMenu;
+
+// The prompt over the time and name-server tools: white text on a dark bar.
+QLabel *MakePromptBar(const QString &text, QWidget *parent);
 
 // The read-only log of the time and name-server tools: headings in Verdana
 // 12 points bold (RGB 128,128,192), lines in Verdana 8 points black, 10-pixel

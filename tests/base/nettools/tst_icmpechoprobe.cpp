@@ -95,6 +95,9 @@ void TestIcmpEchoProbe::eachHopAnswersFromItsAddress()
     IcmpEchoProbe probe;
     const QString target =
         v6 ? NetnsChain::HopAddress6(TargetHop) : NetnsChain::HopAddress4(TargetHop);
+    // The first packet over a link may wait for the neighbours to be found
+    // (about a second on IPv6); the measured one goes over known links.
+    PingOnce(probe, target, ttl, 5000);
     const EchoReply reply = PingOnce(probe, target, ttl, 5000);
     const QString expected = v6 ? NetnsChain::HopAddress6(ttl) : NetnsChain::HopAddress4(ttl);
     QCOMPARE(reply.From, QHostAddress(expected));
