@@ -252,7 +252,7 @@ void TPgWhois::TimedOut()
         End(WhoisCode::TimedOut);
 }
 
-void TPgWhois::End(int code)
+void TPgWhois::Halt()
 {
     m_running = false;
     m_step = Step::Idle;
@@ -263,6 +263,11 @@ void TPgWhois::End(int code)
         m_lookupId = -1;
     }
     DropSocket();
+}
+
+void TPgWhois::End(int code)
+{
+    Halt();
     // What arrived is kept; the error text stands only for an empty reply.
     QString result = DecodeText(m_reply);
     if (code != WhoisCode::None && result.isEmpty())
@@ -275,15 +280,7 @@ void TPgWhois::Abort()
 {
     if (!m_running)
         return;
-    m_running = false;
-    m_step = Step::Idle;
-    m_connectTimer.stop();
-    m_exchangeTimer.stop();
-    if (m_lookupId >= 0) {
-        QHostInfo::abortHostLookup(m_lookupId);
-        m_lookupId = -1;
-    }
-    DropSocket();
+    Halt();
     m_reply.clear();
 }
 

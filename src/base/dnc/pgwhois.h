@@ -81,6 +81,8 @@ private:
     void ServerClosed();
     void TimedOut();
     // Ends the exchange with `code` (0: success) and emits Finished.
+    // Stops the timers, the name lookup and the connection.
+    void Halt();
     void End(int code);
     void DropSocket();
 

@@ -1028,23 +1028,16 @@ void THotWebForm::SetHotWebPassword()
 
 void THotWebForm::FindFirst()
 {
-    const auto hit = m_c.FindFirst(m_search->text());
-    if (!hit)
-        return;
-    FocusNode(hit->Node);
-    if (m_editing)
-        return;
-    m_c.CurrentBookmark = m_c.EditedBookmark = hit->Bookmark;
-    ShowDetails();
-    const int row = m_c.RowOfBookmark(hit->Bookmark);
-    if (row >= 0)
-        m_grid->setCurrentIndex(m_gridModel->index(row, 1));
-    Refresh();
+    ShowFound(m_c.FindFirst(m_search->text()));
 }
 
 void THotWebForm::FindNext()
 {
-    const auto hit = m_c.FindNext(m_search->text());
+    ShowFound(m_c.FindNext(m_search->text()));
+}
+
+void THotWebForm::ShowFound(const std::optional<BookmarkHit> &hit)
+{
     if (!hit)
         return;
     FocusNode(hit->Node);

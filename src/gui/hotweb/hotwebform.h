@@ -126,6 +126,8 @@ public:
     // Search
     void FindFirst();
     void FindNext();
+    // Opens the folder of a search's hit and shows the bookmark.
+    void ShowFound(const std::optional<BookmarkHit> &hit);
     // View
     void SetSort(BookmarkSort sort);
     void SetShowDetails(bool shown);
