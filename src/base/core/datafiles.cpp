@@ -1,5 +1,6 @@
 #include "base/core/datafiles.h"
 
+#include "base/core/filewrite.h"
 #include "base/core/scrambler.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,13 @@ template <typename Transform> void TransformUserTexts(QByteArray &content, Trans
 QString Translate(const char *text)
 {
     return QCoreApplication::translate("DataFiles", text);
+}
+
+SaveResult WriteFailure(const QString &path, const QString &reason)
+{
+    return SaveResult{
+        false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
+        path, reason};
 }
 
 } // namespace
@@ -172,22 +180,23 @@ LoadOutcome DataFiles::ReadFile(DataFileId id, QByteArray &content, LoadDetail &
 SaveResult DataFiles::WriteFile(DataFileId id, const QByteArray &content) const
 {
     const QString path = PathOf(id);
-    const auto failure = [&](const QString &reason) {
-        return SaveResult{
-            false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
-            path, reason};
-    };
-
     if (!QDir().mkpath(m_folder))
-        return failure(
+        return WriteFailure(
+            path,
             Translate("the folder %1 cannot be created").arg(QDir::toNativeSeparators(m_folder)));
 
+    return WriteFileWhole(path, content, true);
+}
+
+SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool ownerOnly)
+{
+    const auto failure = [&path](const QString &reason) { return WriteFailure(path, reason); };
     // Unbuffered, so a failed write (a full disk) reports the system's own
     // reason rather than a later, vaguer one from flushing a buffer.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(file.errorString());
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.cancelWriting();
         return failure(file.errorString());
     }

@@ -1,5 +1,6 @@
 #include "base/hotweb/hotwebcollection.h"
 
+#include "base/core/filewrite.h"
 #include "base/core/shortstring.h"
 
 #include <QCoreApplication>
@@ -7,14 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -350,26 +348,8 @@ QByteArray HotWebCollection::EncodeHotWebFile() const
 SaveResult HotWebCollection::SaveHotWebFile(const QString &fileName)
 {
     const QString path = ResolvePath(fileName);
-    const auto failure = [&path](const QString &reason) {
-        return SaveResult{
-            false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
-            path, reason};
-    };
-    const QByteArray content = EncodeHotWebFile();
-    // Unbuffered, so a full disk reports the system's own reason.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(file.errorString());
-    errno = 0;
-    if (file.write(content) != content.size()) {
-        const int code = errno;
-        const QString reason =
-            code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
+    if (const SaveResult written = WriteFileWhole(path, EncodeHotWebFile(), false); !written)
+        return written;
     HotWebFileName = QFileInfo(path).absoluteFilePath();
     HotWebFilePath = FolderOf(path);
     HotWebModified = false;
