@@ -11,6 +11,8 @@ TOLLBEAM_PACKAGES=(
   nftables iputils-ping iputils-tracepath traceroute
   whois
   dnsmasq-base bind9-dnsutils
+  liblz4-dev libqt6sql6-sqlite
+  appstream desktop-file-utils dpkg-dev
 )
 
 tollbeam_missing_packages() {

@@ -2,6 +2,7 @@
 // hands them to the windows.
 
 #include "base/core/desktophelpers.h"
+#include "base/core/filewrite.h"
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/dialup/dialupfactory.h"
@@ -9,7 +10,9 @@
 #include "base/platform/displaysettings.h"
 #include "base/platform/helpviewer.h"
 #include "base/platform/paths.h"
+#include "base/platform/shutdownsignals.h"
 #include "base/timing/timingengine.h"
+#include "desktopnotices.h"
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
@@ -24,6 +27,7 @@
 #include "gui/nettools/pingform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
+#include "singleinstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,7 +35,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -99,14 +103,14 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Tollbeam"));
     QApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tollbeam"));
+    QApplication::setDesktopFileName(QStringLiteral(TOLLBEAM_APP_ID));
     QApplication::setQuitOnLastWindowClosed(true);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QObject::tr("Times and prices your Internet connections and keeps a call log."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QObject::tr("Keep the data files in <dir>."),
                                      QStringLiteral("dir"));
@@ -124,12 +128,33 @@ int main(int argc, char *argv[])
     const QCommandLineOption quitAfterStart(
         QStringLiteral("quit-after-start"),
         QObject::tr("Start without dialogs (messages go to standard error), then exit."));
+    // The same without the exit: a run nobody watches (tests that end it with
+    // a signal).
+    const QCommandLineOption noDialogs(
+        QStringLiteral("no-dialogs"),
+        QObject::tr("Start without dialogs (messages go to standard error)."));
+    parser.addOption(noDialogs);
     parser.addOption(dataDir);
     parser.addOption(config);
     parser.addOption(dialup);
     parser.addOption(quitAfterStart);
-    parser.process(app);
-    const bool unattended = parser.isSet(quitAfterStart);
+    // An unknown option or a stray argument is a usage error (exit 2), as
+    // tollbeam-cli's are.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "tollbeam: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "tollbeam: %s\n",
+                     qPrintable(QObject::tr("Unexpected argument '%1'.")
+                                    .arg(parser.positionalArguments().constFirst())));
+        return 2;
+    }
+    const bool unattended = parser.isSet(quitAfterStart) || parser.isSet(noDialogs);
     if (parser.isSet(dialup) && !IsDialUpChoice(parser.value(dialup))) {
         std::fprintf(stderr, "tollbeam: %s\n",
                      qPrintable(UnknownDialUpChoiceText(parser.value(dialup))));
@@ -139,16 +164,9 @@ int main(int argc, char *argv[])
     if (!unattended && !PassesColourDepthCheck())
         return 0;
 
-    PathInputs inputs = SystemPathInputs();
-    inputs.DataDirOption = parser.value(dataDir);
-    inputs.ConfigOption = parser.value(config);
-
-    Workspace::Environment env;
-    env.Paths = ResolveAppPaths(inputs);
-    env.System = SystemFormats::FromLocale(QLocale::system());
-    env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    env.ProgramPath = QCoreApplication::applicationFilePath();
-    QDir().mkpath(env.Paths.DataDir);
+    const Workspace::Environment env = SystemEnvironment(
+        parser.value(dataDir), parser.value(config), QCoreApplication::applicationFilePath());
+    MakePrivateFolder(env.Paths.DataDir);
 
     SystemClock clock;
     Workspace work(env, clock);
@@ -160,6 +178,9 @@ int main(int argc, char *argv[])
     DialogPrompter dialogs(nullptr, showHelp);
     UnattendedPrompter unattendedPrompts;
     Prompter &prompter = unattended ? static_cast<Prompter &>(unattendedPrompts) : dialogs;
+    SingleInstance instance(work);
+    if (!instance.Claim(prompter))
+        return instance.ExitStatus();
 
     QtSoundPlayer sounds;
     DesktopShell shell;
@@ -192,6 +213,7 @@ int main(int argc, char *argv[])
     if (!dialUpError.isEmpty())
         prompter.ShowNotice(Prompter::Warning, dialUpError);
     TimingEngine engine(work, clock, *dialUp, prompter, desktop);
+    engine.SetKeepJournal(true);
 
     // Hints follow the ShowHint setting across the whole program.
     ToolTipSwitch toolTips;
@@ -209,8 +231,17 @@ int main(int argc, char *argv[])
     RegisterNSLookup(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
+    DesktopNotices notices(window);
+    instance.ShowOnRequest(window);
     window.show();
-    if (unattended) {
+    // A termination signal or the desktop session's end closes as the user
+    // would, asking nothing.
+    ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::Requested, &window,
+                     &TMainForm::CloseWithoutQuestions);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.CloseWithoutQuestions(); });
+    if (parser.isSet(quitAfterStart)) {
         // After the start's own queued steps (the start-up messages).
         QTimer::singleShot(0, &window,
                            [&window] { QTimer::singleShot(0, &window, &QWidget::close); });

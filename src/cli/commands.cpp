@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+#include "cli/sessionrecovery.h"
+#include "cli/writelock.h"
 
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <array>
@@ -18,15 +19,8 @@
 
 Workspace::Environment MakeEnvironment(const CliOptions &options)
 {
-    PathInputs in = SystemPathInputs();
-    in.DataDirOption = options.DataDir;
-    in.ConfigOption = options.ConfigFile;
-    Workspace::Environment env;
-    env.Paths = ResolveAppPaths(in);
-    env.System = SystemFormats::FromLocale(QLocale::system());
-    env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    env.ProgramPath = QCoreApplication::applicationDirPath() + QStringLiteral("/tollbeam");
-    return env;
+    return SystemEnvironment(options.DataDir, options.ConfigFile,
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/tollbeam"));
 }
 
 bool DataFolderReadable(const Workspace &work, QTextStream &err)
@@ -137,6 +131,8 @@ int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
     Workspace workspace(MakeEnvironment(options), clock);
     if (!CheckFolder(workspace.Paths().DataDir, err))
         return 2;
+    if (!HoldForWriting(workspace.FolderLock(), err))
+        return FolderInUseStatus;
 
     // As at a real first start, the log-in step makes the first user (or
     // mends a users file nobody could sign in with) before the main tables
@@ -148,6 +144,7 @@ int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
         return 2;
     }
     const auto started = workspace.Start();
+    RecoverLeftSessionForCommand(workspace, err);
     int status = 0;
     const auto damaged = [](LoadOutcome o) {
         return o == LoadOutcome::SetAside || o == LoadOutcome::Unreadable;
@@ -202,7 +199,7 @@ template <typename Table> QJsonObject DumpTable(const QString &name, const Table
     const auto &sig = DataFileSignature;
     return {
         {QStringLiteral("file"), name},
-        {QStringLiteral("signature"), QString::fromLatin1(sig.data() + 1, sig[0])},
+        {QStringLiteral("signature"), QString::fromLatin1(QByteArrayView(sig.data() + 1, sig[0]))},
         {QStringLiteral("count"), table.Count},
         {QStringLiteral("current"), table.Current},
         {QStringLiteral("records"), records},

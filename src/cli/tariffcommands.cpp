@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/writelock.h"
 
 #include "base/core/datafiles.h"
 #include "base/core/mainsettings.h"
@@ -108,6 +109,9 @@ int RunImport(const QStringList &args, const CliOptions &options, QTextStream &o
         err << "tollbeam-cli: the data folder " << env.Paths.DataDir << " does not exist\n";
         return 2;
     }
+    DataFolderLock lock(env.Paths.DataDir);
+    if (!HoldForWriting(lock, err))
+        return FolderInUseStatus;
     SettingsStore store(env.Paths.ConfigFile);
     const DataFiles files = FilesOf(env, store);
     auto table = std::make_unique<TariffTable>();

@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+#include "cli/sessionrecovery.h"
+#include "cli/writelock.h"
 
 #include "base/alarms/alarmfacts.h"
 #include "base/alarms/headlessalarms.h"
@@ -287,6 +289,8 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         err << "tollbeam-cli: " << folder << " is not a folder\n";
         return 2;
     }
+    if (o->Commit && !HoldForWriting(work.FolderLock(), err))
+        return FolderInUseStatus;
     if (!LoadWithoutWriting(work, err))
         return 2;
     if (o->User) {
@@ -310,8 +314,10 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         err << "tollbeam-cli: " << message << "\n";
         saveFailed = true;
     });
-    if (o->Commit)
+    if (o->Commit) {
         QDir().mkpath(folder);
+        RecoverLeftSessionForCommand(work, err);
+    }
 
     OfflineDialUp dialUp;
     QuietPrompter prompts;
@@ -324,6 +330,9 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
     TimingEngine engine(work, clock, dialUp, prompts, desktop);
     QObject::connect(&engine, &TimingEngine::LogChanged, [&collector] { collector.LogChanged(); });
     engine.SetSaveOnSessionEnd(o->Commit);
+    // --tick-ms spaces the ticks on purpose: the unit counter steps once per
+    // tick however far apart they are, as it always has here.
+    engine.SetChargeGaps(false);
     // Nobody sits at the alert window: an alarm without automatic
     // disconnection is dismissed, one with it counts down and disconnects.
     HeadlessAlarms alarms(work.Alerts());

@@ -19,6 +19,11 @@ QString UnknownTariff()
     return QCoreApplication::translate("CallLog", "-unknown-");
 }
 
+QString RecoveredUser(const QString &user)
+{
+    return QCoreApplication::translate("CallLog", "%1 (recovered)").arg(user);
+}
+
 QString ColumnHeader(int column)
 {
     switch (column) {

@@ -7,6 +7,8 @@ namespace CallLogTexts {
 QString AllProviders();  // "All Providers"
 QString AllUsers();      // "All Users"
 QString UnknownTariff(); // "-unknown-", the Tariff column of an entry whose tariff is gone
+// The User column of an entry recovered from a killed run: "NAME (recovered)".
+QString RecoveredUser(const QString &user);
 QString ColumnHeader(int column);
 // The panels' captions of the totals table, slot 1 .. 8.
 QString TotalCaption(int slot);

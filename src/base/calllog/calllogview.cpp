@@ -159,7 +159,7 @@ QString CallLogView::EntryText(const rcalllog &entry, int column) const
 {
     switch (column) {
     case ColumnUser:
-        return entry.LogUser;
+        return entry.IsRecovered() ? CallLogTexts::RecoveredUser(entry.LogUser) : entry.LogUser;
     case ColumnConnection:
         return ProviderName(entry.LogProvider);
     case ColumnDate:

@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr DataFileInfo Infos[] = {
@@ -140,6 +143,11 @@ LoadOutcome DataFiles::ReadFile(DataFileId id, QByteArray &content, LoadDetail &
     const DataFileInfo &info = InfoOf(id);
     const QString path = PathOf(id);
     const QFileInfo fileInfo(path);
+    // A link out of the folder (or to nothing) is not the program's file.
+    if (const QString reason = LinkLeavesFolder(path, m_folder); !reason.isEmpty()) {
+        detail.Reason = reason;
+        return LoadOutcome::Unreadable;
+    }
     if (!fileInfo.exists())
         return LoadOutcome::Missing;
     if (fileInfo.isDir()) {
@@ -180,11 +188,14 @@ LoadOutcome DataFiles::ReadFile(DataFileId id, QByteArray &content, LoadDetail &
 SaveResult DataFiles::WriteFile(DataFileId id, const QByteArray &content) const
 {
     const QString path = PathOf(id);
-    if (!QDir().mkpath(m_folder))
+    if (!MakePrivateFolder(m_folder))
         return WriteFailure(
             path,
             Translate("the folder %1 cannot be created").arg(QDir::toNativeSeparators(m_folder)));
 
+    // A data file that is a link out of the folder is never written through.
+    if (const QString reason = LinkLeavesFolder(path, m_folder); !reason.isEmpty())
+        return WriteFailure(path, reason);
     return WriteFileWhole(path, content, true);
 }
 
@@ -194,8 +205,14 @@ SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool o
     // Unbuffered, so a failed write (a full disk) reports the system's own
     // reason rather than a later, vaguer one from flushing a buffer.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A folder that takes no files (read-only, no permission) says so
+        // in the system's words.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::access(folder.constData(), W_OK) != 0)
+            return failure(QString::fromLocal8Bit(std::strerror(errno)));
         return failure(file.errorString());
+    }
     if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.cancelWriting();
         return failure(file.errorString());
@@ -212,7 +229,42 @@ SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool o
     }
     if (!file.commit())
         return failure(file.errorString());
+    SyncFolder(QFileInfo(path).absolutePath());
     return {};
+}
+
+void SyncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool MakePrivateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QString LinkLeavesFolder(const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return QString();
+    const QString target = info.canonicalFilePath();
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty() || home.isEmpty() || QFileInfo(target).absolutePath() != home)
+        return Translate("it is a link to a file outside the data folder");
+    return QString();
 }
 
 template <typename R, int N> QByteArray DataFiles::Encode(const DataTable<R, N> &table) const

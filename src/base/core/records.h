@@ -149,6 +149,22 @@ struct rcalllog
 
     std::array<quint8, Size> Raw{};
 
+    // An entry made at a start from the journal of a session whose program
+    // was killed carries "REC" in the three unused bytes after LogProvider;
+    // the record layout is unchanged.
+    static constexpr int RecoveredOffset = 13;
+    bool IsRecovered() const
+    {
+        return Raw[RecoveredOffset] == 'R' && Raw[RecoveredOffset + 1] == 'E' &&
+               Raw[RecoveredOffset + 2] == 'C';
+    }
+    void MarkRecovered()
+    {
+        Raw[RecoveredOffset] = 'R';
+        Raw[RecoveredOffset + 1] = 'E';
+        Raw[RecoveredOffset + 2] = 'C';
+    }
+
     // Calls v(field, value) for every named field in offset order; `r` is a
     // record or a const one.
     template <typename Self, typename V> static void VisitFields(Self &r, V &&v);

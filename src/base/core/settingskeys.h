@@ -174,7 +174,7 @@ inline const SettingKey Splitter = Make::Bytes(Groups::Help, "Splitter");
 namespace HotWeb {
 inline const SettingKey AccessUser = Make::Text(Groups::HotWebAccess, "User", QString());
 inline const SettingKey BrowserDebugPort =
-    Make::Int(Groups::HotWeb, "BrowserDebugPort", 0, 0, 65535);
+    Make::Int(Groups::HotWeb, "BrowserDebugPort", 9222, 0, 65535);
 } // namespace HotWeb
 
 // The domain-name checker: the user's own top-level domain, and the file of

@@ -1,6 +1,10 @@
 #include "base/core/settingsstore.h"
 
+#include "base/core/filewrite.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <limits>
@@ -203,10 +207,17 @@ SaveResult SettingsStore::Sync()
         auto fresh = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
         m_settings = std::move(fresh);
     }
+    const QString path = m_settings->fileName();
+    const bool existed = QFileInfo::exists(path);
     m_settings->sync();
     SaveResult result;
     switch (m_settings->status()) {
     case QSettings::NoError:
+        // A settings file made here is the user's alone; the rename that
+        // replaced it is made durable like a data file's.
+        if (!existed && QFileInfo::exists(path))
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SyncFolder(QFileInfo(path).absolutePath());
         break;
     case QSettings::AccessError:
         result.Ok = false;

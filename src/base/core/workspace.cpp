@@ -1,6 +1,7 @@
 #include "base/core/workspace.h"
 
 #include "base/core/dateserial.h"
+#include "base/core/filewrite.h"
 #include "base/core/settingskeys.h"
 #include "base/core/userpasswords.h"
 #include "base/platform/clock.h"
@@ -11,11 +12,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 Workspace::Workspace(Environment environment, Clock &clock, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_clock(clock),
       m_store(std::make_unique<SettingsStore>(m_env.Paths.ConfigFile)),
-      m_autostart(m_env.AutostartHome), m_formats(m_env.System)
+      m_autostart(m_env.AutostartHome), m_formats(m_env.System), m_folderLock(m_env.Paths.DataDir)
 {
     const int key = m_store->Value(SettingsKeys::Settings::UserFileKey).toInt();
     m_files = std::make_unique<DataFiles>(m_env.Paths.DataDir, quint16(key));
@@ -23,6 +25,76 @@ Workspace::Workspace(Environment environment, Clock &clock, QObject *parent)
 }
 
 Workspace::~Workspace() = default;
+
+Workspace::Environment SystemEnvironment(const QString &dataDirOption, const QString &configOption,
+                                         const QString &programPath)
+{
+    PathInputs in = SystemPathInputs();
+    in.DataDirOption = dataDirOption;
+    in.ConfigOption = configOption;
+    Workspace::Environment env;
+    env.Paths = ResolveAppPaths(in);
+    env.System = SystemFormats::FromLocale(QLocale::system());
+    env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    env.ProgramPath = programPath;
+    return env;
+}
+
+DataFolderLock::DataFolderLock(const QString &dataDir)
+    : m_lock(std::make_unique<QLockFile>(QDir(dataDir).filePath(FileName())))
+{
+    // Stale only when its program no longer runs, never by age: a program
+    // may hold its folder for weeks.
+    m_lock->setStaleLockTime(0);
+}
+
+DataFolderLock::~DataFolderLock() = default;
+
+QString DataFolderLock::FilePath() const
+{
+    return m_lock->fileName();
+}
+
+bool DataFolderLock::TryTake(int waitMs)
+{
+    return m_lock->isLocked() || m_lock->tryLock(waitMs);
+}
+
+bool DataFolderLock::IsHeld() const
+{
+    return m_lock->isLocked();
+}
+
+bool DataFolderLock::HeldElsewhere() const
+{
+    return !m_lock->isLocked() && m_lock->error() == QLockFile::LockFailedError;
+}
+
+DataFolderLock::Holder DataFolderLock::CurrentHolder() const
+{
+    Holder holder;
+    QString host;
+    if (!m_lock->getLockInfo(&holder.Pid, &host, &holder.Program))
+        return {};
+    return holder;
+}
+
+bool Workspace::ClaimFolder(int waitMs)
+{
+    if (!m_folderLock.IsHeld()) {
+        MakePrivateFolder(m_env.Paths.DataDir);
+        if (!m_folderLock.TryTake(waitMs))
+            return false;
+    }
+    // The first instance on a folder holds it for its run and clears the
+    // temporary files of saves that a kill or a power cut left behind; while
+    // another instance holds it, those may be that instance's saves.
+    if (!m_leftoversCleared) {
+        m_leftoversCleared = true;
+        RemoveLeftoverSaves(m_env.Paths.DataDir);
+    }
+    return true;
+}
 
 int RemoveLeftoverSaves(const QString &folder)
 {
@@ -36,6 +108,16 @@ int RemoveLeftoverSaves(const QString &folder)
             ++removed;
     }
     return removed;
+}
+
+bool Workspace::HoldFolder()
+{
+    return ClaimFolder();
+}
+
+bool Workspace::HoldsFolder() const
+{
+    return m_folderLock.IsHeld();
 }
 
 std::array<StartupFile, 5> Workspace::Start()
@@ -54,18 +136,9 @@ std::array<StartupFile, 5> Workspace::Start()
     m_alerts = AlertTable();
     m_users = UserTable();
 
-    QDir().mkpath(m_env.Paths.DataDir);
+    MakePrivateFolder(m_env.Paths.DataDir);
     m_held.fill(false);
-    // The first instance on a folder holds it for its run and clears the
-    // temporary files of saves that a kill or a power cut left behind; while
-    // another instance holds it, those may be that instance's saves.
-    if (!m_folderLock) {
-        m_folderLock = std::make_unique<QLockFile>(
-            QDir(m_env.Paths.DataDir).filePath(QStringLiteral(".tollbeam.lock")));
-        m_folderLock->setStaleLockTime(0);
-        if (m_folderLock->tryLock(0))
-            RemoveLeftoverSaves(m_env.Paths.DataDir);
-    }
+    ClaimFolder();
 
     std::array<StartupFile, 5> files;
     const auto load = [this](DataFileId id) {
@@ -336,7 +409,7 @@ LoginUsers LoadLoginUsers(const DataFiles &files, QDate today)
     // What could be read of a damaged file is written back at once, with the
     // administrator when one was added, so the main window finds it whole.
     if (mayWrite && (login.AdminAdded || login.Outcome == LoadOutcome::SetAside)) {
-        QDir().mkpath(files.Folder());
+        MakePrivateFolder(files.Folder());
         login.WriteResult = files.SaveUsers(login.Users);
         login.Created = login.WriteResult.Ok && login.Outcome == LoadOutcome::Missing;
     }

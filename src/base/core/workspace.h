@@ -40,6 +40,42 @@ QString DescribeStartupFile(const DataFiles &files, const StartupFile &file);
 // What is wrong with a damaged file, e.g. "1703945 bytes instead of 1703946".
 QString DescribeDamage(DataFileId id, const LoadDetail &detail);
 
+// The lock a program holds on its data folder while it may write there
+// (".tollbeam.lock" in the folder). Two programs writing the same data files
+// would overwrite each other's sessions and log entries. A lock left by a
+// program that no longer runs (a crash, a kill) is taken over.
+class DataFolderLock
+{
+public:
+    explicit DataFolderLock(const QString &dataDir);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock &) = delete;
+    DataFolderLock &operator=(const DataFolderLock &) = delete;
+
+    static QString FileName() { return QStringLiteral(".tollbeam.lock"); }
+    QString FilePath() const;
+
+    // Takes the lock, waiting up to waitMs for its holder to let go; true
+    // when this object holds it (also when it already did).
+    bool TryTake(int waitMs = 0);
+    bool IsHeld() const;
+    // True when the last TryTake failed because another program holds it
+    // (not because the folder is missing or cannot be written).
+    bool HeldElsewhere() const;
+
+    // Who holds the lock: process id (0 when unknown) and program file name
+    // ("tollbeam", "tollbeam-cli").
+    struct Holder
+    {
+        qint64 Pid = 0;
+        QString Program;
+    };
+    Holder CurrentHolder() const;
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+
 // The tables, the settings and the signed-in user's state, held for the whole
 // run. The main window owns one Workspace; tool windows and editors read and
 // change it; tollbeam-cli runs on one of its own.
@@ -110,6 +146,11 @@ public:
     // damaged one is copied to its .bad name first, and held when that copy
     // fails. Returns what happened to each file, in load order.
     std::array<StartupFile, 5> Start();
+    // Takes the data folder for this run unless another instance holds it
+    // (Start does this); true when this instance holds it. Only the holder
+    // clears cut saves and keeps or recovers the running session's journal.
+    bool HoldFolder();
+    bool HoldsFolder() const;
     // True when the file is left as it is for this run.
     bool IsHeld(DataFileId id) const { return m_held[size_t(id)]; }
 
@@ -139,6 +180,14 @@ public:
     // The saves at a session's end: the call log first, and only when it was
     // written the provider totals, the tariffs' usage and the users. Returns the first failure.
     SaveResult SaveSessionFiles();
+
+    // Takes the data folder for this run, waiting up to waitMs for another
+    // holder to let go; true when this workspace holds it. Whoever takes a
+    // folder clears the temporary files of cut saves. False while another
+    // program holds it (Start() then goes on without clearing; the desktop
+    // program's start decides whether to go on at all).
+    bool ClaimFolder(int waitMs = 0);
+    DataFolderLock &FolderLock() { return m_folderLock; }
 
     // Rights of CurrentUserName from the last record carrying that name.
     void ComputeRights();
@@ -180,8 +229,16 @@ private:
     bool m_hotWebStarted = false; // the bookmark file names follow the collection
     DomainList m_domains;
     std::array<bool, 5> m_held{};
-    std::unique_ptr<QLockFile> m_folderLock; // held for the run by the first instance
+    DataFolderLock m_folderLock; // held for the run by the first instance
+    bool m_leftoversCleared = false;
 };
+
+// The environment of a run of either program: the folders from --data-dir
+// and --config (empty when not given) and the process's environment, the
+// system's formats, the autostart folder, and the program the autostart
+// entry starts.
+Workspace::Environment SystemEnvironment(const QString &dataDirOption, const QString &configOption,
+                                         const QString &programPath);
 
 // Removes the temporary files of cut saves ("Log.data.XXXXXX") from a data
 // folder; returns how many. Only for a folder no other instance holds.

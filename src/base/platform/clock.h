@@ -12,7 +12,8 @@ public:
 
     // The current local date and time.
     virtual QDateTime Now() const = 0;
-    // A millisecond counter that wraps at 2^32, like a system tick count.
+    // A millisecond counter that wraps at 2^32, like a system tick count. It
+    // never jumps when the wall clock is set; every duration is taken from it.
     virtual quint32 TickCount() const = 0;
 
     // Now() as a date serial.
@@ -20,7 +21,8 @@ public:
     QDate Today() const { return Now().date(); }
 };
 
-// The machine's clock: local time and the monotonic clock in milliseconds.
+// The machine's clock: local time, and the time since boot (suspend
+// included) in milliseconds.
 class SystemClock final : public Clock
 {
 public:

@@ -23,7 +23,7 @@ void DBusNotifier::Notify(const QString &title, const QString &message)
     constexpr uchar CriticalUrgency = 2;
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency));
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tollbeam"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(TOLLBEAM_APP_ID));
     hints.insert(QStringLiteral("category"), QStringLiteral("device"));
     constexpr int ServerDefaultTimeout = -1;
     // The body may be read as markup by the server; it is plain text here.
@@ -39,4 +39,22 @@ bool DBusNotifier::ServiceAvailable() const
     if (!m_connection.isConnected() || !m_connection.interface())
         return false;
     return m_connection.interface()->isServiceRegistered(QLatin1String(Service)).value();
+}
+
+UnseenWindowNotifier::UnseenWindowNotifier(Notifier &target, std::function<bool()> windowUnseen)
+    : m_target(target), m_windowUnseen(std::move(windowUnseen))
+{
+}
+
+void UnseenWindowNotifier::Capture()
+{
+    m_captured = m_windowUnseen();
+}
+
+void UnseenWindowNotifier::Notify(const QString &title, const QString &message)
+{
+    const bool unseen = m_captured.has_value() ? *m_captured : m_windowUnseen();
+    m_captured.reset();
+    if (unseen)
+        m_target.Notify(title, message);
 }

@@ -3,6 +3,9 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // Desktop notifications: a short message that the desktop shows even when the
 // program's windows are hidden or behind others.
 class Notifier
@@ -26,7 +29,7 @@ public:
 
     explicit DBusNotifier(QDBusConnection connection = QDBusConnection::sessionBus(),
                           QString applicationName = QStringLiteral("Tollbeam"),
-                          QString iconName = QStringLiteral("tollbeam"));
+                          QString iconName = QStringLiteral(TOLLBEAM_APP_ID));
 
     void Notify(const QString &title, const QString &message) override;
 
@@ -38,4 +41,25 @@ private:
     QDBusConnection m_connection;
     QString m_applicationName;
     QString m_iconName;
+};
+
+// Passes notifications on only while the user cannot see the main window
+// (hidden in the tray or behind the small bar, or minimised): someone looking
+// at the window already sees the message in it.
+class UnseenWindowNotifier final : public Notifier
+{
+public:
+    // `windowUnseen` says whether the main window is out of sight now.
+    UnseenWindowNotifier(Notifier &target, std::function<bool()> windowUnseen);
+
+    // Takes the window's state now for the next notification. An alarm
+    // brings the window up before it posts its notification; the user did
+    // not see it come, so the state from before counts.
+    void Capture();
+    void Notify(const QString &title, const QString &message) override;
+
+private:
+    Notifier &m_target;
+    std::function<bool()> m_windowUnseen;
+    std::optional<bool> m_captured;
 };

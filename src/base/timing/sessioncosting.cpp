@@ -145,6 +145,7 @@ void SessionCosting::Begin()
     f.FirstTickCharge = 0;
     f.MinChargeSeconds = 0;
     m_s.LastTick = m_clock.TickCount();
+    m_s.LastTickMoment = m_s.SegmentStart;
 
     m_s.Meter.Minimum = 0;
     m_s.Meter.Value = m_s.UnitCounter;
@@ -155,6 +156,7 @@ void SessionCosting::MarkTick()
 {
     m_s.PrevTick = m_s.LastTick;
     m_s.LastTick = m_clock.TickCount();
+    m_s.LastTickMoment = m_clock.Now();
 }
 
 void SessionCosting::CountElapsed()
@@ -170,6 +172,16 @@ void SessionCosting::CountElapsed()
     // that comes a little early leaves its remainder in SegmentMs, where the
     // next tick completes it, so the totals keep step with the log.
     m_elapsedSeconds = m_s.SegmentSeconds - countedBefore;
+    // At most a month of missed ticks is charged; longer is no suspend.
+    constexpr qint64 MaxMissed = qint64(31) * 86400;
+    m_missedTicks = m_chargeGaps && d >= GapMs ? qMin(qint64(d / 1000) - 1, MaxMissed) : 0;
+}
+
+void SessionCosting::StepUnitCounter()
+{
+    m_s.UnitCounter += 1;
+    if (m_s.UnitCounter >= m_s.Tariff.ActiveUnitSeconds)
+        m_s.UnitCounter = 0;
 }
 
 SecondResult SessionCosting::ChargeSecond()
@@ -178,12 +190,24 @@ SecondResult SessionCosting::ChargeSecond()
     TariffInForce &f = m_s.Tariff;
     const bool first = m_s.FirstTick;
 
+    // The ticks a gap stood for step the unit counter and charge as they
+    // would have, before this tick's own step.
+    Money caughtUp = 0;
+    for (qint64 k = 0; k < m_missedTicks; ++k) {
+        if (m_s.UnitCounter == 0 && f.PerUnit && m_s.CallSeconds >= f.MinChargeSeconds)
+            caughtUp = SaturatingAdd(caughtUp, f.ActiveUnitCost);
+        StepUnitCounter();
+    }
+    m_missedTicks = 0;
+    Accumulate(m_s.SegmentCost, caughtUp);
+    Accumulate(m_s.CallCost, caughtUp);
+
     const bool charge = m_s.UnitCounter == 0 && f.PerUnit && m_s.CallSeconds >= f.MinChargeSeconds;
     if (charge) {
         Accumulate(m_s.SegmentCost, f.ActiveUnitCost);
         Accumulate(m_s.CallCost, f.ActiveUnitCost);
     }
-    result.UnitCharged = charge;
+    result.UnitCharged = charge || caughtUp > 0;
 
     rprovider &p = m_work.Providers().Records[m_s.SessionProvider];
     const QDateTime now = m_clock.Now();
@@ -196,6 +220,7 @@ SecondResult SessionCosting::ChargeSecond()
         cost = SaturatingAdd(cost, f.FirstTickCharge);
     if (charge)
         cost = SaturatingAdd(cost, f.ActiveUnitCost);
+    cost = SaturatingAdd(cost, caughtUp);
 
     const bool newDay = SerialToDate(p.DayDate) != today;
     const bool newMonth = !SameMonth(SerialToDate(p.MonthDate), today);
@@ -245,10 +270,9 @@ SecondResult SessionCosting::ChargeSecond()
         Accumulate(p.TodateCalls, 1);
     }
 
-    // The unit counter steps once per tick, whatever the elapsed time.
-    m_s.UnitCounter += 1;
-    if (m_s.UnitCounter >= f.ActiveUnitSeconds)
-        m_s.UnitCounter = 0;
+    // The unit counter steps once per tick, whatever the elapsed time (a
+    // long gap has stepped it above).
+    StepUnitCounter();
     if (f.ActiveUnitSeconds >= 2) {
         m_s.Meter.Maximum = f.ActiveUnitSeconds;
         m_s.Meter.Value = m_s.UnitCounter;
@@ -261,12 +285,18 @@ LogWrite SessionCosting::End()
     m_s.SessionActive = false;
     // The time since the last tick was online too: the entry ends now, not
     // at the last tick.
+    // A longer time since the last tick is not known to have been online
+    // (the machine slept and the link was lost): the entry ends at the last
+    // tick.
     const quint32 tail = m_clock.TickCount() - m_s.LastTick;
+    QDateTime end = m_clock.Now();
     if (tail < 1000) {
         m_s.SegmentMs += tail;
         m_s.SegmentSeconds = m_s.SegmentMs / 1000;
+    } else if (m_s.LastTickMoment.isValid()) {
+        end = m_s.LastTickMoment;
     }
-    const LogWrite written = WriteLogEntry();
+    const LogWrite written = WriteLogEntryAt(end);
     m_s.Meter.Value = 0;
     m_s.CallSeconds = 0;
     m_s.CallMs = 0;
@@ -299,6 +329,11 @@ QDateTime SessionCosting::EntryEnd(const QDateTime &now) const
 
 LogWrite SessionCosting::WriteLogEntry()
 {
+    return WriteLogEntryAt(m_clock.Now());
+}
+
+LogWrite SessionCosting::WriteLogEntryAt(const QDateTime &moment)
+{
     CallLogTable &log = m_work.CallLog();
     LogWrite result = LogWrite::Written;
     if (log.Count >= CallLogTable::Capacity)
@@ -320,7 +355,9 @@ LogWrite SessionCosting::WriteLogEntry()
     rcalllog &entry = log.Records[log.Count];
     log.Count = quint16(log.Count + 1);
     entry.StartStamp = CallStamp::FromDateTime(m_s.SegmentStart);
-    entry.EndStamp = CallStamp::FromDateTime(EntryEnd(m_clock.Now()));
+    entry.EndStamp = CallStamp::FromDateTime(EntryEnd(moment));
+    if (entry.IsRecovered())
+        entry.Raw[rcalllog::RecoveredOffset] = 0xFF; // a slot reused by a timed entry
     entry.LogUser = m_work.CurrentUserName.left(rcalllog::UserCapacity);
     entry.LogProvider = quint8(m_s.SessionProvider & 0xFF);
     entry.LogDuration = SaturatingCast<qint32>(m_s.SegmentSeconds);

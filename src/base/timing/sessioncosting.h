@@ -51,6 +51,7 @@ struct SessionState
     QDateTime SegmentStart;      // start of the current log segment
     quint32 PrevTick = 0;        // millisecond counter at the previous tick
     quint32 LastTick = 0;        // ... and at the latest one
+    QDateTime LastTickMoment;    // the wall clock at the latest tick
     qint64 CallMs = 0;           // the whole session
     qint64 CallSeconds = 0;
     qint64 SegmentMs = 0; // the current log segment
@@ -93,6 +94,11 @@ class SessionCosting
 public:
     SessionCosting(Workspace &work, Clock &clock);
 
+    static constexpr qint64 GapMs = 5000;
+    // Whether a gap charges the units of its missing ticks (on by default;
+    // off, the unit counter steps once per tick whatever the time between).
+    void SetChargeGaps(bool charge) { m_chargeGaps = charge; }
+
     const SessionState &State() const { return m_s; }
     bool SessionActive() const { return m_s.SessionActive; }
 
@@ -110,6 +116,9 @@ public:
     // Takes the millisecond counter for this tick.
     void MarkTick();
     // Adds the time since the previous tick (32-bit counter, wrap included).
+    // A gap of GapMs or more (the machine slept with the link up, the loop
+    // was held) stands for the ticks that did not come: their units are
+    // charged by the next ChargeSecond.
     void CountElapsed();
     // Charges a unit when one is due, brings the provider's totals up to date
     // and splits the log at a new day; then steps the unit counter and meter.
@@ -122,6 +131,8 @@ public:
     // Appends the current segment to the call log. A full log first drops
     // its deleted entries; when there is still no room nothing is written.
     LogWrite WriteLogEntry();
+    // The same, for a segment that ended at `moment` (wall clock).
+    LogWrite WriteLogEntryAt(const QDateTime &moment);
     // The moment the current segment's entry ends (see the .cpp).
     QDateTime EntryEnd(const QDateTime &now) const;
 
@@ -130,4 +141,7 @@ private:
     Clock &m_clock;
     SessionState m_s;
     qint64 m_elapsedSeconds = 0; // whole seconds the segment gained this tick
+    qint64 m_missedTicks = 0;    // ticks a long gap (a suspend) stood for
+    bool m_chargeGaps = true;
+    void StepUnitCounter();
 };

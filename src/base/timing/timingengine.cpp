@@ -7,6 +7,7 @@
 #include "base/dialup/dialupservice.h"
 #include "base/platform/clock.h"
 #include "base/timing/providerbook.h"
+#include "base/timing/sessionjournal.h"
 #include "base/timing/timingtexts.h"
 #include "base/timing/userrules.h"
 
@@ -78,11 +79,17 @@ void TimingEngine::Tick()
         m_costing.CountElapsed();
         if (m_costing.State().FirstTick)
             RunOnConnectActions();
+        const bool first = m_costing.State().FirstTick;
         const SecondResult second = m_costing.ChargeSecond();
         if (second.MidnightSplit) {
             HandleLogWrite(second.SplitWrite);
+            // The day that ended is safe on disk before the journal moves on
+            // to the new day's entry.
+            if (m_keepJournal && m_saveOnSessionEnd)
+                m_work.SaveSessionFiles();
             Q_EMIT LogChanged();
         }
+        CheckpointSession(first || second.MidnightSplit);
         UpdateStatistics();
         RefreshTitle();
         m_costing.FinishFirstTick();
@@ -576,6 +583,10 @@ void TimingEngine::EndSession()
         return;
     SetStatus({ConnectionStatus::NotConnected});
     HandleLogWrite(m_costing.End());
+    // The entry is in the log now; the saves below (or the ones at the
+    // program's end) keep it.
+    if (m_keepJournal && m_work.HoldsFolder())
+        RemoveSessionJournal(m_work.Paths().DataDir);
     Q_EMIT LogChanged();
     if (m_saveOnSessionEnd) {
         // Each failure is reported through Workspace::SaveFailed.
@@ -588,6 +599,34 @@ void TimingEngine::EndSession()
 void TimingEngine::WriteLogEntry()
 {
     HandleLogWrite(m_costing.WriteLogEntry());
+}
+
+void TimingEngine::CheckpointSession(bool now)
+{
+    if (!m_keepJournal || !m_costing.SessionActive())
+        return;
+    const SessionState &s = m_costing.State();
+    const bool due =
+        now || s.Tariff.TariffIndex != m_journalTariff || s.CallMs - m_journalAtMs >= CheckpointMs;
+    if (!due || !m_work.HoldsFolder())
+        return;
+    m_journalAtMs = s.CallMs;
+    m_journalTariff = s.Tariff.TariffIndex;
+    const TariffTable &tariffs = m_work.Tariffs();
+    JournalState j;
+    j.SegmentStart = s.SegmentStart;
+    j.SegmentSeconds = s.SegmentSeconds;
+    j.SegmentCost = s.SegmentCost;
+    j.CallSeconds = s.CallSeconds;
+    j.CallCost = s.CallCost;
+    j.Provider = m_work.Providers().Records[s.SessionProvider].ProviderName;
+    j.User = m_work.CurrentUserName;
+    j.TariffId =
+        s.Tariff.TariffIndex < tariffs.Count ? tariffs.Records[s.Tariff.TariffIndex].TariffId : -1;
+    j.Checkpoint = m_clock.Now();
+    // A journal that cannot be written costs at most the session's log entry
+    // after a kill; the data files' own saves report the folder's trouble.
+    WriteSessionJournal(m_work.Paths().DataDir, j);
 }
 
 void TimingEngine::HandleLogWrite(LogWrite written)

@@ -35,6 +35,16 @@ public:
     // Whether EndSession writes the data files and the settings (on by
     // default; tollbeam-cli turns it off for a dry run).
     void SetSaveOnSessionEnd(bool save) { m_saveOnSessionEnd = save; }
+    // Whether a running session is checkpointed to the journal in the data
+    // folder (every CheckpointMs of session time, at its first tick, at a
+    // tariff change and after a midnight split, when the log is also saved),
+    // so a killed run's session is logged at the next start. Off by
+    // default; the desktop program turns it on. Only the instance holding
+    // the data folder keeps one.
+    void SetKeepJournal(bool keep) { m_keepJournal = keep; }
+    static constexpr qint64 CheckpointMs = 60000;
+    // See SessionCosting::SetChargeGaps.
+    void SetChargeGaps(bool charge) { m_costing.SetChargeGaps(charge); }
 
     // State.
     const SessionState &Session() const { return m_costing.State(); }
@@ -153,6 +163,8 @@ private:
     // "via Network" or "via Proxy" on the provider "LAN" or "Proxy".
     void UsePseudoProvider(bool lan);
     void HandleLogWrite(LogWrite written);
+    // Writes the journal when one is due (or `now`).
+    void CheckpointSession(bool now);
     template <typename Change> void ChangeControls(Change change);
 
     Workspace &m_work;
@@ -172,6 +184,9 @@ private:
     QString m_title;
     QStringList m_menuItems;
     bool m_saveOnSessionEnd = true;
+    bool m_keepJournal = false;
+    qint64 m_journalAtMs = 0; // CallMs at the last checkpoint
+    int m_journalTariff = -1; // the tariff index in force then
     bool m_logFullWarned = false;
     bool m_refused = false;
     bool m_inTick = false;

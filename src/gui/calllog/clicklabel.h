@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class QToolButton;
+
 // A sunken label that reacts to a click, used for the call-log view's filter
 // and total panels.
 class ClickLabel : public QLabel
@@ -17,3 +19,6 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
+
+// The flat down arrow beside a panel that opens its list or calendar.
+QToolButton *MakeDropArrow(QWidget *parent, const QString &objectName);

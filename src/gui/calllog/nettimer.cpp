@@ -13,6 +13,7 @@
 #include "gui/calllog/editcall.h"
 #include "gui/calllog/reportoutput.h"
 #include "gui/calllog/reportprinter.h"
+#include "gui/calllog/timerlivepanel.h"
 #include "gui/widgets/colours.h"
 
 #include <QApplication>
@@ -71,15 +72,6 @@ public:
     }
 };
 
-QToolButton *ArrowButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setArrowType(Qt::DownArrow);
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 TfNetTimer::TfNetTimer(NetTimerContext context, QWidget *parent)
@@ -91,14 +83,18 @@ TfNetTimer::TfNetTimer(NetTimerContext context, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(BuildLivePanel());
+    m_live = new TimerLivePanel(this);
+    connect(m_live, &TimerLivePanel::ConnectRequested, this, &TfNetTimer::ConnectRequested);
+    connect(m_live, &TimerLivePanel::DisconnectRequested, this, &TfNetTimer::DisconnectRequested);
+    connect(m_live, &TimerLivePanel::DialUpArrowPressed, this, &TfNetTimer::DialUpArrowPressed);
+    layout->addWidget(m_live);
     layout->addWidget(BuildLogPanel(), 1);
 
     ApplyLayout();
     ShowRange();
     UpdateTotalPanels();
     m_userArrow->setVisible(m_ctx.Work.CurrentUserIsAdmin);
-    SetConnectButtons(m_ctx.IsOnline && m_ctx.IsOnline(), true);
+    m_live->SetConnectButtons(m_ctx.IsOnline && m_ctx.IsOnline(), true);
     RefreshLiveTexts();
     RefreshLogView();
 }
@@ -111,86 +107,6 @@ TfNetTimer::~TfNetTimer()
     // class takes the child widgets down.
     delete m_list;
     delete m_model;
-}
-
-QWidget *TfNetTimer::BuildLivePanel()
-{
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PanelLive"));
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto *left = new QVBoxLayout;
-    auto *providerBox = new QGroupBox(tr("Select a Provider"), panel);
-    auto *providerRow = new QHBoxLayout(providerBox);
-    m_providerName = new QLabel(providerBox);
-    m_providerName->setObjectName(QStringLiteral("LabelProviderName"));
-    m_providerName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_providerName->setMinimumWidth(140);
-    m_dialUpArrow = ArrowButton(providerBox, QStringLiteral("ButtonDialUps"));
-    providerRow->addWidget(m_providerName, 1);
-    providerRow->addWidget(m_dialUpArrow);
-    connect(m_dialUpArrow, &QToolButton::clicked, this,
-            [this] { Q_EMIT DialUpArrowPressed(m_dialUpArrow->mapToGlobal(QPoint(0, 0))); });
-    left->addWidget(providerBox);
-
-    auto *buttons = new QHBoxLayout;
-    m_connect = new QPushButton(tr("Connect"), panel);
-    m_connect->setObjectName(QStringLiteral("ButtonConnect"));
-    m_disconnect = new QPushButton(tr("Disconnect"), panel);
-    m_disconnect->setObjectName(QStringLiteral("ButtonDisconnect"));
-    connect(m_connect, &QPushButton::clicked, this, &TfNetTimer::ConnectRequested);
-    connect(m_disconnect, &QPushButton::clicked, this, &TfNetTimer::DisconnectRequested);
-    buttons->addWidget(m_connect);
-    buttons->addWidget(m_disconnect);
-    buttons->addStretch();
-    left->addLayout(buttons);
-    left->addStretch();
-    layout->addLayout(left);
-
-    auto *readouts = new QGridLayout;
-    auto value = [panel](const char *name) {
-        auto *label = new QLabel(panel);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return label;
-    };
-    m_status = value("LabelStatus");
-    m_tariff = value("LabelTariff");
-    m_rate = value("LabelRate");
-    readouts->addWidget(new QLabel(tr("Status :"), panel), 0, 0);
-    readouts->addWidget(m_status, 0, 1, 1, 2);
-    readouts->addWidget(new QLabel(tr("Tariff :"), panel), 1, 0);
-    readouts->addWidget(m_tariff, 1, 1, 1, 2);
-    readouts->addWidget(new QLabel(tr("Cost :"), panel), 2, 0);
-    readouts->addWidget(m_rate, 2, 1, 1, 2);
-    const QString rows[4] = {tr("Current :"), tr("Today :"), tr("This month :"), tr("Todate :")};
-    const char *timeNames[4] = {"LabelCurrentTime", "LabelTodayTime", "LabelMonthTime",
-                                "LabelTodateTime"};
-    const char *costNames[4] = {"LabelCurrentCost", "LabelTodayCost", "LabelMonthCost",
-                                "LabelTodateCost"};
-    for (int r = 0; r < 4; ++r) {
-        m_times[size_t(r)] = value(timeNames[r]);
-        m_costs[size_t(r)] = value(costNames[r]);
-        m_costs[size_t(r)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        readouts->addWidget(new QLabel(rows[r], panel), 3 + r, 0);
-        readouts->addWidget(m_times[size_t(r)], 3 + r, 1);
-        readouts->addWidget(m_costs[size_t(r)], 3 + r, 2);
-    }
-    readouts->setColumnStretch(1, 1);
-    readouts->setColumnStretch(2, 1);
-    layout->addLayout(readouts, 1);
-
-    auto *statusBox = new QGroupBox(tr("Connection status summary"), panel);
-    statusBox->setObjectName(QStringLiteral("PanelStatusList"));
-    auto *statusLayout = new QVBoxLayout(statusBox);
-    m_statusList = new QListWidget(statusBox);
-    m_statusList->setObjectName(QStringLiteral("ListStatus"));
-    statusLayout->addWidget(m_statusList);
-    m_statusPanel = statusBox;
-    m_statusPanel->hide();
-    layout->addWidget(statusBox, 1);
-    return panel;
 }
 
 QWidget *TfNetTimer::BuildLogPanel()
@@ -215,7 +131,7 @@ QWidget *TfNetTimer::BuildLogPanel()
         auto *label = new ClickLabel(panel);
         label->setObjectName(QString::fromLatin1(name));
         label->setMinimumWidth(minimumWidth);
-        auto *arrow = ArrowButton(panel, QString::fromLatin1(arrowName));
+        auto *arrow = MakeDropArrow(panel, QString::fromLatin1(arrowName));
         filters->addWidget(label, 1);
         filters->addWidget(arrow);
         if (arrowOut)
@@ -260,7 +176,7 @@ QWidget *TfNetTimer::BuildLogPanel()
     m_list->setSortingEnabled(false);
     QHeaderView *header = m_list->header();
     header->setMinimumSectionSize(MinimumColumnWidth);
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
@@ -269,12 +185,17 @@ QWidget *TfNetTimer::BuildLogPanel()
         header->resizeSection(c, InitialWidths[size_t(c)]);
     }
     connect(header, &QHeaderView::sectionClicked, this, &TfNetTimer::HeaderClicked);
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column) { m_fitColumn[size_t(column)] = false; });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfNetTimer::UpdateEditCommands);
     layout->addWidget(m_list, 1);
 
-    // Total panels, each with its small icon.
-    auto *totals = new QHBoxLayout;
+    // Total panels, each with its small icon, four to a row so each shows
+    // its whole text.
+    auto *totals = new QGridLayout;
+    totals->setHorizontalSpacing(2);
+    int place = 0;
     for (int slot : TotalPanels::Slots) {
         auto *icon = new QToolButton(panel);
         icon->setObjectName(QStringLiteral("ButtonTotal%1").arg(slot));
@@ -288,8 +209,10 @@ QWidget *TfNetTimer::BuildLogPanel()
         m_totalTags[size_t(slot)] = TotalPanels::StartTag(slot);
         connect(icon, &QToolButton::clicked, this, [this, slot] { ToggleTotal(slot); });
         connect(total, &ClickLabel::Clicked, this, [this, slot] { ToggleTotal(slot); });
-        totals->addWidget(icon);
-        totals->addWidget(total, 1);
+        totals->addWidget(icon, place / 4, 2 * (place % 4));
+        totals->addWidget(total, place / 4, 2 * (place % 4) + 1);
+        totals->setColumnStretch(2 * (place % 4) + 1, 1);
+        ++place;
     }
     layout->addLayout(totals);
 
@@ -347,6 +270,7 @@ void TfNetTimer::ApplyLayout()
     QHeaderView *header = m_list->header();
     std::vector<std::pair<int, int>> positions; // position, column
     for (int c = 0; c < CallLogView::ColumnCount; ++c) {
+        m_fitColumn[size_t(c)] = !layout.Widths[size_t(c)];
         if (const auto width = layout.Widths[size_t(c)])
             header->resizeSection(c, qMax(MinimumColumnWidth, *width));
         if (const auto position = layout.Positions[size_t(c)];
@@ -357,6 +281,20 @@ void TfNetTimer::ApplyLayout()
     for (const auto &[position, column] : positions)
         header->moveSection(header->visualIndex(column), position);
     header->setSortIndicator(m_view.SortColumn(), Qt::AscendingOrder);
+}
+
+void TfNetTimer::FitColumns()
+{
+    const QSignalBlocker quiet(m_list->header()); // the user's own sizing is what stops this
+    // Columns the user never sized are as wide as their heading and the rows
+    // shown, and never narrower than their first width.
+    for (int c = 0; c < CallLogView::ColumnCount; ++c) {
+        if (!m_fitColumn[size_t(c)])
+            continue;
+        m_list->resizeColumnToContents(c);
+        if (m_list->header()->sectionSize(c) < InitialWidths[size_t(c)])
+            m_list->header()->resizeSection(c, InitialWidths[size_t(c)]);
+    }
 }
 
 void TfNetTimer::StoreLayout()
@@ -384,74 +322,7 @@ void TfNetTimer::closeEvent(QCloseEvent *event)
 
 void TfNetTimer::RefreshLiveTexts()
 {
-    const DisplayTexts &d = m_ctx.Work.Display;
-    m_providerName->setText(d.ProviderShown());
-    m_status->setText(d.StatusText);
-    m_tariff->setText(d.TariffText);
-    m_rate->setText(d.RateText);
-    const QString times[4] = {d.DurationText, d.TimeTodayText, d.TimeMonthText, d.TimeTodateText};
-    const QString costs[4] = {d.CostText, d.CostTodayText, d.CostMonthText, d.CostTodateText};
-    for (int r = 0; r < 4; ++r) {
-        m_times[size_t(r)]->setText(times[r]);
-        m_costs[size_t(r)]->setText(costs[r]);
-    }
-}
-
-void TfNetTimer::SetConnectCaptions(const QString &connect, const QString &disconnect)
-{
-    m_connect->setText(connect);
-    m_disconnect->setText(disconnect);
-}
-
-void TfNetTimer::SetConnectButtons(bool online, bool arrowVisible)
-{
-    m_connect->setVisible(!online);
-    m_disconnect->setVisible(online);
-    m_dialUpArrow->setVisible(arrowVisible);
-}
-
-void TfNetTimer::HideConnectControls()
-{
-    m_connect->hide();
-    m_disconnect->hide();
-    m_dialUpArrow->hide();
-}
-
-void TfNetTimer::SetConnectEnabled(bool enabled)
-{
-    m_connect->setEnabled(enabled);
-    m_disconnect->setEnabled(enabled);
-}
-
-void TfNetTimer::SetArrowEnabled(bool enabled)
-{
-    m_dialUpArrow->setEnabled(enabled);
-}
-
-QWidget *TfNetTimer::DialUpArrow() const
-{
-    return m_dialUpArrow;
-}
-
-void TfNetTimer::ClearStatusList()
-{
-    m_statusList->clear();
-}
-
-void TfNetTimer::AppendStatus(const QString &text)
-{
-    m_statusList->addItem(text);
-    m_statusList->scrollToBottom();
-}
-
-void TfNetTimer::ShowStatusList()
-{
-    m_statusPanel->show();
-}
-
-void TfNetTimer::HideStatusList()
-{
-    m_statusPanel->hide();
+    m_live->ShowTexts(m_ctx.Work.Display);
 }
 
 // ---- The view -----------------------------------------------------------------
@@ -485,6 +356,7 @@ void TfNetTimer::RefreshLogView()
         m_view.Refresh(m_ctx.IsOnline && m_ctx.IsOnline(), [this](int i) { GaugeAt(i, false); });
         m_model->EndRefresh();
         UpdateTotalPanels();
+        FitColumns();
         m_list->viewport()->update();
         HideGauge();
         UpdateEditCommands();
@@ -503,6 +375,7 @@ void TfNetTimer::UpdateTotalPanels()
         const bool value = TotalPanels::ShowsValue(tag);
         SetHint(panel, totals.Hint(slot));
         panel->setText((value ? totals.Value(slot) : totals.Label(slot)) + u' ');
+        panel->setMinimumWidth(qMax(70, panel->sizeHint().width()));
         QPalette p = panel->palette();
         p.setColor(QPalette::Window, value ? ShadeColour(face, 32) : face);
         panel->setPalette(p);
@@ -658,8 +531,9 @@ void TfNetTimer::OpenCalendar(QWidget *panel, bool start)
     popup->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto *calendar = new QCalendarWidget(popup);
     calendar->setObjectName(QStringLiteral("Calendar"));
-    // Opens on today, not on the current bound.
-    calendar->setSelectedDate(m_ctx.Work.GetClock().Today());
+    // Opens on the bound it changes.
+    const QDate bound = start ? m_view.Filter().StartDate() : m_view.Filter().EndDate();
+    calendar->setSelectedDate(bound.isValid() ? bound : m_ctx.Work.GetClock().Today());
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(calendar);

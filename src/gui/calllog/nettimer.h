@@ -14,13 +14,12 @@
 class CallLogModel;
 class ClickLabel;
 class Prompter;
-class QLabel;
-class QListWidget;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeView;
+class TimerLivePanel;
 class Workspace;
 
 // What the Internet Timer window works with. Work and Prompts are required;
@@ -65,26 +64,10 @@ public:
 
     CallLogView &View() { return m_view; }
 
-    // Captions of the Connect and Disconnect buttons ("Connect"/"Disconnect",
-    // or "Start Timer"/"Stop Timer" without dial-up).
-    void SetConnectCaptions(const QString &connect, const QString &disconnect);
-    // Connect shows while offline, Disconnect while online; the chooser arrow
-    // shows when the main window shows its own.
-    void SetConnectButtons(bool online, bool arrowVisible);
-    // Hides the arrow, Connect and Disconnect (no dial-up account).
-    void HideConnectControls();
-    // Enables or disables Connect and Disconnect, and the chooser arrow.
-    void SetConnectEnabled(bool enabled);
-    void SetArrowEnabled(bool enabled);
-    // The connection chooser arrow (the main window opens its dial-up list
-    // below it).
-    QWidget *DialUpArrow() const;
-
-    // The "Connection status summary" list shown while dialling.
-    void ClearStatusList();
-    void AppendStatus(const QString &text);
-    void ShowStatusList();
-    void HideStatusList();
+    // The live panel: the Connect and Disconnect buttons ("Connect" /
+    // "Disconnect", or "Start Timer" / "Stop Timer" without dial-up), the
+    // connection chooser arrow and the dialling status list.
+    TimerLivePanel &Live() { return *m_live; }
 
     // Writes the report to the printer (through its preview, or as PDF
     // when there is no printer) or to `fileName`; says where a file went and
@@ -140,10 +123,10 @@ protected:
 
 private:
     bool PrintReport(const QStringList &lines);
-    QWidget *BuildLivePanel();
     QWidget *BuildLogPanel();
     void ApplyLayout();
     void StoreLayout();
+    void FitColumns();
     void ShowRange();
     void UpdateTotalPanels();
     void UpdateEditCommands();
@@ -163,18 +146,7 @@ private:
     bool m_editVisible = false;
     bool m_editEnabled = false;
 
-    // Live panel.
-    QLabel *m_providerName = nullptr;
-    QToolButton *m_dialUpArrow = nullptr;
-    QPushButton *m_connect = nullptr;
-    QPushButton *m_disconnect = nullptr;
-    QLabel *m_status = nullptr;
-    QLabel *m_tariff = nullptr;
-    QLabel *m_rate = nullptr;
-    std::array<QLabel *, 4> m_times{};
-    std::array<QLabel *, 4> m_costs{};
-    QWidget *m_statusPanel = nullptr;
-    QListWidget *m_statusList = nullptr;
+    TimerLivePanel *m_live = nullptr;
 
     // Call-log view.
     ClickLabel *m_providerPanel = nullptr;
@@ -185,6 +157,7 @@ private:
     QTreeView *m_list = nullptr;
     std::array<ClickLabel *, 9> m_totalPanels{}; // by slot; null for 4 and 5
     std::array<int, 9> m_totalTags{};
+    std::array<bool, CallLogView::ColumnCount> m_fitColumn{};
     QProgressBar *m_gauge = nullptr;
     QPushButton *m_editButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

@@ -21,6 +21,8 @@ TfAbout::TfAbout(DesktopHelpers &desktop, std::function<void(const QString &)> s
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Always as large as its texts need, wrapped lines included.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The banner: the program's icon and name on black; a click opens the
     // help's welcome page.

@@ -34,6 +34,11 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, QColor(220, 220, 220));
     pal.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    // A pressed button is drawn in the button colour: keep it dark so the
+    // light caption stays legible in both states.
+    pal.setColor(QPalette::Button, QColor(64, 64, 64));
+    pal.setColor(QPalette::Light, QColor(96, 96, 96));
+    pal.setColor(QPalette::Midlight, QColor(80, 80, 80));
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);

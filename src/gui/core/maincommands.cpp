@@ -123,34 +123,40 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     AddSubFolder = Make(tr("Add a new sub folder"), "AddSubFolder", QStringLiteral("new"));
     AddSubFolder->setIconText(tr("New subfolder"));
     RenameFolder = Make(tr("Rename the selected folder"), "RenameFolder");
-    DeleteFolder = Make(tr("Delete the selected folder"), "DeleteFolder");
+    DeleteFolder = Make(tr("Delete the selected folder"), "DeleteFolder", QStringLiteral("delete"));
     DeleteFolder->setIconText(tr("Delete folder"));
-    FolderIcon = Make(tr("Set selected folders icon and importance"), "FolderIcon");
+    FolderIcon =
+        Make(tr("Set selected folders icon and importance"), "FolderIcon", QStringLiteral("icon"));
     AddBookmark = Make(tr("Add a new bookmark"), "AddBookmark");
     EditBookmark = Make(tr("Edit the selected bookmark"), "EditBookmark");
-    DeleteBookmarks =
-        Make(tr("Delete the selected bookmarks"), "DeleteBookmarks", {}, tr("Delete Bookmark"));
+    DeleteBookmarks = Make(tr("Delete the selected bookmarks"), "DeleteBookmarks",
+                           QStringLiteral("delete"), tr("Delete Bookmark"));
     DeleteBookmarks->setIconText(tr("Delete url"));
-    ChangeBookmarkIcon = Make(tr("Change bookmarks icon"), "ChangeBookmarkIcon");
+    ChangeBookmarkIcon =
+        Make(tr("Change bookmarks icon"), "ChangeBookmarkIcon", QStringLiteral("icon"));
     ChangeBookmarkIcon->setIconText(tr("Change icon"));
-    OpenWithExplorer = Make(tr("Open bookmark with Explorer"), "OpenWithExplorer");
+    OpenWithExplorer = Make(tr("Open bookmark with Firefox"), "OpenWithExplorer");
     OpenWithExplorer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    OpenWithNetscape = Make(tr("Open bookmark with Netscape"), "OpenWithNetscape");
+    OpenWithNetscape = Make(tr("Open bookmark with Chromium"), "OpenWithNetscape");
     OpenWithOpera = Make(tr("Open bookmark with Opera"), "OpenWithOpera");
-    GetUrlFromBrowser =
-        Make(tr("Get URL from Browser"), "GetUrlFromBrowser", {}, tr("Add a new bookmark"));
+    GetUrlFromBrowser = Make(tr("Get URL from Browser"), "GetUrlFromBrowser",
+                             QStringLiteral("get-url"), tr("Add a new bookmark"));
     GetUrlFromBrowser->setIconText(tr("New url"));
 
     // Domain checker
-    DncSelectAll = Make(tr("Select all"), "DncSelectAll", {}, tr("Ticks all names"));
-    DncUnselectAll = Make(tr("unselect all"), "DncUnselectAll", {}, tr("unticks all names"));
-    DncCheckSelected =
-        Make(tr("Check selected"), "DncCheckSelected", {}, tr("Go and check ticked names"));
-    DncCheckAll = Make(tr("Check all"), "DncCheckAll", {}, tr("Go and check all names"));
-    DncStop = Make(tr("Stop"), "DncStop", {}, tr("Stop the Lookup"));
-    DncDeleteSelected =
-        Make(tr("Delete selected"), "DncDeleteSelected", {}, tr("Delete all ticked names"));
-    DncClearAll = Make(tr("Clear all"), "DncClearAll", {}, tr("Delete everything"));
+    DncSelectAll =
+        Make(tr("Select all"), "DncSelectAll", QStringLiteral("select-all"), tr("Ticks all names"));
+    DncUnselectAll = Make(tr("unselect all"), "DncUnselectAll", QStringLiteral("unselect-all"),
+                          tr("unticks all names"));
+    DncCheckSelected = Make(tr("Check selected"), "DncCheckSelected", QStringLiteral("check"),
+                            tr("Go and check ticked names"));
+    DncCheckAll = Make(tr("Check all"), "DncCheckAll", QStringLiteral("check-all"),
+                       tr("Go and check all names"));
+    DncStop = Make(tr("Stop"), "DncStop", QStringLiteral("stop"), tr("Stop the Lookup"));
+    DncDeleteSelected = Make(tr("Delete selected"), "DncDeleteSelected", QStringLiteral("delete"),
+                             tr("Delete all ticked names"));
+    DncClearAll =
+        Make(tr("Clear all"), "DncClearAll", QStringLiteral("clear"), tr("Delete everything"));
 
     // Help and the right toolbar
     HowToUse = Make(tr("How to use Tollbeam"), "HowToUse", QStringLiteral("help"));

@@ -6,11 +6,13 @@
 #include "base/dialup/dialupservice.h"
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
+#include "base/timing/sessionjournal.h"
 #include "base/timing/timingengine.h"
 #include "gui/core/aboutbox.h"
 #include "gui/core/busyanimation.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
+#include "gui/core/toolbarfit.h"
 #include "gui/widgets/chargeindicator.h"
 #include "gui/widgets/icons.h"
 
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -83,6 +86,10 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
         if (const QString text = DescribeStartupFile(work.Files(), f); !text.isEmpty())
             m_startupProblems.append(text);
     }
+    // A session that a killed run left in the journal is logged before any
+    // other starts, and told of with the rest.
+    if (const JournalRecovery left = RecoverLeftSession(work); !left.Message.isEmpty())
+        m_startupProblems.append(left.Message);
     ApplyViewSettings();
     ApplyPlacement();
     TimingEngine &engine = m_services.Engine;
@@ -128,8 +135,10 @@ void TMainForm::BuildWindow()
 
     m_toolbarPanel = new QWidget(central);
     m_toolbarPanel->setObjectName(QStringLiteral("PanelMainToolbar"));
-    m_toolbarPanel->setFixedHeight(28);
-    auto *bars = new QHBoxLayout(m_toolbarPanel);
+    auto *rows = new QVBoxLayout(m_toolbarPanel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto *bars = new QHBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
     bars->addWidget(m_commands->ToolbarMain());
@@ -138,7 +147,27 @@ void TMainForm::BuildWindow()
     bars->addWidget(m_commands->ToolbarDNC());
     bars->addStretch(1);
     bars->addWidget(m_commands->ToolbarRight());
+    auto *second = new QHBoxLayout;
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(0);
+    second->addStretch(1);
+    rows->addLayout(bars);
+    rows->addLayout(second);
     layout->addWidget(m_toolbarPanel);
+    // At least the 28 pixels of the design, and as high as the bars need
+    // with the desktop's font and style.
+    int barHeight = 28;
+    for (QToolBar *bar :
+         {m_commands->ToolbarMain(), m_commands->ToolbarSup(), m_commands->ToolbarHotWeb(),
+          m_commands->ToolbarDNC(), m_commands->ToolbarRight()})
+        barHeight = qMax(barHeight, bar->sizeHint().height());
+    // The bookmark and domain bars of the open tool take a second row when
+    // the window is too narrow for them even with icons alone.
+    new ToolbarFit({m_toolbarPanel, bars, second, barHeight},
+                   {m_commands->ToolbarMain(), m_commands->ToolbarSup(),
+                    m_commands->ToolbarHotWeb(), m_commands->ToolbarDNC()},
+                   {m_commands->ToolbarRight()},
+                   {m_commands->ToolbarHotWeb(), m_commands->ToolbarDNC()});
     m_providerName =
         m_commands->ProviderPanel()->findChild<QLabel *>(QStringLiteral("PanelProviderName"));
 
@@ -175,9 +204,15 @@ void TMainForm::BuildWindow()
     auto *holder = new QVBoxLayout(m_winHolder);
     holder->setContentsMargins(0, 0, 0, 0);
     holder->setSpacing(0);
-    m_toolArea = new QWidget(m_winHolder);
+    // A tool shows whole: below its smallest size the area scrolls.
+    auto *toolScroll = new QScrollArea(m_winHolder);
+    toolScroll->setObjectName(QStringLiteral("ToolScroll"));
+    toolScroll->setFrameShape(QFrame::NoFrame);
+    toolScroll->setWidgetResizable(true);
+    m_toolArea = new QWidget;
     m_toolArea->setObjectName(QStringLiteral("ToolArea"));
-    holder->addWidget(m_toolArea, 1);
+    toolScroll->setWidget(m_toolArea);
+    holder->addWidget(toolScroll, 1);
     auto *strip = new QWidget(m_winHolder);
     strip->setObjectName(QStringLiteral("HintStrip"));
     auto *stripLayout = new QHBoxLayout(strip);
@@ -624,7 +659,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!ConfirmClose()) {
+    if (!m_askNothing && !ConfirmClose()) {
         event->ignore();
         return;
     }
@@ -643,6 +678,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // An open help window would keep the program running.
     m_services.Help.CloseHelp();
     event->accept();
+}
+
+void TMainForm::CloseWithoutQuestions()
+{
+    m_askNothing = true;
+    close();
+    // Dialogs still open (and their event loops) end too.
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::event(QEvent *event)

@@ -54,6 +54,11 @@ public:
     // 3 providers, 4 tariffs, 5 users). Without one the commands are off.
     void RegisterSettingsWindow(std::function<void(int section)> open);
 
+    // Closes as the user's close does, but asks nothing and asks no tool
+    // window: for a termination signal or the session manager's quit. The
+    // running session is logged and everything is saved; the program ends.
+    void CloseWithoutQuestions();
+
     ToolHost &Tools() const { return *m_tools; }
     const MainServices &Services() const { return m_services; }
     MainCommands &Commands() const { return *m_commands; }
@@ -139,5 +144,6 @@ private:
     int m_startSection = 0;
     bool m_firstShowDone = false;
     bool m_closing = false;
+    bool m_askNothing = false;
     QStringList m_startupProblems; // shown once the window is up
 };

@@ -6,6 +6,7 @@
 #include "base/platform/clock.h"
 #include "base/timing/timingengine.h"
 #include "gui/calllog/nettimer.h"
+#include "gui/calllog/timerlivepanel.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/editors/alarmform.h"
@@ -19,15 +20,15 @@
 namespace {
 
 // The Internet Timer follows the engine's connect controls.
-void ApplyControls(TfNetTimer *timer, const ConnectControls &c)
+void ApplyControls(TimerLivePanel &live, const ConnectControls &c)
 {
     if (!c.CommandsAvailable) {
-        timer->HideConnectControls();
+        live.HideConnectControls();
         return;
     }
-    timer->SetConnectCaptions(c.ConnectCaption(), c.DisconnectCaption());
-    timer->SetConnectButtons(c.Online, c.ArrowVisible);
-    timer->SetArrowEnabled(c.ArrowEnabled);
+    live.SetConnectCaptions(c.ConnectCaption(), c.DisconnectCaption());
+    live.SetConnectButtons(c.Online, c.ArrowVisible);
+    live.SetArrowEnabled(c.ArrowEnabled);
 }
 
 } // namespace
@@ -45,22 +46,23 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
         QObject::connect(timer, &TfNetTimer::ConnectRequested, &engine, &TimingEngine::Connect);
         QObject::connect(timer, &TfNetTimer::DisconnectRequested, &engine,
                          &TimingEngine::Disconnect);
+        TimerLivePanel &live = timer->Live();
         QObject::connect(timer, &TfNetTimer::DialUpArrowPressed, &window,
-                         [&window, timer] { window.ShowDialUpMenu(timer->DialUpArrow()); });
-        QObject::connect(&engine, &TimingEngine::ControlsChanged, timer,
-                         [timer](const ConnectControls &c) { ApplyControls(timer, c); });
+                         [&window, &live] { window.ShowDialUpMenu(live.DialUpArrow()); });
+        QObject::connect(&engine, &TimingEngine::ControlsChanged, &live,
+                         [&live](const ConnectControls &c) { ApplyControls(live, c); });
         QObject::connect(&engine, &TimingEngine::DisplayChanged, timer,
                          &TfNetTimer::RefreshLiveTexts);
-        QObject::connect(&engine, &TimingEngine::DialStatusCleared, timer,
-                         &TfNetTimer::ClearStatusList);
-        QObject::connect(&engine, &TimingEngine::DialStatusAppended, timer,
-                         &TfNetTimer::AppendStatus);
-        QObject::connect(&engine, &TimingEngine::DialStatusVisibleChanged, timer,
-                         [timer](bool visible) {
+        QObject::connect(&engine, &TimingEngine::DialStatusCleared, &live,
+                         &TimerLivePanel::ClearStatusList);
+        QObject::connect(&engine, &TimingEngine::DialStatusAppended, &live,
+                         &TimerLivePanel::AppendStatus);
+        QObject::connect(&engine, &TimingEngine::DialStatusVisibleChanged, &live,
+                         [&live](bool visible) {
                              if (visible)
-                                 timer->ShowStatusList();
+                                 live.ShowStatusList();
                              else
-                                 timer->HideStatusList();
+                                 live.HideStatusList();
                          });
         QObject::connect(&engine, &TimingEngine::LogChanged, timer, &TfNetTimer::RefreshLogView);
 
@@ -80,7 +82,7 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
         for (QAction *a : {c.DeleteAllLog, c.DeleteLog, c.EditLogEntry})
             a->setEnabled(false);
 
-        ApplyControls(timer, engine.Controls());
+        ApplyControls(live, engine.Controls());
         timer->RefreshLiveTexts();
         return timer;
     });
@@ -99,32 +101,40 @@ void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTi
         });
     }
     window.RegisterSettingsWindow([&window, showHelp](int section) {
-        const MainServices &s = window.Services();
-        Workspace &work = s.Work;
-        Prompter &prompts = s.Prompts;
-        TimingEngine &engine = s.Engine;
-        SettingsServices services{work, prompts, showHelp, {}, &s.DialUp, {}};
-        services.SessionActive = [&engine] { return engine.SessionActive(); };
-        services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
-            return CreateAlarmEditor(work, prompts, parent);
-        });
-        services.Editors.insert(TSettings::UsersSection, [&work, &prompts](QWidget *parent) {
-            return CreateUsersEditor(work, prompts, parent);
-        });
-        services.Editors.insert(TSettings::OwnDetailsSection, [&work, &prompts](QWidget *parent) {
-            return CreateLoneUserEditor(work, prompts, parent);
-        });
-        OpenSettingsWindow(services, section, &window);
+        OpenSettingsWindow(MainSettingsServices(window, showHelp), section, &window);
     });
 }
 
+SettingsServices MainSettingsServices(TMainForm &window, ShowHelpFunction showHelp)
+{
+    const MainServices &s = window.Services();
+    Workspace &work = s.Work;
+    Prompter &prompts = s.Prompts;
+    TimingEngine &engine = s.Engine;
+    SettingsServices services{work, prompts, std::move(showHelp), {}, &s.DialUp, {}};
+    services.SessionActive = [&engine] { return engine.SessionActive(); };
+    services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
+        return CreateAlarmEditor(work, prompts, parent);
+    });
+    services.Editors.insert(TSettings::UsersSection, [&work, &prompts](QWidget *parent) {
+        return CreateUsersEditor(work, prompts, parent);
+    });
+    services.Editors.insert(TSettings::OwnDetailsSection, [&work, &prompts](QWidget *parent) {
+        return CreateLoneUserEditor(work, prompts, parent);
+    });
+    return services;
+}
+
 AlarmWiring::AlarmWiring(TMainForm &window, Clock &clock)
+    : m_notifier(m_desktopNotifier,
+                 [&window] { return !window.isVisible() || window.isMinimized(); })
 {
     const MainServices &s = window.Services();
     DesktopHelpers &desktop = s.Desktop;
     TimingEngine &engine = s.Engine;
     AlarmActions actions;
-    actions.RaiseApplication = [&window] {
+    actions.RaiseApplication = [this, &window] {
+        m_notifier.Capture();
         if (window.isMinimized())
             window.showNormal();
         window.raise();

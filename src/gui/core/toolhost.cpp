@@ -53,6 +53,8 @@ bool ToolHost::OpenTool(ToolKind kind)
     window->setParent(m_holder);
     window->setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The holder is never smaller than the tool; it scrolls instead.
+    m_holder->setMinimumSize(window->minimumSizeHint().expandedTo(window->minimumSize()));
     window->setGeometry(m_holder->rect());
     m_windows[size_t(kind)] = window;
     connect(window, &QObject::destroyed, this, [this] { Q_EMIT ToolsChanged(); });
@@ -76,6 +78,7 @@ bool ToolHost::CloseAllTools()
         // can be opened at once.
         QWidget *closed = window.data();
         window.clear();
+        m_holder->setMinimumSize(0, 0);
         if (closed && !closed->testAttribute(Qt::WA_DeleteOnClose))
             closed->deleteLater();
         Q_EMIT ToolsChanged();

@@ -293,8 +293,8 @@ void TWhoisForm::BuildWindow()
            "whois.iana.org"));
     connect(m_referral, &QCheckBox::toggled, this,
             [this](bool on) { m_lookup.AllowIanaReferral = on; });
-    buttons->addWidget(m_referral);
     upperLayout->addLayout(buttons);
+    upperLayout->addWidget(m_referral);
 
     // Details pane.
     m_details = new QTextEdit(splitter);

@@ -205,6 +205,8 @@ void Tusersform::BuildControls()
                              this);
     m_adminNote->setObjectName(QStringLiteral("LabelAdministratorRules"));
     m_adminNote->setWordWrap(true);
+    // A grid gives a wrapped label one line unless told; the note takes two.
+    m_adminNote->setMinimumHeight(2 * m_adminNote->fontMetrics().lineSpacing() + 2);
     m_adminNote->setVisible(false);
     grid->addWidget(m_adminNote, row++, 0, 1, 3);
 

@@ -4,6 +4,7 @@
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
 #include "base/hotweb/hotwebaccess.h"
+#include "base/hotweb/netscapeexport.h"
 #include "base/platform/clock.h"
 #include "gui/hotweb/hotwebdialogs.h"
 #include "gui/hotweb/hotwebicons.h"
@@ -360,10 +361,6 @@ QMenuBar *THotWebForm::BuildMenus()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    const auto later = [](QMenu *menu, const QString &caption) {
-        // Filled by the importers and the browser bridge.
-        menu->addAction(caption)->setEnabled(false);
-    };
 
     QMenu *file = bar->addMenu(tr("&File"));
     item(file, tr("New HotWeb file"), "HwNewFile", &THotWebForm::NewFile);
@@ -371,9 +368,18 @@ QMenuBar *THotWebForm::BuildMenus()
     item(file, tr("Save"), "HwSave", &THotWebForm::SaveFile);
     item(file, tr("Save as..."), "HwSaveAs", &THotWebForm::SaveFileAs);
     file->addSeparator();
-    later(file, tr("Import from Netscape"));
-    later(file, tr("Import from Explorer"));
-    later(file, tr("Import from Opera"));
+    const auto importer = [this, &item](QMenu *menu, const QString &caption, const char *name,
+                                        HotWebSource kind) {
+        item(menu, caption, name, [this, kind] { ImportFrom(kind); });
+    };
+    importer(file, tr("Import from Netscape"), "HwImportNetscape", HotWebSource::Netscape);
+    importer(file, tr("Import from Favorites folder"), "HwImportFavorites",
+             HotWebSource::Favorites);
+    importer(file, tr("Import from Opera"), "HwImportOpera", HotWebSource::Opera);
+    importer(file, tr("Import from Firefox"), "HwImportFirefox", HotWebSource::Firefox);
+    importer(file, tr("Import from Chromium"), "HwImportChromium", HotWebSource::Chromium);
+    file->addSeparator();
+    item(file, tr("Export to HTML..."), "HwExportHtml", &THotWebForm::ExportToHtml);
 
     QMenu *edit = bar->addMenu(tr("&Edit"));
     item(edit, tr("Add a folder"), "HwAddFolder", &THotWebForm::AddFolder);
@@ -393,13 +399,21 @@ QMenuBar *THotWebForm::BuildMenus()
     item(edit, tr("Set HotWeb password"), "HwSetPassword", &THotWebForm::SetHotWebPassword);
 
     QMenu *url = bar->addMenu(tr("&URL"));
-    later(url, tr("Open bookmark with Explorer"));
-    later(url, tr("Open bookmark with Netscape"));
-    later(url, tr("Open bookmark with Opera"));
+    // One item per browser of the table, in its order.
+    for (const KnownBrowser &b : KnownBrowsers()) {
+        const QString name = QCoreApplication::translate("HotWeb", b.Caption);
+        m_openWithActions << item(
+            url, tr("Open bookmark with %1").arg(name),
+            qPrintable(QStringLiteral("HwOpenWith_") + QLatin1String(b.CliName)),
+            [this, index = b.Index] { OpenWith(index); });
+    }
     url->addSeparator();
-    later(url, tr("Get URL from Explorer"));
-    later(url, tr("Get URL from Netscape"));
-    later(url, tr("Get URL from Opera"));
+    for (const KnownBrowser &b : KnownBrowsers()) {
+        const QString name = QCoreApplication::translate("HotWeb", b.Caption);
+        m_getUrlActions << item(url, tr("Get URL from %1").arg(name),
+                                qPrintable(QStringLiteral("HwGetUrl_") + QLatin1String(b.CliName)),
+                                [this, index = b.Index] { GetUrlFrom(index); });
+    }
 
     QMenu *tools = bar->addMenu(tr("&Tools"));
     item(tools, tr("Delete all duplicate bookmarks"), "HwDeleteDuplicates",
@@ -444,9 +458,11 @@ QMenuBar *THotWebForm::BuildMenus()
     item(m_folderMenu, tr("Set folders icon and importance"), "PopFolderLook",
          &THotWebForm::ChooseFolderLook);
     m_folderMenu->addSeparator();
-    later(m_folderMenu, tr("Import Explorer Favourites"));
-    later(m_folderMenu, tr("Import Netscape Favourites"));
-    later(m_folderMenu, tr("Import Opera Favourites"));
+    importer(m_folderMenu, tr("Import Favorites folder"), "PopImportFavorites",
+             HotWebSource::Favorites);
+    importer(m_folderMenu, tr("Import Netscape Favourites"), "PopImportNetscape",
+             HotWebSource::Netscape);
+    importer(m_folderMenu, tr("Import Opera Favourites"), "PopImportOpera", HotWebSource::Opera);
 
     m_bookmarkMenu = new QMenu(this);
     m_bookmarkMenu->setObjectName(QStringLiteral("BookmarkPopup"));
@@ -693,6 +709,10 @@ void THotWebForm::Refresh()
     m_edit->setEnabled(s.EditBookmark);
     m_delete->setEnabled(s.DeleteBookmark);
     m_goToUrl->setEnabled(s.EditBookmark);
+    for (QAction *a : std::as_const(m_openWithActions))
+        a->setEnabled(s.EditBookmark && bool(m_ctx.StartProgram));
+    for (QAction *a : std::as_const(m_getUrlActions))
+        a->setEnabled(s.AddBookmark && m_ctx.Browsers);
     m_save->setEnabled(m_editing);
     m_cancel->setEnabled(m_editing);
     for (QPushButton *b : {m_folderIcon, m_folderEdit, m_folderDelete})
@@ -1011,7 +1031,121 @@ void THotWebForm::AddFromBrowser()
         Warn(tr("Please add or select a HotWeb folder first"));
         return;
     }
-    Q_EMIT AddFromBrowserRequested();
+    if (m_editing)
+        return;
+    if (!m_ctx.Browsers) {
+        Q_EMIT AddFromBrowserRequested();
+        return;
+    }
+    AddBookmark();
+    if (!m_editing)
+        return;
+    const CaptureResult r = CaptureBrowserPage(*m_ctx.Browsers, m_c);
+    if (r.Status != CaptureStatus::Captured) {
+        m_ctx.Prompts.ShowNotice(Prompter::Information, r.Message);
+        CancelEdit();
+        return;
+    }
+    m_name->setText(r.Page.Title);
+    m_url->setText(r.Page.Url);
+    SaveEdit();
+    if (!m_editing && m_c.IsValidBookmark(m_c.EditedBookmark)) {
+        m_c.MarkVisited(m_c.EditedBookmark, m_ctx.Work.GetClock().NowSerial());
+        ShowDetails();
+        Refresh();
+    }
+}
+
+void THotWebForm::GetUrlFrom(BrowserIndex browser)
+{
+    if (m_editing)
+        return;
+    AddBookmark();
+    if (!m_editing)
+        return;
+    const BrowserPage page =
+        m_ctx.Browsers ? QueryOneBrowser(*m_ctx.Browsers, browser) : BrowserPage{};
+    m_name->setText(page.Title);
+    m_url->setText(page.Url);
+}
+
+void THotWebForm::OpenWith(BrowserIndex browser)
+{
+    if (!m_c.IsValidBookmark(m_c.CurrentBookmark) || !m_ctx.StartProgram)
+        return;
+    const QString program = FindBrowserProgram(browser);
+    const QString address = HotWebText(m_c.Bookmarks[m_c.CurrentBookmark].Url);
+    if (program.isEmpty() || !m_ctx.StartProgram(program, {address}))
+        Warn(tr("%1 could not be started: it was not found on the search path.")
+                 .arg(QCoreApplication::translate("HotWeb", BrowserAt(browser).Caption)));
+}
+
+QString THotWebForm::AskSource(std::optional<HotWebSource> kind, const QString &start)
+{
+    if (m_ctx.ChooseSource)
+        return m_ctx.ChooseSource(this, kind, start);
+    if (!kind)
+        return QFileDialog::getSaveFileName(this, tr("Export to HTML"), start,
+                                            tr("HTML bookmark files (*.html *.htm)"));
+    switch (*kind) {
+    case HotWebSource::Favorites:
+        return QFileDialog::getExistingDirectory(this, tr("Import from Favorites folder"), start);
+    case HotWebSource::Netscape:
+        return QFileDialog::getOpenFileName(this, tr("Import from Netscape"), start,
+                                            tr("Netscape bookmarks (*.htm *.html);;All files (*)"));
+    case HotWebSource::Opera:
+        return QFileDialog::getOpenFileName(this, tr("Import from Opera"), start,
+                                            tr("Opera bookmarks (*.adr);;All files (*)"));
+    case HotWebSource::Firefox:
+        return QFileDialog::getOpenFileName(this, tr("Import from Firefox"), start,
+                                            tr("Firefox bookmarks (places.sqlite);;All files (*)"));
+    case HotWebSource::Chromium:
+        return QFileDialog::getOpenFileName(this, tr("Import from Chromium"), start,
+                                            tr("Chromium bookmarks (Bookmarks);;All files (*)"));
+    }
+    return {};
+}
+
+void THotWebForm::ImportFrom(HotWebSource kind)
+{
+    if (m_editing)
+        return;
+    const QString path = AskSource(kind, DefaultImportSource(kind, QDir::homePath()));
+    if (path.isEmpty())
+        return;
+    HotWebImportResult r =
+        ImportHotWebSource(kind, path, m_c.NextFolderId, m_ctx.Work.GetClock().NowSerial());
+    switch (r.Status) {
+    case HotWebImport::Imported:
+        AdoptImport(m_c, std::move(r));
+        CollectionReplaced();
+        break;
+    case HotWebImport::Missing:
+        break;
+    case HotWebImport::Foreign:
+        m_ctx.Prompts.ShowNotice(Prompter::Information, r.Message);
+        break;
+    case HotWebImport::Unreadable:
+    case HotWebImport::TooLarge:
+        Warn(r.Message);
+        break;
+    }
+}
+
+void THotWebForm::ExportToHtml()
+{
+    const QString start = QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html"));
+    const QString path = AskSource(std::nullopt, start);
+    if (path.isEmpty())
+        return;
+    if (const SaveResult r = ExportNetscapeFile(m_c, path); !r.Ok)
+        Warn(r.Error);
+}
+
+void THotWebForm::CollectionReplaced()
+{
+    ReloadTree(true);
+    Refresh();
 }
 
 void THotWebForm::SetHotWebPassword()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/hotweb/browserbridge.h"
 #include "base/hotweb/hotwebcollection.h"
+#include "base/hotweb/hotwebimport.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class FolderTreeModel;
 class BookmarkGridModel;
@@ -82,6 +85,16 @@ struct HotWebContext
     std::function<QString(QWidget *parent, bool save, const QString &folder)> ChooseFile;
     // Runs a modal dialog and returns its result. Empty: exec().
     std::function<int(QDialog &dialog)> RunDialog;
+    // Asks for what an import of `kind` reads (a file or a folder), or, with
+    // no kind, for the file an export writes; `start` is offered first. An
+    // empty result cancels. Empty: the standard dialogs.
+    std::function<QString(QWidget *parent, std::optional<HotWebSource> kind, const QString &start)>
+        ChooseSource;
+    // The running browsers; null: the browser items are not offered.
+    BrowserPageSource *Browsers = nullptr;
+    // Starts a program with arguments, without a shell. Empty: the items
+    // opening a bookmark with a named browser are not offered.
+    std::function<bool(const QString &program, const QStringList &args)> StartProgram;
 };
 
 // The bookmark manager: the folder tree, the bookmark grid of the focused
@@ -123,6 +136,17 @@ public:
     void GoToUrl();
     void AddFromBrowser();
     void SetHotWebPassword();
+    // Import and export. An import replaces the collection only when the
+    // whole source was read.
+    void ImportFrom(HotWebSource kind);
+    void ExportToHtml();
+    // A new bookmark filled with the named browser's page, left for editing.
+    void GetUrlFrom(BrowserIndex browser);
+    // Opens the current bookmark with the named browser's program.
+    void OpenWith(BrowserIndex browser);
+    // The collection was replaced as a whole (a load or an import outside
+    // the window): shows it anew from its first folder.
+    void CollectionReplaced();
     // Search
     void FindFirst();
     void FindNext();
@@ -161,6 +185,7 @@ private:
     int CurrentNode() const;
     int Run(QDialog &dialog);
     void Warn(const QString &text);
+    QString AskSource(std::optional<HotWebSource> kind, const QString &start);
 
     HotWebContext m_ctx;
     HotWebCollection &m_c;
@@ -192,6 +217,8 @@ private:
     QMenu *m_bookmarkMenu = nullptr;
     QActionGroup *m_sortGroup = nullptr;
     QAction *m_sortActions[4] = {};
+    QList<QAction *> m_openWithActions;
+    QList<QAction *> m_getUrlActions;
     QAction *m_showDetailsAction = nullptr, *m_showRatingAction = nullptr,
             *m_showUrlAction = nullptr, *m_showTitleAction = nullptr;
 };

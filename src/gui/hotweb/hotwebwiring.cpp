@@ -2,7 +2,10 @@
 
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
+#include "base/core/settingskeys.h"
+#include "base/core/settingsstore.h"
 #include "base/core/workspace.h"
+#include "base/hotweb/browserbridge.h"
 #include "base/hotweb/hotwebaccess.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
@@ -11,6 +14,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -62,6 +67,10 @@ void Forward(MainCommands &c, THotWebForm *form)
     to(c.DeleteBookmarks, &F::DeleteBookmarks);
     to(c.ChangeBookmarkIcon, &F::ChangeMarkerIcon);
     to(c.GetUrlFromBrowser, &F::AddFromBrowser);
+    // The three named browsers of the Bookmarks menu, in the table's order.
+    to(c.OpenWithExplorer, [form] { form->OpenWith(BrowserIndex::Firefox); });
+    to(c.OpenWithNetscape, [form] { form->OpenWith(BrowserIndex::Chromium); });
+    to(c.OpenWithOpera, [form] { form->OpenWith(BrowserIndex::Opera); });
     to(c.SortByTitle, [form] { form->SetSort(BookmarkSort::Name); });
     to(c.SortByDate, [form] { form->SetSort(BookmarkSort::CreationDate); });
     to(c.SortByRating, [form] { form->SetSort(BookmarkSort::Rating); });
@@ -107,11 +116,25 @@ void RegisterHotWeb(TMainForm &window, ShowHelpFunction showHelp)
             }
         }
         DesktopHelpers &desktop = s.Desktop;
-        HotWebContext context{
-            work,     s.Prompts,
-            showHelp, [&desktop](const QString &url) { return desktop.OpenDocument(url); },
-            {},       {}};
+        // The running browsers, asked through the port the settings
+        // name; the bridge lives as long as the window.
+        BrowserBridge::Config browserConfig{QDir::homePath()};
+        browserConfig.ChromiumPort = browserConfig.OperaPort =
+            quint16(work.Store().Int(SettingsKeys::HotWeb::BrowserDebugPort));
+        auto *browsers = new BrowserBridge(browserConfig);
+        HotWebContext context{work,
+                              s.Prompts,
+                              showHelp,
+                              [&desktop](const QString &url) { return desktop.OpenDocument(url); },
+                              {},
+                              {},
+                              {},
+                              browsers,
+                              [](const QString &program, const QStringList &args) {
+                                  return QProcess::startDetached(program, args);
+                              }};
         THotWebForm *form = CreateHotWebForm(std::move(context), parent);
+        QObject::connect(form, &QObject::destroyed, [browsers] { delete browsers; });
         Forward(window.Commands(), form);
         return form;
     });

@@ -34,11 +34,52 @@ public Q_SLOTS:
     }
 };
 
+// Keeps what it was asked to post.
+class RecordingNotifier final : public Notifier
+{
+public:
+    QStringList Messages;
+    void Notify(const QString &, const QString &message) override { Messages << message; }
+};
+
 class TestNotifier : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A notification goes out only when the main window is out of sight; an
+    // alarm's captured state (before it raises the window) decides for it,
+    // once.
+    void onlyWhileTheWindowIsUnseen_data()
+    {
+        QTest::addColumn<QString>("steps"); // c: capture, n: notify, s/u: window seen/unseen
+        QTest::addColumn<QStringList>("posted");
+        QTest::newRow("window in sight") << "s n" << QStringList{};
+        QTest::newRow("window hidden") << "u n" << QStringList{"1"};
+        QTest::newRow("hidden, then raised by the alarm") << "u c s n" << QStringList{"3"};
+        QTest::newRow("in sight when the alarm came") << "s c u n" << QStringList{};
+        QTest::newRow("a capture counts once") << "u c s n n" << QStringList{"3"};
+        QTest::newRow("minimised and restored between") << "u n s n u n" << QStringList{"1", "5"};
+    }
+    void onlyWhileTheWindowIsUnseen()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, posted);
+        RecordingNotifier target;
+        bool unseen = false;
+        UnseenWindowNotifier gate(target, [&unseen] { return unseen; });
+        const QStringList list = steps.split(u' ');
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i] == u"c")
+                gate.Capture();
+            else if (list[i] == u"n")
+                gate.Notify(QStringLiteral("Alarm"), QString::number(i));
+            else
+                unseen = list[i] == u"u";
+        }
+        QCOMPARE(target.Messages, posted);
+    }
+
     // The notification reaches the service with the alarm's title and text.
     void reachesTheService()
     {

@@ -5,6 +5,7 @@
 #include "gui/calllog/editcall.h"
 #include "gui/calllog/nettimer.h"
 #include "gui/calllog/reportprinter.h"
+#include "gui/calllog/timerlivepanel.h"
 #include "support/findchild.h"
 #include "support/scriptedprompter.h"
 #include "support/testfiles.h"
@@ -203,8 +204,15 @@ void TestNetTimer::opensWithItsDefaults()
     QCOMPARE(list->header()->sortIndicatorSection(), 2);
     QVERIFY(list->header()->isSortIndicatorShown());
     QVERIFY(list->header()->sectionsMovable());
-    QCOMPARE(list->header()->sectionSize(0), 86);
-    QCOMPARE(list->header()->sectionSize(7), 64);
+    // Every column shows its heading and its rows whole; the last one takes
+    // the rest of the width.
+    for (int c = 0; c < 8; ++c) {
+        const int size = list->header()->sectionSize(c);
+        const auto *view = static_cast<const QAbstractItemView *>(list);
+        QVERIFY2(size >= view->sizeHintForColumn(c) && size >= list->header()->sectionSizeHint(c),
+                 qPrintable(QString::number(c)));
+    }
+    QVERIFY(list->header()->stretchLastSection());
     QCOMPARE(list->header()->minimumSectionSize(), 25);
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -235,42 +243,50 @@ void TestNetTimer::liveControls()
     QTest::mouseClick(connectButton, Qt::LeftButton);
     QCOMPARE(connects.size(), 1);
 
-    w->SetConnectButtons(true, false);
+    w->Live().SetConnectButtons(true, false);
     QVERIFY(connectButton->isHidden());
     QVERIFY(!disconnectButton->isHidden());
     QVERIFY(arrow->isHidden());
     QTest::mouseClick(disconnectButton, Qt::LeftButton);
     QCOMPARE(disconnects.size(), 1);
 
-    w->SetConnectButtons(false, true);
+    w->Live().SetConnectButtons(false, true);
     QTest::mouseClick(arrow, Qt::LeftButton);
     QCOMPARE(arrows.size(), 1);
     QCOMPARE(arrows.first().first().toPoint(), arrow->mapToGlobal(QPoint(0, 0)));
-    QCOMPARE(w->DialUpArrow(), arrow);
-    w->SetArrowEnabled(false);
+    QCOMPARE(w->Live().DialUpArrow(), arrow);
+    w->Live().SetArrowEnabled(false);
     QVERIFY(!arrow->isEnabled());
-    w->SetConnectEnabled(false);
+    w->Live().SetConnectEnabled(false);
     QVERIFY(!connectButton->isEnabled() && !disconnectButton->isEnabled());
 
-    w->SetConnectCaptions(QStringLiteral("Start Timer"), QStringLiteral("Stop Timer"));
+    w->Live().SetConnectCaptions(QStringLiteral("Start Timer"), QStringLiteral("Stop Timer"));
     QCOMPARE(connectButton->text(), QStringLiteral("Start Timer"));
     QCOMPARE(disconnectButton->text(), QStringLiteral("Stop Timer"));
-    w->HideConnectControls();
+    w->Live().HideConnectControls();
     QVERIFY(connectButton->isHidden() && disconnectButton->isHidden() && arrow->isHidden());
 
     auto *statusPanel = Child<QWidget>(w.get(), "PanelStatusList");
     auto *statusList = Child<QListWidget>(w.get(), "ListStatus");
     QVERIFY(statusPanel->isHidden());
-    w->ClearStatusList();
-    w->AppendStatus(QStringLiteral("Attempting connection to Dial A"));
-    w->AppendStatus(QStringLiteral("Port opened"));
-    w->ShowStatusList();
+    w->Live().ClearStatusList();
+    w->Live().AppendStatus(QStringLiteral("Attempting connection to Dial A"));
+    w->Live().AppendStatus(QStringLiteral("Port opened"));
+    w->resize(760, 460);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    auto *todayCost = Child<QLabel>(w.get(), "LabelTodayCost");
+    const QRect readoutBefore = todayCost->geometry();
+    w->Live().ShowStatusList();
     QVERIFY(!statusPanel->isHidden());
+    QApplication::processEvents();
+    QCOMPARE(todayCost->geometry(), readoutBefore); // dialling moves no readout
     QCOMPARE(statusList->count(), 2);
     QCOMPARE(statusList->item(1)->text(), QStringLiteral("Port opened"));
-    w->HideStatusList();
+    w->Live().HideStatusList();
     QVERIFY(statusPanel->isHidden());
-    w->ClearStatusList();
+    w->Live().ClearStatusList();
     QCOMPARE(statusList->count(), 0);
 }
 
@@ -493,7 +509,7 @@ void TestNetTimer::calendarPicksDates()
     QVERIFY(popup);
     auto *calendar = popup->findChild<QCalendarWidget *>();
     QVERIFY(calendar);
-    QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 10)); // today, not the bound
+    QCOMPARE(calendar->selectedDate(), QDate::fromString(startPanel->text(), u"dd/MM/yyyy"));
     QCOMPARE(popup->pos(), startPanel->mapToGlobal(QPoint(-2, startPanel->height() - 2)));
 
     Q_EMIT calendar->clicked(QDate(2026, 5, 1)); // after the range end

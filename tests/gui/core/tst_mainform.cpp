@@ -14,6 +14,7 @@
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
 #include "support/findchild.h"
+#include "support/gui/mainharness.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
@@ -53,36 +54,7 @@ protected:
     }
 };
 
-// One program start on a temporary data folder and settings file.
-struct Harness
-{
-    explicit Harness(const QString &root)
-        : env(TestEnvironment(root)), work(env, clock),
-          desktop(sounds, shell, root + QStringLiteral("/sounds"),
-                  DesktopSettings{[this] { return work.Settings().PlayApplicationSounds; },
-                                  [] { return QStringLiteral("https://example.invalid"); },
-                                  [] { return QStringLiteral("help@example.invalid"); }}),
-          engine(work, clock, dialUp, prompter, desktop)
-    {
-    }
-
-    std::unique_ptr<TMainForm> Open()
-    {
-        return std::make_unique<TMainForm>(
-            MainServices{work, prompter, desktop, help, engine, dialUp});
-    }
-
-    Workspace::Environment env;
-    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9))};
-    Workspace work;
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop;
-    FakeDialUp dialUp;
-    TimingEngine engine;
-};
+using Harness = MainHarness;
 
 } // namespace
 

@@ -70,7 +70,10 @@ struct Harness
                 asked << save;
                 return chosen;
             },
-            [this](QDialog &d) { return dialog ? dialog(d) : int(QDialog::Rejected); }};
+            [this](QDialog &d) { return dialog ? dialog(d) : int(QDialog::Rejected); },
+            {},
+            nullptr,
+            {}};
         auto w = std::make_unique<THotWebForm>(ctx);
         w->resize(900, 640);
         w->show();

@@ -1,0 +1,197 @@
+#include "base/hotweb/firefoximport.h"
+
+#include "base/hotweb/favoritesimport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+QString Translate(const char *text)
+{
+    return QCoreApplication::translate("HotWeb", text);
+}
+
+struct PlacesRow
+{
+    qint64 Id = 0;
+    int Type = 0; // 1 bookmark, 2 folder, 3 separator
+    QByteArray Title;
+    QByteArray Guid;
+    QByteArray Url;
+};
+
+QByteArray RootName(const PlacesRow &row)
+{
+    if (row.Guid == "menu________")
+        return Translate("Bookmarks Menu").toUtf8();
+    if (row.Guid == "toolbar_____")
+        return Translate("Bookmarks Toolbar").toUtf8();
+    if (row.Guid == "unfiled_____")
+        return Translate("Other Bookmarks").toUtf8();
+    if (row.Guid == "mobile______")
+        return Translate("Mobile Bookmarks").toUtf8();
+    return row.Title;
+}
+
+struct PlacesWalk
+{
+    const QHash<qint64, QList<PlacesRow>> &Children;
+    ImportBuilder &Builder;
+    qint64 Counter = 0;
+
+    void Folder(const PlacesRow &folder, const QByteArray &name, qint64 level)
+    {
+        if (level > 1000 || Builder.Overflowed())
+            return;
+        const qint64 id = ++Counter;
+        Builder.AddFolder(id, TrimImportedText(name), level);
+        const QList<PlacesRow> rows = Children.value(folder.Id);
+        for (const PlacesRow &row : rows) {
+            // Queries ("place:" addresses) are views of the history, not
+            // bookmarks of their own.
+            if (row.Type == 1 && !row.Url.startsWith("place:"))
+                Builder.AddBookmark(id, TrimImportedText(row.Title), row.Url);
+        }
+        for (const PlacesRow &row : rows) {
+            if (row.Type == 2)
+                Folder(row, row.Title, level + 1);
+        }
+    }
+};
+
+// Copies the store (and its write-ahead log) aside; the copy is what is read.
+bool CopyStore(const QString &places, const QString &copy, QString *error)
+{
+    QFile source(places);
+    if (!source.copy(copy)) {
+        *error = source.errorString();
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString side = places + QLatin1String(suffix);
+        if (QFile::exists(side))
+            QFile::copy(side, copy + QLatin1String(suffix));
+    }
+    return true;
+}
+
+} // namespace
+
+QString DefaultFirefoxProfile(const QString &home)
+{
+    const QDir base(QDir(home).filePath(QStringLiteral(".mozilla/firefox")));
+    QFile ini(base.filePath(QStringLiteral("profiles.ini")));
+    if (!ini.open(QIODevice::ReadOnly) || ini.size() > 1024 * 1024)
+        return {};
+    const QByteArray content = ini.readAll();
+    // The sections in file order, each with its keys.
+    QList<QPair<QByteArray, QHash<QByteArray, QByteArray>>> sections;
+    for (QByteArray line : content.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            sections.append({line.mid(1, line.size() - 2), {}});
+        } else if (const qsizetype eq = line.indexOf('='); eq > 0 && !sections.isEmpty()) {
+            sections.last().second.insert(line.left(eq).trimmed().toLower(),
+                                          line.mid(eq + 1).trimmed());
+        }
+    }
+    const auto resolve = [&base](const QByteArray &path, bool relative) {
+        const QString p = QString::fromUtf8(path);
+        return relative ? base.filePath(p) : p;
+    };
+    // The profile an installation starts with comes first; then the one
+    // marked as default; then the first one.
+    for (const auto &[name, keys] : std::as_const(sections)) {
+        if (name.startsWith("Install") && !keys.value("default").isEmpty()) {
+            const QByteArray path = keys.value("default");
+            return resolve(path, !QFileInfo(QString::fromUtf8(path)).isAbsolute());
+        }
+    }
+    QString first;
+    for (const auto &[name, keys] : std::as_const(sections)) {
+        if (!name.startsWith("Profile") || keys.value("path").isEmpty())
+            continue;
+        const QString path = resolve(keys.value("path"), keys.value("isrelative") != "0");
+        if (keys.value("default") == "1")
+            return path;
+        if (first.isEmpty())
+            first = path;
+    }
+    return first;
+}
+
+HotWebImportResult ImportFirefoxPlaces(const QString &source, qint32 nextFolderId, double now)
+{
+    const QFileInfo info(source);
+    const QString places =
+        info.isDir() ? QDir(source).filePath(QStringLiteral("places.sqlite")) : source;
+    if (!QFileInfo::exists(places))
+        return ImportFailure(HotWebImport::Missing);
+    const QString foreign = Translate("%1 doesn't appear to be a Firefox bookmark store.")
+                                .arg(QDir::toNativeSeparators(places));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return ImportFailure(HotWebImport::Unreadable,
+                             ImportReadError(places, Translate("Qt's SQLite driver is not "
+                                                               "installed")));
+    QTemporaryDir aside;
+    const QString copy = aside.filePath(QStringLiteral("places.sqlite"));
+    if (QString error; !aside.isValid() || !CopyStore(places, copy, &error))
+        return ImportFailure(HotWebImport::Unreadable, ImportReadError(places, error));
+
+    QHash<qint64, QList<PlacesRow>> children;
+    PlacesRow root;
+    bool haveRoot = false;
+    QString failure;
+    const QString connection = QStringLiteral("hotweb-places-") + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(copy);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral(
+                    "SELECT b.id, b.type, b.parent, b.title, b.guid, p.url FROM moz_bookmarks b "
+                    "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id"))) {
+                failure = q.lastError().text();
+            }
+            while (failure.isEmpty() && q.next()) {
+                PlacesRow row;
+                row.Id = q.value(0).toLongLong();
+                row.Type = q.value(1).toInt();
+                const qint64 parent = q.value(2).toLongLong();
+                row.Title = q.value(3).toString().toUtf8();
+                row.Guid = q.value(4).toString().toUtf8();
+                row.Url = q.value(5).toString().toUtf8();
+                if (parent == 0 && row.Type == 2 && !haveRoot) {
+                    root = row;
+                    haveRoot = true;
+                } else {
+                    children[parent].append(row);
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty() || !haveRoot)
+        return ImportFailure(HotWebImport::Foreign, foreign);
+
+    ImportBuilder builder(now);
+    PlacesWalk walk{children, builder, nextFolderId};
+    for (const PlacesRow &top : children.value(root.Id)) {
+        if (top.Type == 2 && top.Guid != "tags________")
+            walk.Folder(top, RootName(top), 0);
+    }
+    return builder.Finish(walk.Counter, places);
+}

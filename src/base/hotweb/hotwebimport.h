@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/hotweb/hotwebcollection.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+// How reading a bookmark source into a new collection ended. Only an
+// imported collection replaces the open one.
+enum class HotWebImport
+{
+    Imported,
+    Missing,    // the source does not exist: nothing happens, no message
+    Foreign,    // not a source of the expected kind: message, nothing changes
+    Unreadable, // it could not be read: message, nothing changes
+    TooLarge,   // more than the tables hold: message, nothing changes
+};
+
+struct HotWebImportResult
+{
+    HotWebImport Status = HotWebImport::Missing;
+    QString Message;             // for the user; empty when imported or missing
+    HotWebCollection Collection; // the new collection, when imported
+};
+
+HotWebImportResult ImportFailure(HotWebImport status, const QString &message = {});
+// The message of an unreadable file.
+QString ImportReadError(const QString &path, const QString &reason);
+// Opens an import source file for reading; the failure to report when it is
+// missing, a folder or cannot be opened.
+std::optional<HotWebImportResult> OpenImportFile(QFile &file);
+
+// Gathers what an importer reads: folders with the level they were found
+// at, bookmarks with the identifier of their folder, every text cut to its
+// capacity and every bookmark created at the moment of the import.
+class ImportBuilder
+{
+public:
+    explicit ImportBuilder(double now) : m_now(now) {}
+
+    void AddFolder(qint64 id, const QByteArray &name, qint64 level);
+    void AddBookmark(qint64 folderId, const QByteArray &name, const QByteArray &url);
+    // True once the source holds more than the tables do: reading can stop.
+    bool Overflowed() const { return m_folderOverflow || m_bookmarkOverflow; }
+    // The new collection with its tree built. Bookmarks whose folder
+    // identifier belongs to no folder are gathered in one top-level folder
+    // "Unfiled" rather than lost at the next save. `nextFolderId` is the
+    // last identifier the importer counted; the collection's NextFolderId is
+    // not below any identifier it holds.
+    HotWebImportResult Finish(qint64 nextFolderId, const QString &source);
+
+private:
+    HotWebCollection m_c;
+    double m_now = 0;
+    bool m_folderOverflow = false;
+    bool m_bookmarkOverflow = false;
+    bool m_badId = false;
+};
+
+// Leading and trailing blanks and control characters removed.
+QByteArray TrimImportedText(const QByteArray &text);
+
+// Swaps an imported collection into the open one, which keeps its file name
+// (a later "Save" writes over the file open before) and becomes modified.
+// Anything but an imported result leaves `open` untouched; returns whether
+// the swap happened.
+bool AdoptImport(HotWebCollection &open, HotWebImportResult &&result);
+
+// The kinds of source an import reads.
+enum class HotWebSource
+{
+    Netscape,  // an HTML bookmark file
+    Opera,     // an Opera hotlist
+    Favorites, // a folder of shortcut files
+    Firefox,   // a Firefox profile or its places.sqlite
+    Chromium,  // a Chromium or Chrome profile or its Bookmarks file
+};
+
+// Reads `source` of that kind; folders are numbered after `nextFolderId`
+// (a folder of shortcuts numbers its folders from 1).
+HotWebImportResult ImportHotWebSource(HotWebSource kind, const QString &source, qint32 nextFolderId,
+                                      double now);
+// Where the user's own source of that kind usually is, below `home`: the
+// default browser profile's file, the Favorites folder, else `home`.
+QString DefaultImportSource(HotWebSource kind, const QString &home);

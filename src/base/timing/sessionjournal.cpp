@@ -1,0 +1,260 @@
+#include "base/timing/sessionjournal.h"
+
+#include "base/calllog/logtotals.h"
+#include "base/core/filewrite.h"
+#include "base/core/saturating.h"
+#include "base/core/workspace.h"
+#include "base/platform/clock.h"
+#include "base/timing/providerbook.h"
+#include "base/timing/sessioncosting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 MaxJournalBytes = 64 * 1024;
+constexpr int JournalVersion = 1;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("SessionJournal", text);
+}
+
+QString MomentText(const QDateTime &moment)
+{
+    return moment.toString(Qt::ISODateWithMs);
+}
+
+std::optional<qint64> WholeField(const QJsonObject &o, const char *name, qint64 lowest)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d != double(qint64(d)) || qint64(d) < lowest || d > 1e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+std::optional<Money> MoneyField(const QJsonObject &o, const char *name)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (!v.isString())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 m = v.toString().toLongLong(&ok);
+    if (!ok || m < 0)
+        return std::nullopt;
+    return Money(m);
+}
+
+std::optional<QDateTime> MomentField(const QJsonObject &o, const char *name)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (!v.isString())
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
+
+} // namespace
+
+QString SessionJournalPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("Session.journal"));
+}
+
+QString DamagedJournalPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("Session.journal.bad"));
+}
+
+QByteArray EncodeJournal(const JournalState &s)
+{
+    const QJsonObject o{
+        {QStringLiteral("version"), JournalVersion},
+        {QStringLiteral("segmentStart"), MomentText(s.SegmentStart)},
+        {QStringLiteral("segmentSeconds"), s.SegmentSeconds},
+        {QStringLiteral("segmentCost"), QString::number(s.SegmentCost)},
+        {QStringLiteral("callSeconds"), s.CallSeconds},
+        {QStringLiteral("callCost"), QString::number(s.CallCost)},
+        {QStringLiteral("provider"), s.Provider},
+        {QStringLiteral("user"), s.User},
+        {QStringLiteral("tariffId"), s.TariffId},
+        {QStringLiteral("checkpoint"), MomentText(s.Checkpoint)},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+std::optional<JournalState> DecodeJournal(const QByteArray &bytes)
+{
+    if (bytes.size() > MaxJournalBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (WholeField(o, "version", 0) != JournalVersion)
+        return std::nullopt;
+    const auto start = MomentField(o, "segmentStart");
+    const auto checkpoint = MomentField(o, "checkpoint");
+    const auto segmentSeconds = WholeField(o, "segmentSeconds", 0);
+    const auto callSeconds = WholeField(o, "callSeconds", 0);
+    const auto tariff = WholeField(o, "tariffId", -1);
+    const auto segmentCost = MoneyField(o, "segmentCost");
+    const auto callCost = MoneyField(o, "callCost");
+    const QJsonValue provider = o.value(QStringLiteral("provider"));
+    const QJsonValue user = o.value(QStringLiteral("user"));
+    if (!start || !checkpoint || !segmentSeconds || !callSeconds || !tariff || !segmentCost ||
+        !callCost || !provider.isString() || provider.toString().isEmpty() || !user.isString() ||
+        *tariff > 0xFFFF || *segmentSeconds > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    JournalState s;
+    s.SegmentStart = *start;
+    s.SegmentSeconds = *segmentSeconds;
+    s.SegmentCost = *segmentCost;
+    s.CallSeconds = *callSeconds;
+    s.CallCost = *callCost;
+    s.Provider = provider.toString();
+    s.User = user.toString();
+    s.TariffId = int(*tariff);
+    s.Checkpoint = *checkpoint;
+    return s;
+}
+
+SaveResult WriteSessionJournal(const QString &dataFolder, const JournalState &state)
+{
+    const QString path = SessionJournalPath(dataFolder);
+    if (const QString reason = LinkLeavesFolder(path, dataFolder); !reason.isEmpty())
+        return {false, reason, path, reason};
+    return WriteFileWhole(path, EncodeJournal(state), true);
+}
+
+void RemoveSessionJournal(const QString &dataFolder)
+{
+    const QString path = SessionJournalPath(dataFolder);
+    if (QFile::remove(path))
+        SyncFolder(dataFolder);
+}
+
+JournalRecovery RecoverLeftSession(Workspace &work)
+{
+    JournalRecovery result;
+    const QString folder = work.Paths().DataDir;
+    const QString path = SessionJournalPath(folder);
+    const QFileInfo info(path);
+    // Another instance's journal belongs to a session that still runs.
+    if (!info.exists() || !work.HoldFolder())
+        return result;
+    result.Found = true;
+
+    std::optional<JournalState> state;
+    QFile file(path);
+    if (info.isFile() && LinkLeavesFolder(path, folder).isEmpty() && file.open(QIODevice::ReadOnly))
+        state = DecodeJournal(file.read(MaxJournalBytes + 1));
+    file.close();
+    if (!state) {
+        QFile::remove(DamagedJournalPath(folder));
+        const bool kept = QFile::rename(path, DamagedJournalPath(folder));
+        result.Message =
+            kept ? Tr("The record of a session that was running when Tollbeam last stopped "
+                      "could not be read; it was kept as %1 and the session is not in the "
+                      "call log.")
+                       .arg(QDir::toNativeSeparators(DamagedJournalPath(folder)))
+                 : Tr("The record of a session that was running when Tollbeam last stopped "
+                      "could not be read (%1).")
+                       .arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    const QString notLogged = Tr("A session that was running when Tollbeam last stopped could "
+                                 "not be added to the call log (%1); it will be tried again at "
+                                 "the next start.");
+    if (work.IsHeld(DataFileId::CallLog)) {
+        result.Message = notLogged.arg(Tr("the call log is not in use"));
+        return result;
+    }
+
+    // Work on copies: when the call log cannot be written, nothing changes.
+    ProviderTable providers = work.Providers();
+    CallLogTable log = work.CallLog();
+    TariffTable tariffs = work.Tariffs();
+    UserTable users = work.Users();
+
+    int provider = FindProvider(providers, state->Provider);
+    if (provider < 0 && AddProvider(providers, state->Provider, state->SegmentStart.date()))
+        provider = providers.Count - 1;
+    if (provider < 0) {
+        result.Message = notLogged.arg(Tr("the provider table is full"));
+        return result;
+    }
+    if (log.Count >= CallLogTable::Capacity && !CompactCallLog(log)) {
+        result.Message = notLogged.arg(Tr("the call log is full"));
+        return result;
+    }
+    for (int i = 0; i < qMin(int(tariffs.Count), TariffTable::Capacity); ++i) {
+        rtariff &t = tariffs.Records[size_t(i)];
+        if (state->TariffId >= 0 && t.TariffId == state->TariffId) {
+            Accumulate(t.UsedCalls, 1);
+            Accumulate(t.UsedSeconds, state->SegmentSeconds);
+            Accumulate(t.UsedCost, state->SegmentCost);
+            break;
+        }
+    }
+
+    rcalllog &entry = log.Records[log.Count];
+    log.Count = quint16(log.Count + 1);
+    const QTime t = state->SegmentStart.time();
+    QDateTime start = state->SegmentStart;
+    start.setTime(QTime(t.hour(), t.minute(), t.second()));
+    entry.StartStamp = CallStamp::FromDateTime(start);
+    entry.EndStamp = CallStamp::FromDateTime(start.addSecs(state->SegmentSeconds));
+    entry.LogProvider = quint8(provider & 0xFF);
+    entry.LogDuration = qint32(state->SegmentSeconds);
+    entry.LogCost = state->SegmentCost;
+    entry.LogTariff = state->TariffId >= 0 ? quint8(state->TariffId & 0xFF) : 0;
+    entry.LogUser = state->User.left(rcalllog::UserCapacity);
+    entry.MarkRecovered();
+    RebuildUsageTotals(providers, users, log, work.GetClock().Today());
+
+    std::swap(providers, work.Providers());
+    std::swap(log, work.CallLog());
+    std::swap(tariffs, work.Tariffs());
+    std::swap(users, work.Users());
+    const SaveResult saved = work.SaveCallLog();
+    if (!saved) {
+        std::swap(providers, work.Providers());
+        std::swap(log, work.CallLog());
+        std::swap(tariffs, work.Tariffs());
+        std::swap(users, work.Users());
+        result.Message = notLogged.arg(saved.Reason.isEmpty() ? saved.Error : saved.Reason);
+        return result;
+    }
+    // The entry is safe; the totals follow it (a failure there is reported
+    // like any save and retried at the next one).
+    work.SaveProviders();
+    work.SaveTariffs();
+    work.SaveUsers();
+    RemoveSessionJournal(folder);
+    result.Logged = true;
+    const DisplayFormats &formats = work.Formats();
+    result.Message =
+        Tr("A session that was running when Tollbeam last stopped has been added to the call "
+           "log, marked as recovered: %1 on %2 at %3, %4 long, cost %5 (up to %6, when it "
+           "was last recorded).")
+            .arg(state->Provider, formats.StampDateText(entry.StartStamp),
+                 DisplayFormats::StampTimeText(entry.StartStamp),
+                 DisplayFormats::FormatLongDuration(state->SegmentSeconds),
+                 formats.FormatNumber(state->SegmentCost),
+                 DisplayFormats::StampTimeText(entry.EndStamp));
+    return result;
+}
