@@ -103,6 +103,36 @@ bool AnyDeclined(const ldns_pkt *pkt)
 
 } // namespace
 
+std::optional<DnsReply> ReadDnsReply(const QByteArray &wire)
+{
+    ldns_pkt *raw = nullptr;
+    if (ldns_wire2pkt(&raw, reinterpret_cast<const uint8_t *>(wire.constData()),
+                      size_t(wire.size())) != LDNS_STATUS_OK ||
+        !raw)
+        return std::nullopt;
+    PacketPtr pkt(raw);
+    DnsReply reply;
+    reply.Rcode = ldns_pkt_get_rcode(pkt.get());
+    reply.AnyDeclined = AnyDeclined(pkt.get());
+    const std::pair<DnsSection, ldns_rr_list *> sections[] = {
+        {DnsSection::Answer, ldns_pkt_answer(pkt.get())},
+        {DnsSection::Authority, ldns_pkt_authority(pkt.get())},
+        {DnsSection::Additional, ldns_pkt_additional(pkt.get())},
+    };
+    for (const auto &[section, list] : sections) {
+        const size_t n = list ? ldns_rr_list_rr_count(list) : 0;
+        for (size_t i = 0; i < n; ++i) {
+            const ldns_rr *rr = ldns_rr_list_rr(list, i);
+            if (ldns_rr_get_type(rr) == LDNS_RR_TYPE_OPT)
+                continue;
+            const QString text = RrText(rr);
+            if (!text.isEmpty())
+                reply.Records.append({section, text});
+        }
+    }
+    return reply;
+}
+
 QString DnsTypeName(DnsType type)
 {
     switch (type) {
@@ -372,19 +402,16 @@ void DnsLookup::ReadTcp()
 
 void DnsLookup::Reply(const QByteArray &wire)
 {
-    ldns_pkt *raw = nullptr;
-    if (ldns_wire2pkt(&raw, reinterpret_cast<const uint8_t *>(wire.constData()),
-                      size_t(wire.size())) != LDNS_STATUS_OK ||
-        !raw) {
+    const std::optional<DnsReply> reply = ReadDnsReply(wire);
+    if (!reply) {
         Fail(DnsResult::Outcome::Failed, tr("the server's reply is malformed"));
         return;
     }
-    PacketPtr pkt(raw);
-    const int rcode = ldns_pkt_get_rcode(pkt.get());
+    const int rcode = reply->Rcode;
     const bool any = m_type == LDNS_RR_TYPE_ANY;
     if (any &&
         (rcode == LDNS_RCODE_REFUSED || rcode == LDNS_RCODE_NOTIMPL ||
-         rcode == LDNS_RCODE_FORMERR || (rcode == LDNS_RCODE_NOERROR && AnyDeclined(pkt.get())))) {
+         rcode == LDNS_RCODE_FORMERR || (rcode == LDNS_RCODE_NOERROR && reply->AnyDeclined))) {
         // The server will not answer ANY: ask for the six types instead.
         m_result.AnyFellBack = true;
         m_steps.clear();
@@ -405,23 +432,12 @@ void DnsLookup::Reply(const QByteArray &wire)
     QSet<QString> seen;
     for (const DnsRecord &r : std::as_const(m_result.Records))
         seen.insert(QString::number(int(r.Section)) + r.Text);
-    const std::pair<DnsSection, ldns_rr_list *> sections[] = {
-        {DnsSection::Answer, ldns_pkt_answer(pkt.get())},
-        {DnsSection::Authority, ldns_pkt_authority(pkt.get())},
-        {DnsSection::Additional, ldns_pkt_additional(pkt.get())},
-    };
-    for (const auto &[section, list] : sections) {
-        const size_t n = list ? ldns_rr_list_rr_count(list) : 0;
-        for (size_t i = 0; i < n; ++i) {
-            const ldns_rr *rr = ldns_rr_list_rr(list, i);
-            if (ldns_rr_get_type(rr) == LDNS_RR_TYPE_OPT)
-                continue;
-            const QString text = RrText(rr);
-            if (text.isEmpty() || seen.contains(QString::number(int(section)) + text))
-                continue;
-            seen.insert(QString::number(int(section)) + text);
-            m_result.Records.append({section, text});
-        }
+    for (const DnsRecord &r : reply->Records) {
+        const QString key = QString::number(int(r.Section)) + r.Text;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        m_result.Records.append(r);
     }
     if (rcode == LDNS_RCODE_NXDOMAIN) {
         // A name that does not exist has no record of any other type either.

@@ -77,6 +77,20 @@ struct DnsResult
 };
 Q_DECLARE_METATYPE(DnsResult)
 
+// What one reply from a name server says, as read from its wire form.
+struct DnsReply
+{
+    int Rcode = 0;
+    // An answer to ANY that is no real answer (empty, or only HINFO).
+    bool AnyDeclined = false;
+    // The records of the answer, authority and additional sections, in
+    // order, without EDNS's OPT pseudo-record.
+    QList<DnsRecord> Records;
+};
+
+// The reply in `wire`, or nothing when it is no well-formed DNS message.
+std::optional<DnsReply> ReadDnsReply(const QByteArray &wire);
+
 // Why a lookup gave no answer, in plain words ("" when it answered).
 QString DescribeDnsFailure(const DnsResult &result, DnsType type);
 

@@ -177,6 +177,50 @@ QString EchoStatusText(EchoStatus status)
     return {};
 }
 
+std::optional<EchoStatus> MatchIcmpReply(const unsigned char *data, qsizetype length, bool v6,
+                                         bool raw, quint16 ident, quint16 sequence)
+{
+    const unsigned char *icmp = data;
+    if (raw && !v6) {
+        // Raw IPv4 sockets see the IP header too.
+        if (length < 1)
+            return std::nullopt;
+        const int ihl = (data[0] & 0x0f) * 4;
+        if (length < ihl + IcmpHeaderSize)
+            return std::nullopt;
+        icmp += ihl;
+        length -= ihl;
+    }
+    if (length < IcmpHeaderSize)
+        return std::nullopt;
+    const quint8 type = icmp[0];
+    const quint8 code = icmp[1];
+    if (type == (v6 ? Icmp6EchoReply : Icmp4EchoReply)) {
+        // Datagram sockets only see replies with their own identifier.
+        if ((raw && Read16(icmp + 4) != ident) || Read16(icmp + 6) != sequence)
+            return std::nullopt;
+        return EchoStatus::Success;
+    }
+    if (!raw)
+        return std::nullopt;
+    const bool error =
+        v6 ? (type == Icmp6Unreachable || type == Icmp6PacketTooBig || type == Icmp6TimeExceeded)
+           : (type == Icmp4Unreachable || type == Icmp4TimeExceeded);
+    if (!error)
+        return std::nullopt;
+    // The quoted request: its IP header, then its ICMP header.
+    const unsigned char *inner = icmp + IcmpHeaderSize;
+    const qsizetype innerLength = length - IcmpHeaderSize;
+    const int innerIp = v6 ? 40 : (innerLength > 0 ? (inner[0] & 0x0f) * 4 : 0);
+    if (innerLength < innerIp + IcmpHeaderSize)
+        return std::nullopt;
+    inner += innerIp;
+    if (inner[0] != (v6 ? Icmp6EchoRequest : Icmp4EchoRequest) || Read16(inner + 4) != ident ||
+        Read16(inner + 6) != sequence)
+        return std::nullopt;
+    return v6 ? FromIcmp6(type, code) : FromIcmp4(type, code);
+}
+
 IcmpEchoProbe::IcmpEchoProbe(QObject *parent)
     : EchoProbe(parent), m_ident(quint16(QRandomGenerator::global()->bounded(1, 0x10000)))
 {
@@ -493,46 +537,9 @@ void IcmpEchoProbe::ReadAll(Channel &channel, bool v6)
         const qint64 received = ReceiveTimeNs(msg);
         if (!m_outstanding)
             continue;
-        const QHostAddress sender = FromSockaddr(reinterpret_cast<sockaddr *>(&from));
-        const unsigned char *icmp = data;
-        qsizetype length = n;
-        if (channel.Kind == SocketKind::Raw && !v6) {
-            // Raw IPv4 sockets see the IP header too.
-            const int ihl = (data[0] & 0x0f) * 4;
-            if (length < ihl + IcmpHeaderSize)
-                continue;
-            icmp += ihl;
-            length -= ihl;
-        }
-        if (length < IcmpHeaderSize)
-            continue;
-        const quint8 type = icmp[0];
-        const quint8 code = icmp[1];
-        const bool raw = channel.Kind == SocketKind::Raw;
-        if (type == (v6 ? Icmp6EchoReply : Icmp4EchoReply)) {
-            // Datagram sockets only see replies with their own identifier.
-            if ((raw && Read16(icmp + 4) != m_ident) || Read16(icmp + 6) != m_sequence)
-                continue;
-            Finish(EchoStatus::Success, sender, received);
-            continue;
-        }
-        if (!raw)
-            continue;
-        const bool error = v6 ? (type == Icmp6Unreachable || type == Icmp6PacketTooBig ||
-                                 type == Icmp6TimeExceeded)
-                              : (type == Icmp4Unreachable || type == Icmp4TimeExceeded);
-        if (!error)
-            continue;
-        // The quoted request: its IP header, then its ICMP header.
-        const unsigned char *inner = icmp + IcmpHeaderSize;
-        qsizetype innerLength = length - IcmpHeaderSize;
-        const int innerIp = v6 ? 40 : (innerLength > 0 ? (inner[0] & 0x0f) * 4 : 0);
-        if (innerLength < innerIp + IcmpHeaderSize)
-            continue;
-        inner += innerIp;
-        if (inner[0] != (v6 ? Icmp6EchoRequest : Icmp4EchoRequest) ||
-            Read16(inner + 4) != m_ident || Read16(inner + 6) != m_sequence)
-            continue;
-        Finish(v6 ? FromIcmp6(type, code) : FromIcmp4(type, code), sender, received);
+        const std::optional<EchoStatus> status =
+            MatchIcmpReply(data, n, v6, channel.Kind == SocketKind::Raw, m_ident, m_sequence);
+        if (status)
+            Finish(*status, FromSockaddr(reinterpret_cast<sockaddr *>(&from)), received);
     }
 }

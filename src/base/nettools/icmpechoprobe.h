@@ -5,7 +5,17 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <optional>
+
 class QSocketNotifier;
+
+// What one ICMP message read from a socket means for the outstanding request
+// with identifier `ident` and sequence `sequence`: an echo reply, or a
+// router's error that quotes the request; nothing for anything else. `raw`
+// sockets see every message (IPv4 ones with the IP header in front);
+// datagram sockets only their own replies.
+std::optional<EchoStatus> MatchIcmpReply(const unsigned char *data, qsizetype length, bool v6,
+                                         bool raw, quint16 ident, quint16 sequence);
 
 // ICMP echo over the kernel's unprivileged datagram sockets (IPv4 and IPv6):
 // routers' time-exceeded and unreachable messages arrive on the socket's
