@@ -95,71 +95,106 @@ private:
     }
 };
 
+// The desktop program's command line.
+struct ProgramOptions
+{
+    QCommandLineParser Parser;
+    QCommandLineOption Help = Parser.addHelpOption();
+    QCommandLineOption Version = Parser.addVersionOption();
+    QCommandLineOption DataDir{QStringLiteral("data-dir"),
+                               QObject::tr("Keep the data files in <dir>."), QStringLiteral("dir")};
+    QCommandLineOption Config{QStringLiteral("config"),
+                              QObject::tr("Read and write the settings in <file>."),
+                              QStringLiteral("file")};
+    QCommandLineOption DialUp{QStringLiteral("dialup"),
+                              QObject::tr("Use <backend> for connections: networkmanager, "
+                                          "simulated or simulated:FILE."),
+                              QStringLiteral("backend")};
+    // For scripted checks of start-up and exit (the bad-input matrix): sign
+    // in as the remembered user with an empty password, show every message on
+    // standard error instead of in a dialog, then close as the user would.
+    QCommandLineOption QuitAfterStart{
+        QStringLiteral("quit-after-start"),
+        QObject::tr("Start without dialogs (messages go to standard error), then exit.")};
+    // The same without the exit: a run nobody watches (tests that end it with
+    // a signal).
+    QCommandLineOption NoDialogs{
+        QStringLiteral("no-dialogs"),
+        QObject::tr("Start without dialogs (messages go to standard error).")};
+
+    ProgramOptions()
+    {
+        Parser.setApplicationDescription(
+            QObject::tr("Times and prices your Internet connections and keeps a call log."));
+        Parser.addOptions({NoDialogs, DataDir, Config, DialUp, QuitAfterStart});
+    }
+
+    // Reads the arguments: -1 to go on, or the status to exit with once the
+    // help, the version or a usage error (one line on stderr, status 2, as
+    // tollbeam-cli's) has been printed.
+    int Read(const QStringList &arguments)
+    {
+        if (!Parser.parse(arguments)) {
+            std::fprintf(stderr, "tollbeam: %s\n", qPrintable(Parser.errorText()));
+            return 2;
+        }
+        if (Parser.isSet(Help))
+            Parser.showHelp(0);
+        if (Parser.isSet(Version))
+            Parser.showVersion();
+        if (!Parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "tollbeam: %s\n",
+                         qPrintable(QObject::tr("Unexpected argument '%1'.")
+                                        .arg(Parser.positionalArguments().constFirst())));
+            return 2;
+        }
+        if (Parser.isSet(DialUp) && !IsDialUpChoice(Parser.value(DialUp))) {
+            std::fprintf(stderr, "tollbeam: %s\n",
+                         qPrintable(UnknownDialUpChoiceText(Parser.value(DialUp))));
+            return 2;
+        }
+        return -1;
+    }
+};
+
+// Whether the command line asks for the help or the version.
+bool AsksForUsage(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all" ||
+            arg == "--version" || arg == "-v")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Tollbeam"));
     QApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TOLLBEAM_APP_ID));
+    // Help and version need no display: they are answered before the GUI
+    // starts, so they work over ssh and in scripts.
+    if (AsksForUsage(argc, argv)) {
+        QCoreApplication usage(argc, argv);
+        ProgramOptions options;
+        return qMax(0, options.Read(QCoreApplication::arguments()));
+    }
+    QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QObject::tr("Times and prices your Internet connections and keeps a call log."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QObject::tr("Keep the data files in <dir>."),
-                                     QStringLiteral("dir"));
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QObject::tr("Read and write the settings in <file>."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption dialup(
-        QStringLiteral("dialup"),
-        QObject::tr("Use <backend> for connections: networkmanager, simulated or "
-                    "simulated:FILE."),
-        QStringLiteral("backend"));
-    // For scripted checks of start-up and exit (the bad-input matrix): sign
-    // in as the remembered user with an empty password, show every message on
-    // standard error instead of in a dialog, then close as the user would.
-    const QCommandLineOption quitAfterStart(
-        QStringLiteral("quit-after-start"),
-        QObject::tr("Start without dialogs (messages go to standard error), then exit."));
-    // The same without the exit: a run nobody watches (tests that end it with
-    // a signal).
-    const QCommandLineOption noDialogs(
-        QStringLiteral("no-dialogs"),
-        QObject::tr("Start without dialogs (messages go to standard error)."));
-    parser.addOption(noDialogs);
-    parser.addOption(dataDir);
-    parser.addOption(config);
-    parser.addOption(dialup);
-    parser.addOption(quitAfterStart);
-    // An unknown option or a stray argument is a usage error (exit 2), as
-    // tollbeam-cli's are.
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "tollbeam: %s\n", qPrintable(parser.errorText()));
-        return 2;
-    }
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
-    if (parser.isSet(versionOption))
-        parser.showVersion();
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "tollbeam: %s\n",
-                     qPrintable(QObject::tr("Unexpected argument '%1'.")
-                                    .arg(parser.positionalArguments().constFirst())));
-        return 2;
-    }
-    const bool unattended = parser.isSet(quitAfterStart) || parser.isSet(noDialogs);
-    if (parser.isSet(dialup) && !IsDialUpChoice(parser.value(dialup))) {
-        std::fprintf(stderr, "tollbeam: %s\n",
-                     qPrintable(UnknownDialUpChoiceText(parser.value(dialup))));
-        return 2;
-    }
+    ProgramOptions options;
+    if (const int status = options.Read(QCoreApplication::arguments()); status >= 0)
+        return status;
+    const QCommandLineParser &parser = options.Parser;
+    const QCommandLineOption &dataDir = options.DataDir;
+    const QCommandLineOption &config = options.Config;
+    const QCommandLineOption &dialup = options.DialUp;
+    const QCommandLineOption &quitAfterStart = options.QuitAfterStart;
+    const bool unattended = parser.isSet(quitAfterStart) || parser.isSet(options.NoDialogs);
 
     if (!unattended && !PassesColourDepthCheck())
         return 0;

@@ -11,6 +11,7 @@
 #
 # Usage: tests/badinput/run.sh BUILD_DIR [--quick]
 #   --quick  a few damages and commands only (part of the default test run)
+#   TOLLBEAM_MATRIX="FILE DAMAGE COMMAND" runs one corner (a word may be *).
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: run.sh BUILD_DIR [--quick]}" && pwd)"
@@ -48,6 +49,13 @@ commands=(init dump report log-csv log-json users-report tariff-at simulate simu
 if [ "$quick" = yes ]; then
   damages=(short-one bad-signature directory nan-dates)
   commands=(init dump report gui)
+fi
+# To look at one corner: TOLLBEAM_MATRIX="FILE DAMAGE COMMAND" (words may be *).
+if [ -n "${TOLLBEAM_MATRIX:-}" ]; then
+  read -r only_file only_damage only_command <<<"$TOLLBEAM_MATRIX"
+  [ "$only_file" = "*" ] || files=("$only_file")
+  [ "$only_damage" = "*" ] || damages=("$only_damage")
+  [ "$only_command" = "*" ] || commands=("$only_command")
 fi
 root=no
 [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && root=yes
@@ -102,6 +110,9 @@ for file in "${files[@]}"; do
       fi
       "${argv[@]}" >"$dir/out" 2>"$dir/err"
       status=$?
+      # The folder as the command left it, before the test gives the
+      # unreadable file its read permission back.
+      after="$(state "$data")"
       [ "$dmg" = unreadable ] && chown -R 0:0 "$dir" && chmod u+r "$data/$file"
       runs=$((runs + 1))
 
@@ -125,7 +136,10 @@ for file in "${files[@]}"; do
         grep -q "$file" "$dir/err" || fail "no message names $file: $(head -c 300 "$dir/err")"
       fi
       if read_only "$cmd"; then
-        [ "$(state "$data")" = "$before" ] || fail "a read-only command changed the data folder"
+        if [ "$after" != "$before" ]; then
+          fail "a read-only command changed the data folder:"
+          diff <(echo "$before") <(echo "$after") | sed -n 2,7p
+        fi
         if [ "$structural" = yes ] && reads "$cmd" "$file" && [ "$status" != 2 ]; then
           fail "exit status $status, expected 2"
         fi

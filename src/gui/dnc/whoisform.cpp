@@ -108,7 +108,13 @@ TWhoisForm::TWhoisForm(WhoisContext context, QWidget *parent)
     SetBusy(false);
 }
 
-TWhoisForm::~TWhoisForm() = default;
+TWhoisForm::~TWhoisForm()
+{
+    // QWidget's destructor still hides the grid and its header, whose signals
+    // must not reach this form's slots once its own part is gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 bool TWhoisForm::Busy() const
 {

@@ -131,15 +131,21 @@ void TestCliHelp::declaredOptionsPass()
     }
 }
 
-// The desktop program answers usage as tollbeam-cli does: --version on
-// stdout with status 0, an unknown option or a stray argument in one line on
-// stderr with status 2, before any window or data folder is touched.
+// The desktop program answers usage as tollbeam-cli does: --help and
+// --version on stdout with status 0 (with no display at all), an unknown
+// option or a stray argument in one line on stderr with status 2, before any
+// window or data folder is touched.
 void TestCliHelp::desktopProgramUsage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
+    // What stdout starts with (status 0), or what the error line names.
     QTest::addColumn<QString>("named");
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "";
+    // Help and version are asked without any display.
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tollbeam " TOLLBEAM_VERSION "\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ";
+    QTest::newRow("help beside other options")
+        << QStringList{"--data-dir", "/nonexistent", "-h"} << 0 << "Usage: ";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";
     QTest::newRow("unknown after a known one")
         << QStringList{"--quit-after-start", "--frob"} << 2 << "frob";
@@ -157,7 +163,12 @@ void TestCliHelp::desktopProgramUsage()
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (status == 0) {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -169,7 +180,8 @@ void TestCliHelp::desktopProgramUsage()
     const QByteArray out = app.readAllStandardOutput();
     const QByteArray err = app.readAllStandardError();
     if (status == 0) {
-        QCOMPARE(out, QByteArray("Tollbeam " TOLLBEAM_VERSION "\n"));
+        QVERIFY2(out.startsWith(named.toUtf8()), out.constData());
+        QVERIFY2(err.isEmpty(), err.constData());
         return;
     }
     QVERIFY(out.isEmpty());

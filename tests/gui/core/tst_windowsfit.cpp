@@ -166,12 +166,18 @@ void TestWindowsFit::settingsWindow()
     QStringList faults;
     int shown = 0;
     // Each section's node and its first record: every editor the window has.
+    // The window builds its tree again when first shown, so it is shown
+    // first and nodes are found afresh by their place each time.
+    settings.show();
+    QCoreApplication::processEvents();
     for (int top = 0; top < tree->topLevelItemCount(); ++top) {
-        QTreeWidgetItem *section = tree->topLevelItem(top);
-        QList<QTreeWidgetItem *> nodes{section};
-        if (section->childCount() > 0)
-            nodes << section->child(0);
-        for (QTreeWidgetItem *node : nodes) {
+        for (const int child : {-1, 0}) {
+            QTreeWidgetItem *node = tree->topLevelItem(top);
+            if (child >= 0) {
+                if (node->childCount() == 0)
+                    continue;
+                node = node->child(child);
+            }
             tree->setCurrentItem(node);
             const QString name = QStringLiteral("settings-%1-%2")
                                      .arg(TSettings::NodeSection(node))
