@@ -29,12 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     file.write(reinterpret_cast<const char *>(data + 16), qint64(size - 16));
     file.close();
-    CallLogTable log;
+    // As the program holds it: unused slots "never written" before the load.
+    static CallLogTable log;
+    ClearCallLogTable(log);
     if (files.LoadCallLog(log) == LoadOutcome::Missing)
         return 0;
 
     const EntryFilter pass(filter);
-    for (const rcalllog &entry : log.Records) {
+    for (int i = 0; i < qMin(int(log.Count), CallLogTable::Capacity); ++i) {
+        const rcalllog &entry = log.Records[size_t(i)];
         if (pass.Passes(entry)) {
             StampDay(entry.StartStamp);
             StampIsoText(entry.StartStamp);

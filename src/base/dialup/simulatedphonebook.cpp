@@ -1,5 +1,7 @@
 #include "base/dialup/simulatedphonebook.h"
 
+#include "base/core/wholenumber.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -59,14 +61,15 @@ int IntAt(const QJsonObject &object, const QString &key, const QString &where, i
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         return fallback;
-    const double number = value.toDouble(std::numeric_limits<double>::quiet_NaN());
-    if (!value.isDouble() || number != double(qint64(number)) ||
-        number < double(std::numeric_limits<int>::min()) ||
-        number > double(std::numeric_limits<int>::max()))
+    const std::optional<qint64> number =
+        value.isDouble() ? WholeNumberIn(value.toDouble(), std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max())
+                         : std::nullopt;
+    if (!number)
         throw Fault{At(where, Tr("\"%1\" must be a whole number").arg(key))};
-    if (number < minimum)
+    if (*number < minimum)
         throw Fault{At(where, Tr("\"%1\" must be at least %2").arg(key).arg(minimum))};
-    return int(number);
+    return int(*number);
 }
 
 bool BoolAt(const QJsonObject &object, const QString &key, const QString &where, bool fallback)
@@ -112,10 +115,10 @@ QList<SimulatedStep> ParseSteps(const QJsonArray &array, const QString &where)
 quint32 ParseFlags(const QJsonValue &value, const QString &where)
 {
     if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number < 0 || number > 0xFFFFFFFF || number != double(qint64(number)))
+        const std::optional<qint64> number = WholeNumberIn(value.toDouble(), 0, 0xFFFFFFFF);
+        if (!number)
             throw Fault{At(where, Tr("must be a flag number or a list of flag names"))};
-        return quint32(number);
+        return quint32(*number);
     }
     if (!value.isArray())
         throw Fault{At(where, Tr("must be a flag number or a list of flag names"))};

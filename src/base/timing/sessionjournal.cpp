@@ -3,6 +3,7 @@
 #include "base/calllog/logtotals.h"
 #include "base/core/filewrite.h"
 #include "base/core/saturating.h"
+#include "base/core/wholenumber.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 #include "base/timing/providerbook.h"
@@ -37,10 +38,7 @@ std::optional<qint64> WholeField(const QJsonObject &o, const char *name, qint64 
     const QJsonValue v = o.value(QLatin1String(name));
     if (!v.isDouble())
         return std::nullopt;
-    const double d = v.toDouble();
-    if (d != double(qint64(d)) || qint64(d) < lowest || d > 1e15)
-        return std::nullopt;
-    return qint64(d);
+    return WholeNumberIn(v.toDouble(), lowest, qint64(1e15));
 }
 
 std::optional<Money> MoneyField(const QJsonObject &o, const char *name)

@@ -237,6 +237,13 @@ void TestSimulatedDialUp::ParseErrors_data()
     QTest::newRow("fractional delay")
         << QByteArray(R"({"entries": [{"name": "A", "dial": [{"state": 1, "delay_ms": 2.5}]}]})")
         << QStringLiteral("\"delay_ms\" must be a whole number");
+    // Numbers far outside any integer's range are refused, not converted.
+    QTest::newRow("delay past every integer")
+        << QByteArray(R"({"entries": [{"name": "A", "dial": [{"state": 1, "delay_ms": 3e66}]}]})")
+        << QStringLiteral("\"delay_ms\" must be a whole number");
+    QTest::newRow("flags past every integer")
+        << QByteArray(R"({"flags": -1e300})")
+        << QStringLiteral("must be a flag number or a list of flag names");
     QTest::newRow("negative delay")
         << QByteArray(R"({"entries": [{"name": "A", "dial": [{"state": 1, "delay_ms": -1}]}]})")
         << QStringLiteral("\"delay_ms\" must be at least 0");

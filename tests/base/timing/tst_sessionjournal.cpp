@@ -63,6 +63,10 @@ private Q_SLOTS:
             << QByteArray(good).replace("\"segmentSeconds\": 125", "\"segmentSeconds\": -5");
         QTest::newRow("seconds beyond the field") << QByteArray(good).replace(
             "\"segmentSeconds\": 125", "\"segmentSeconds\": 99999999999");
+        QTest::newRow("version past every integer")
+            << QByteArray(good).replace("\"version\": 1", "\"version\": 6.6e94");
+        QTest::newRow("seconds past every integer")
+            << QByteArray(good).replace("\"callSeconds\": ", "\"callSeconds\": -1e300, \"x\": ");
         QTest::newRow("money not a number")
             << QByteArray(good).replace("\"segmentCost\": \"1500\"", "\"segmentCost\": \"lots\"");
         QTest::newRow("no provider")
