@@ -105,27 +105,26 @@ Fixture &Shared()
     return f;
 }
 
-void BM_ImportNetscape(benchmark::State &state)
+// Times one importer over the shared source, checking what it read.
+template <typename Import> void TimeImport(benchmark::State &state, Import import)
 {
-    Fixture &f = Shared();
     for (auto _ : state) {
-        HotWebImportResult r = ImportNetscapeFile(f.Html, 100, 45000);
+        HotWebImportResult r = import(Shared());
         if (r.Collection.Bookmarks.size() != Folders * PerFolder)
             state.SkipWithError("wrong count");
         benchmark::DoNotOptimize(r);
     }
 }
+
+void BM_ImportNetscape(benchmark::State &state)
+{
+    TimeImport(state, [](Fixture &f) { return ImportNetscapeFile(f.Html, 100, 45000); });
+}
 BENCHMARK(BM_ImportNetscape)->Unit(benchmark::kMillisecond);
 
 void BM_ImportPlaces(benchmark::State &state)
 {
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        HotWebImportResult r = ImportFirefoxPlaces(f.Places, 100, 45000);
-        if (r.Collection.Bookmarks.size() != Folders * PerFolder)
-            state.SkipWithError("wrong count");
-        benchmark::DoNotOptimize(r);
-    }
+    TimeImport(state, [](Fixture &f) { return ImportFirefoxPlaces(f.Places, 100, 45000); });
 }
 BENCHMARK(BM_ImportPlaces)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "base/core/filewrite.h"
 #include "base/core/shortstring.h"
+#include "base/core/textlines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,14 +163,7 @@ HotWebLoadResult HotWebCollection::LoadHotWebFile(const QString &fileName)
     qint32 largestId = 0;
     qsizetype start = 0;
     while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        qsizetype stop = end;
-        if (stop > start && content[stop - 1] == '\r')
-            --stop;
-        const QByteArray line = content.mid(start, stop - start);
-        start = end + 1;
+        const QByteArray line = TakeLine(content, start);
         if (line.isEmpty())
             continue;
         const QList<QByteArray> f = SplitFields(line);

@@ -1,5 +1,7 @@
 #include "base/hotweb/netscapeimport.h"
 
+#include "base/core/textlines.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -212,17 +214,7 @@ HotWebImportResult ImportNetscapeFile(const QString &path, qint32 nextFolderId, 
     if (file.error() != QFileDevice::NoError)
         return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
     qsizetype start = 0;
-    const auto nextLine = [&content, &start]() {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        qsizetype stop = end;
-        if (stop > start && content[stop - 1] == '\r')
-            --stop;
-        const QByteArray line = content.sliced(start, stop - start);
-        start = end + 1;
-        return line;
-    };
+    const auto nextLine = [&content, &start]() { return TakeLine(content, start); };
     if (content.isEmpty() || nextLine() != "<!DOCTYPE NETSCAPE-Bookmark-file-1>")
         return ImportFailure(HotWebImport::Foreign,
                              Translate("This doesn't appear to be a valid Netscape bookmarks "

@@ -4,6 +4,7 @@
 #include "base/hotweb/browserbridge.h"
 #include "base/hotweb/hotwebcollection.h"
 #include "support/clirunner.h"
+#include "support/fakebrowsers.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -33,16 +34,6 @@ QStringList Describe(const QString &hwb)
         }
     }
     return out;
-}
-
-quint16 ClosedPort()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 } // namespace

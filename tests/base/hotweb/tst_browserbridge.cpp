@@ -3,6 +3,7 @@
 // Firefox session store file, a DevTools endpoint on loopback).
 
 #include "base/hotweb/browserbridge.h"
+#include "support/fakebrowsers.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -19,19 +20,6 @@
 #include <thread>
 
 namespace {
-
-class FakeBrowsers final : public BrowserPageSource
-{
-public:
-    QHash<BrowserIndex, QString> Replies;
-    QList<BrowserIndex> Asked;
-
-    QString QueryBrowserPage(BrowserIndex browser) override
-    {
-        Asked.append(browser);
-        return Replies.value(browser);
-    }
-};
 
 // Answers one HTTP request on 127.0.0.1 from its own thread (the bridge
 // waits for the reply on the caller's thread).
@@ -83,17 +71,6 @@ QByteArray HttpOk(const QByteArray &body)
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n"
            "Content-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-// A port nothing listens on.
-quint16 ClosedPort()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 QJsonObject Tab(const QStringList &urls, int index)

@@ -5,6 +5,7 @@
 #include "base/core/dateserial.h"
 #include "base/hotweb/browserbridge.h"
 #include "gui/hotweb/hotwebform.h"
+#include "support/fakebrowsers.h"
 #include "support/fakeclock.h"
 #include "support/findchild.h"
 #include "support/scriptedprompter.h"
@@ -23,19 +24,6 @@
 #include <memory>
 
 namespace {
-
-class FakeBrowsers final : public BrowserPageSource
-{
-public:
-    QHash<BrowserIndex, QString> Replies;
-    QList<BrowserIndex> Asked;
-
-    QString QueryBrowserPage(BrowserIndex browser) override
-    {
-        Asked.append(browser);
-        return Replies.value(browser);
-    }
-};
 
 const QByteArray Netscape =
     "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>News</H3>\n"
