@@ -3,22 +3,16 @@
 // close question when another tool opens, the HotWeb password, and the file
 // name kept for the next start.
 
-#include "base/core/desktophelpers.h"
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/hotweb/hotwebaccess.h"
-#include "base/timing/timingengine.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
 #include "gui/hotweb/hotwebform.h"
 #include "gui/hotweb/hotwebwiring.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialup.h"
 #include "support/findchild.h"
-#include "support/recordinghelpviewer.h"
-#include "support/scriptedprompter.h"
+#include "support/gui/mainharness.h"
 #include "support/testfiles.h"
 #include "support/testworkspace.h"
 
@@ -38,23 +32,17 @@ namespace {
 
 struct Program
 {
-    explicit Program(const QByteArray &hwb)
-        : env(TestEnvironment(dir.path())), work(env, clock),
-          desktop(sounds, shell, dir.path(),
-                  DesktopSettings{[] { return false; }, [] { return QString(); },
-                                  [] { return QString(); }})
+    explicit Program(const QByteArray &hwb) : h(dir.path())
     {
-        LoadLoginUsers(work.Files(), clock.Today());
+        LoadLoginUsers(h.work.Files(), h.clock.Today());
         path = dir.filePath(QStringLiteral("mine.hwb"));
         WriteWholeFile(path, hwb);
         // A stored settings file naming the bookmark file of the last run.
-        work.SaveSettings();
-        work.Store().Write(SettingsKeys::Main::OpenFilename, path);
-        work.Store().Sync();
+        h.work.SaveSettings();
+        h.work.Store().Write(SettingsKeys::Main::OpenFilename, path);
+        h.work.Store().Sync();
         // The main window starts the workspace (and so loads that file).
-        engine = std::make_unique<TimingEngine>(work, clock, dialUp, prompter, desktop);
-        window = std::make_unique<TMainForm>(
-            MainServices{work, prompter, desktop, help, *engine, dialUp});
+        window = h.Open();
         RegisterInternetTimer(*window, [](const QString &) {});
         RegisterHotWeb(*window, [](const QString &) {});
         window->show();
@@ -66,16 +54,7 @@ struct Program
     }
 
     QTemporaryDir dir;
-    Workspace::Environment env;
-    FakeClock clock;
-    Workspace work;
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop;
-    FakeDialUp dialUp;
-    std::unique_ptr<TimingEngine> engine;
+    MainHarness h;
     std::unique_ptr<TMainForm> window;
     QString path;
 };
@@ -112,7 +91,7 @@ private Q_SLOTS:
     void startLoadCommandsAndCloseQuestion()
     {
         Program p(Folder(5, "Saved"));
-        QCOMPARE(p.work.HotWeb().Folders.size(), 1);
+        QCOMPARE(p.h.work.HotWeb().Folders.size(), 1);
         MainCommands &c = p.window->Commands();
         QVERIFY(p.window->Tools().IsAvailable(ToolKind::HotWeb));
         c.OpenTool[size_t(ToolKind::HotWeb)]->trigger();
@@ -125,22 +104,22 @@ private Q_SLOTS:
 
         // The main window's items reach the manager and follow its state.
         c.AddFolder->trigger();
-        QCOMPARE(p.work.HotWeb().Folders.size(), 2);
+        QCOMPARE(p.h.work.HotWeb().Folders.size(), 2);
         QVERIFY(c.SaveHotWeb->isEnabled());
         c.SortByRating->trigger();
         QVERIFY(Child<QAction>(form, QStringLiteral("HwSortRating"))->isChecked());
 
         // Another tool: the manager asks about the unsaved change first.
-        p.prompter.Clear();
-        p.prompter.Queue(Prompter::Cancel);
+        p.h.prompter.Clear();
+        p.h.prompter.Queue(Prompter::Cancel);
         p.window->OpenTool(ToolKind::InternetTimer);
         QVERIFY(p.HotWeb());
-        p.prompter.Queue(Prompter::No);
+        p.h.prompter.Queue(Prompter::No);
         p.window->OpenTool(ToolKind::InternetTimer);
         QTRY_VERIFY(!p.HotWeb());
-        QCOMPARE(p.prompter.Calls().size(), 2);
-        QCOMPARE(p.prompter.LastCall().text, QStringLiteral("Do you want to save changes to ") +
-                                                 p.work.HotWeb().HotWebFileName);
+        QCOMPARE(p.h.prompter.Calls().size(), 2);
+        QCOMPARE(p.h.prompter.LastCall().text, QStringLiteral("Do you want to save changes to ") +
+                                                   p.h.work.HotWeb().HotWebFileName);
 
         // Closing lost nothing: the tree comes back as it was left.
         p.window->OpenTool(ToolKind::HotWeb);
@@ -148,8 +127,8 @@ private Q_SLOTS:
         QCOMPARE(Child<QTreeView>(p.HotWeb(), QStringLiteral("vst"))->model()->rowCount(), 2);
 
         // The file name is kept for the next start.
-        QVERIFY(p.work.SaveSettings().Ok);
-        QCOMPARE(p.work.Store().Text(SettingsKeys::Main::OpenFilename),
+        QVERIFY(p.h.work.SaveSettings().Ok);
+        QCOMPARE(p.h.work.Store().Text(SettingsKeys::Main::OpenFilename),
                  QFileInfo(p.path).absoluteFilePath());
     }
 
@@ -165,12 +144,12 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, opens);
         Program p(Folder(5, "Saved"));
-        QVERIFY(SetHotWebPassword(p.work.Store(), QStringLiteral("open sesame")).Ok);
+        QVERIFY(SetHotWebPassword(p.h.work.Store(), QStringLiteral("open sesame")).Ok);
         AnswerPassword(typed);
         p.window->OpenTool(ToolKind::HotWeb);
         QCOMPARE(bool(p.HotWeb()), opens);
         if (!opens) {
-            QCOMPARE(p.prompter.LastCall().kind, int(Prompter::Warning));
+            QCOMPARE(p.h.prompter.LastCall().kind, int(Prompter::Warning));
             // The tool that made room comes back.
             QTRY_VERIFY(p.window->Tools().Exists(ToolKind::InternetTimer));
         }
