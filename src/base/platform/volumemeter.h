@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Bytes received and sent through a network interface.
+struct ByteCounters
+{
+    quint64 Received = 0;
+    quint64 Sent = 0;
+
+    bool operator==(const ByteCounters &) const = default;
+};
+
+// Reads the byte counters of a network interface. Injected, so tests feed
+// their own readings.
+class VolumeMeter
+{
+public:
+    virtual ~VolumeMeter() = default;
+
+    // The counters of `interface` now, or nothing when it does not exist or
+    // cannot be read.
+    virtual std::optional<ByteCounters> Read(const QString &interface) = 0;
+};
+
+// The kernel's counters: `ROOT/IFACE/statistics/rx_bytes` and `tx_bytes`
+// (ROOT is /sys/class/net). Two small reads a tick, no D-Bus round trip.
+class SysfsVolumeMeter final : public VolumeMeter
+{
+public:
+    explicit SysfsVolumeMeter(QString root = QStringLiteral("/sys/class/net"));
+
+    std::optional<ByteCounters> Read(const QString &interface) override;
+
+private:
+    QString m_root;
+};
+
+// The interface of the IPv4 default route in the kernel's routing table
+// (/proc/net/route): of the routes to 0.0.0.0/0 that are up, the one with the
+// lowest metric. Empty when there is none.
+QString DefaultRouteInterface(const QString &routeTable = QStringLiteral("/proc/net/route"));
+
+// A session's volume, summed from successive readings of its interface's
+// counters. It never goes backwards and never jumps:
+// - a counter that falls from above 2^31 to a small value within 32 bits has
+//   wrapped (32-bit counters of some drivers), and the wrap is counted;
+// - a counter that falls otherwise was reset (the interface was made anew):
+//   what it shows now has gone through since;
+// - a reading that fails (the interface is gone for a moment) adds nothing;
+//   the next one counts from the last good reading, or from zero when the
+//   interface came back anew;
+// - a change of interface, or a start without a reading, counts from the
+//   next reading there is.
+class SessionVolume
+{
+public:
+    // Starts at zero on `interface`, `first` being its reading now (nothing
+    // when it is not up yet).
+    void Start(const QString &interface, std::optional<ByteCounters> first);
+    // Adds what went through `interface` since the last reading.
+    void Add(const QString &interface, std::optional<ByteCounters> reading);
+
+    ByteCounters Total() const { return m_total; }
+    QString Interface() const { return m_interface; }
+
+private:
+    static quint64 Delta(quint64 last, quint64 now);
+
+    QString m_interface;
+    std::optional<ByteCounters> m_last;
+    ByteCounters m_total;
+};
