@@ -1,0 +1,347 @@
+#include "base/calllog/usagestore.h"
+
+#include "base/calllog/logexport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("UsageStore", text);
+}
+
+// SQLite keeps signed 64-bit integers.
+qint64 Stored(quint64 bytes)
+{
+    return bytes > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                               : qint64(bytes);
+}
+
+quint64 Loaded(const QVariant &value)
+{
+    const qint64 bytes = value.toLongLong();
+    return bytes < 0 ? 0 : quint64(bytes);
+}
+
+QString DayText(QDate day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+// The day a segment counts for: its start's date, none when the stamp holds
+// no date (such a segment is kept, but in no day's sum).
+QString DayOf(const CallStamp &start)
+{
+    const QDate date = start.Date();
+    return date.isValid() ? DayText(date) : QString();
+}
+
+// Runs one statement; false (and the driver's words in `error`) when it fails.
+bool Exec(QSqlQuery &query, QString &error)
+{
+    if (query.exec())
+        return true;
+    error = query.lastError().text();
+    return false;
+}
+
+// Each statement one literal (split over lines), so none runs into the next.
+const char *const CreateStatements[] = {
+    "CREATE TABLE schema (version INTEGER NOT NULL)",
+    ("CREATE TABLE segments (start TEXT NOT NULL, provider TEXT NOT NULL, user TEXT NOT NULL, "
+     "day TEXT NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL, "
+     "PRIMARY KEY (start, provider, user))"),
+    ("CREATE TABLE days (day TEXT NOT NULL, provider TEXT NOT NULL, received INTEGER NOT NULL, "
+     "sent INTEGER NOT NULL, PRIMARY KEY (day, provider))"),
+};
+
+} // namespace
+
+UsageStore::UsageStore(const QString &path)
+    : m_path(path), m_connection(QStringLiteral("usage-%1").arg(quintptr(this), 0, 16))
+{
+    m_open = Open();
+}
+
+UsageStore::~UsageStore()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString UsageStore::TakeProblem()
+{
+    return std::exchange(m_problem, QString());
+}
+
+bool UsageStore::Open()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return Fail(Tr("Qt's SQLite driver is not installed (package libqt6sql6-sqlite)"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    if (!db.open())
+        return Fail(Tr("Could not open the usage database %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path), db.lastError().text()));
+    if (CreateOrMigrate())
+        return true;
+    // Not usable as it is: keep it for whoever wants to look, start anew.
+    SetAsideAndRenew(std::exchange(m_problem, QString()));
+    if (!QSqlDatabase::database(m_connection, false).isOpen())
+        return false;
+    const QString told = m_problem;
+    if (!CreateOrMigrate())
+        return false;
+    m_problem = told;
+    return true;
+}
+
+bool UsageStore::CreateOrMigrate()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    QString error;
+    // A file that is no SQLite database fails here, a damaged one reports.
+    query.prepare(QStringLiteral("PRAGMA quick_check"));
+    if (!Exec(query, error))
+        return Fail(error);
+    if (!query.next() || query.value(0).toString() != u"ok")
+        return Fail(Tr("the database is damaged"));
+    query.finish();
+    // Nothing is changed in a database until it is known to be ours.
+    const auto writeAhead = [&] {
+        query.prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
+        const bool ok = Exec(query, error);
+        query.finish();
+        return ok;
+    };
+
+    const QStringList tables = db.tables();
+    if (tables.isEmpty()) {
+        if (!writeAhead())
+            return Fail(error);
+        if (!db.transaction())
+            return Fail(db.lastError().text());
+        for (const char *statement : CreateStatements) {
+            query.prepare(QLatin1String(statement));
+            if (!Exec(query, error)) {
+                db.rollback();
+                return Fail(error);
+            }
+        }
+        query.prepare(QStringLiteral("INSERT INTO schema (version) VALUES (?)"));
+        query.addBindValue(SchemaVersion);
+        if (!Exec(query, error) || !db.commit()) {
+            db.rollback();
+            return Fail(error.isEmpty() ? db.lastError().text() : error);
+        }
+        return true;
+    }
+    if (!tables.contains(QStringLiteral("schema")))
+        return Fail(Tr("it holds no usage tables"));
+    query.prepare(QStringLiteral("SELECT version FROM schema"));
+    if (!Exec(query, error))
+        return Fail(error);
+    if (!query.next())
+        return Fail(Tr("it has no schema version"));
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > SchemaVersion)
+        return Fail(Tr("it was written by a newer Tollbeam (schema %1)").arg(version));
+    // Each later schema adds its step here, from `version` up.
+    if (version < 1)
+        return Fail(Tr("schema %1 is unknown").arg(version));
+    for (const char *table : {"segments", "days"}) {
+        if (!tables.contains(QLatin1String(table)))
+            return Fail(Tr("the table %1 is missing").arg(QLatin1String(table)));
+    }
+    return writeAhead() || Fail(error);
+}
+
+void UsageStore::SetAsideAndRenew(const QString &why)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    const QString aside = m_path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    if (!QFile::rename(m_path, aside)) {
+        // What cannot be kept aside is not replaced either.
+        Fail(Tr("The usage database %1 could not be used (%2) and could not be set aside; "
+                "data volumes are not kept in this run.")
+                 .arg(QDir::toNativeSeparators(m_path), why));
+        return;
+    }
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(m_path + QLatin1String(suffix));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.open()) {
+        Fail(db.lastError().text());
+        return;
+    }
+    m_problem = Tr("The usage database %1 could not be used (%2). It was kept as %3 and a new "
+                   "one was started.")
+                    .arg(QDir::toNativeSeparators(m_path), why, QDir::toNativeSeparators(aside));
+}
+
+bool UsageStore::Fail(const QString &what)
+{
+    m_problem = what;
+    return false;
+}
+
+bool UsageStore::AddSegment(const UsageSegment &segment)
+{
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return Fail(db.lastError().text());
+    const QString start = StampIsoText(segment.Start);
+    const QString day = DayOf(segment.Start);
+    QSqlQuery query(db);
+    QString error;
+    const auto abandon = [&] {
+        db.rollback();
+        return Fail(Tr("Could not write the usage database %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path), error));
+    };
+    // A segment written again (a log entry saved twice) replaces the first.
+    query.prepare(QStringLiteral("UPDATE days SET received = days.received - s.received, "
+                                 "sent = days.sent - s.sent FROM (SELECT day, received, sent "
+                                 "FROM segments WHERE start = ? AND provider = ? AND user = ?) "
+                                 "AS s WHERE days.day = s.day AND days.provider = ?"));
+    query.addBindValue(start);
+    query.addBindValue(segment.Provider);
+    query.addBindValue(segment.User);
+    query.addBindValue(segment.Provider);
+    if (!Exec(query, error))
+        return abandon();
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO segments (start, provider, user, day, "
+                                 "received, sent) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v :
+         {QVariant(start), QVariant(segment.Provider), QVariant(segment.User), QVariant(day),
+          QVariant(Stored(segment.Bytes.Received)), QVariant(Stored(segment.Bytes.Sent))})
+        query.addBindValue(v);
+    if (!Exec(query, error))
+        return abandon();
+    if (!day.isEmpty() && (segment.Bytes.Received > 0 || segment.Bytes.Sent > 0)) {
+        query.prepare(QStringLiteral(
+            "INSERT INTO days (day, provider, received, sent) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (day, provider) DO UPDATE SET received = received + excluded.received, "
+            "sent = sent + excluded.sent"));
+        for (const QVariant &v :
+             {QVariant(day), QVariant(segment.Provider), QVariant(Stored(segment.Bytes.Received)),
+              QVariant(Stored(segment.Bytes.Sent))})
+            query.addBindValue(v);
+        if (!Exec(query, error))
+            return abandon();
+    }
+    if (!db.commit()) {
+        error = db.lastError().text();
+        return abandon();
+    }
+    return true;
+}
+
+bool UsageStore::RemoveSegment(const CallStamp &start, const QString &provider, const QString &user)
+{
+    if (!m_open)
+        return false;
+    const std::optional<ByteCounters> bytes = SegmentVolume(start, provider, user);
+    if (!bytes)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return Fail(db.lastError().text());
+    QSqlQuery query(db);
+    QString error;
+    query.prepare(QStringLiteral("UPDATE days SET received = received - ?, sent = sent - ? "
+                                 "WHERE day = ? AND provider = ?"));
+    for (const QVariant &v : {QVariant(Stored(bytes->Received)), QVariant(Stored(bytes->Sent)),
+                              QVariant(DayOf(start)), QVariant(provider)})
+        query.addBindValue(v);
+    bool ok = Exec(query, error);
+    if (ok) {
+        query.prepare(
+            QStringLiteral("DELETE FROM segments WHERE start = ? AND provider = ? AND user = ?"));
+        for (const QVariant &v :
+             {QVariant(StampIsoText(start)), QVariant(provider), QVariant(user)})
+            query.addBindValue(v);
+        ok = Exec(query, error);
+    }
+    if (ok) {
+        query.prepare(QStringLiteral("DELETE FROM days WHERE received <= 0 AND sent <= 0"));
+        ok = Exec(query, error);
+    }
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return Fail(Tr("Could not write the usage database %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path),
+                             error.isEmpty() ? db.lastError().text() : error));
+    }
+    return true;
+}
+
+std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,
+                                                      const QString &provider,
+                                                      const QString &user) const
+{
+    if (!m_open)
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT received, sent FROM segments WHERE start = ? AND "
+                                 "provider = ? AND user = ?"));
+    for (const QVariant &v : {QVariant(StampIsoText(start)), QVariant(provider), QVariant(user)})
+        query.addBindValue(v);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return ByteCounters{Loaded(query.value(0)), Loaded(query.value(1))};
+}
+
+QList<DayUsage> UsageStore::Days(QDate first, QDate last, const QString &provider) const
+{
+    QList<DayUsage> days;
+    if (!m_open)
+        return days;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT day, provider, received, sent FROM days WHERE day "
+                                 "BETWEEN ? AND ? AND (? = '' OR provider = ?) ORDER BY day, "
+                                 "provider"));
+    for (const QVariant &v :
+         {QVariant(DayText(first)), QVariant(DayText(last)),
+          QVariant(provider.isNull() ? QStringLiteral("") : provider), QVariant(provider)})
+        query.addBindValue(v);
+    if (!query.exec())
+        return days;
+    while (query.next()) {
+        days.append({QDate::fromString(query.value(0).toString(), Qt::ISODate),
+                     query.value(1).toString(),
+                     {Loaded(query.value(2)), Loaded(query.value(3))}});
+    }
+    return days;
+}
+
+ByteCounters UsageStore::Between(QDate first, QDate last, const QString &provider) const
+{
+    ByteCounters sum;
+    for (const DayUsage &day : Days(first, last, provider)) {
+        sum.Received += day.Bytes.Received;
+        sum.Sent += day.Bytes.Sent;
+    }
+    return sum;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/core/stamp.h"
+#include "base/platform/volumemeter.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The data volume of one call-log segment: the entry it belongs to is named
+// by its start stamp, provider and user, as the call log holds them.
+struct UsageSegment
+{
+    CallStamp Start;
+    QString Provider;
+    QString User;
+    ByteCounters Bytes;
+};
+
+// One day's volume of one provider.
+struct DayUsage
+{
+    QDate Day;
+    QString Provider;
+    ByteCounters Bytes;
+
+    bool operator==(const DayUsage &) const = default;
+};
+
+// Usage.sqlite in the data folder: the volume of each call-log segment and
+// its sum per day and provider, beside the data files whose layout stays as
+// it is. SQLite through QtSql in WAL mode, one transaction per write, a
+// schema version with a migration path. A database that cannot be used
+// (damaged, not SQLite, of a newer schema) is kept as Usage.sqlite.bad and a
+// new one made, with a message in Problem(); a folder where none can be made
+// leaves the store closed: every write then fails quietly with Problem() set,
+// and the timer goes on regardless.
+class UsageStore
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    explicit UsageStore(const QString &path);
+    ~UsageStore();
+    UsageStore(const UsageStore &) = delete;
+    UsageStore &operator=(const UsageStore &) = delete;
+
+    bool IsOpen() const { return m_open; }
+    QString Path() const { return m_path; }
+    // What went wrong at the opening or the last write, for the user; empty
+    // when nothing did. TakeProblem returns it once.
+    QString Problem() const { return m_problem; }
+    QString TakeProblem();
+
+    // Adds a segment (a segment already there is replaced); its day's sum
+    // follows in the same transaction.
+    bool AddSegment(const UsageSegment &segment);
+    // Removes a segment with its part of the day's sum; true when it was there.
+    bool RemoveSegment(const CallStamp &start, const QString &provider, const QString &user);
+    std::optional<ByteCounters> SegmentVolume(const CallStamp &start, const QString &provider,
+                                              const QString &user) const;
+    // The days from `first` to `last` that had traffic, in date order; one
+    // provider's or (empty name) every provider's, each day once per provider.
+    QList<DayUsage> Days(QDate first, QDate last, const QString &provider = {}) const;
+    // The sum over the days from `first` to `last`.
+    ByteCounters Between(QDate first, QDate last, const QString &provider = {}) const;
+
+private:
+    bool Open();
+    bool CreateOrMigrate();
+    void SetAsideAndRenew(const QString &why);
+    bool Fail(const QString &what);
+
+    QString m_path;
+    QString m_connection;
+    bool m_open = false;
+    QString m_problem;
+};

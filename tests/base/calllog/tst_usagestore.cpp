@@ -1,0 +1,194 @@
+// Usage.sqlite: segments and their day sums, replaced and removed segments,
+// the database kept across runs, and files that cannot be used.
+
+#include "base/calllog/usagestore.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+CallStamp At(int year, int month, int day, int hour = 10)
+{
+    return CallStamp::FromDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0)));
+}
+
+UsageSegment Segment(const CallStamp &start, const char *provider, quint64 rx, quint64 tx,
+                     const char *user = "Administrator")
+{
+    return {start, QString::fromUtf8(provider), QString::fromUtf8(user), {rx, tx}};
+}
+
+} // namespace
+
+class TestUsageStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void daysSumTheirSegments();
+    void segmentWrittenAgainReplacesTheFirst();
+    void removedSegmentLeavesItsDay();
+    void keptAcrossRuns();
+    void unusableFiles_data();
+    void unusableFiles();
+    void folderWithoutRoom();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString Path() const { return m_dir->filePath(QStringLiteral("Usage.sqlite")); }
+};
+
+void TestUsageStore::init()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestUsageStore::daysSumTheirSegments()
+{
+    UsageStore store(Path());
+    QVERIFY2(store.IsOpen(), qPrintable(store.Problem()));
+    QVERIFY(store.Problem().isEmpty());
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 1, 9), "Mobile", 1000, 100)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 1, 18), "Mobile", 3000, 300, "Ann")));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 1, 20), "DSL", 50, 5)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 2), "Mobile", 7, 1)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 11, 30), "Mobile", 900, 90)));
+
+    const QList<DayUsage> december = store.Days(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    const QList<DayUsage> expected{{QDate(2026, 12, 1), QStringLiteral("DSL"), {50, 5}},
+                                   {QDate(2026, 12, 1), QStringLiteral("Mobile"), {4000, 400}},
+                                   {QDate(2026, 12, 2), QStringLiteral("Mobile"), {7, 1}}};
+    QCOMPARE(december, expected);
+    QCOMPARE(store.Between(QDate(2026, 11, 1), QDate(2026, 12, 31), QStringLiteral("Mobile")),
+             (ByteCounters{4907, 491}));
+    QCOMPARE(store.Between(QDate(2026, 12, 2), QDate(2026, 12, 2)), (ByteCounters{7, 1}));
+    QCOMPARE(
+        store.SegmentVolume(At(2026, 12, 1, 18), QStringLiteral("Mobile"), QStringLiteral("Ann")),
+        std::optional<ByteCounters>(ByteCounters{3000, 300}));
+    QVERIFY(
+        !store.SegmentVolume(At(2026, 12, 1, 18), QStringLiteral("Mobile"), QStringLiteral("Bob")));
+
+    // Written ahead of the database file, as WAL mode does.
+    QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("c"));
+    check.setDatabaseName(Path());
+    QVERIFY(check.open());
+    QSqlQuery mode(QStringLiteral("PRAGMA journal_mode"), check);
+    QVERIFY(mode.next());
+    QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+    mode.finish();
+    check.close();
+    check = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("c"));
+}
+
+void TestUsageStore::segmentWrittenAgainReplacesTheFirst()
+{
+    UsageStore store(Path());
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 5), "Mobile", 100, 10)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 5, 12), "Mobile", 1, 1)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 5), "Mobile", 250, 20)));
+    QCOMPARE(store.Between(QDate(2026, 12, 5), QDate(2026, 12, 5)), (ByteCounters{251, 21}));
+}
+
+void TestUsageStore::removedSegmentLeavesItsDay()
+{
+    UsageStore store(Path());
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 6, 8), "Mobile", 100, 10)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 6, 9), "Mobile", 40, 4)));
+    QVERIFY(store.RemoveSegment(At(2026, 12, 6, 8), QStringLiteral("Mobile"),
+                                QStringLiteral("Administrator")));
+    QCOMPARE(store.Between(QDate(2026, 12, 6), QDate(2026, 12, 6)), (ByteCounters{40, 4}));
+    QVERIFY(store.RemoveSegment(At(2026, 12, 6, 9), QStringLiteral("Mobile"),
+                                QStringLiteral("Administrator")));
+    QVERIFY(store.Days(QDate(2026, 12, 1), QDate(2026, 12, 31)).isEmpty());
+    // Gone is gone.
+    QVERIFY(!store.RemoveSegment(At(2026, 12, 6, 9), QStringLiteral("Mobile"),
+                                 QStringLiteral("Administrator")));
+}
+
+void TestUsageStore::keptAcrossRuns()
+{
+    {
+        UsageStore store(Path());
+        QVERIFY(store.AddSegment(Segment(At(2026, 12, 7), "DSL", 123456789012, 42)));
+    }
+    UsageStore again(Path());
+    QVERIFY(again.IsOpen());
+    QVERIFY(again.Problem().isEmpty());
+    QCOMPARE(again.Between(QDate(2026, 12, 7), QDate(2026, 12, 7), QStringLiteral("DSL")),
+             (ByteCounters{123456789012, 42}));
+}
+
+// A file that cannot be used is kept as .bad, a new database is started and
+// the user is told once; the timer's writes go on.
+void TestUsageStore::unusableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("not a database") << QByteArray(5000, 'x') << QString();
+    QTest::newRow("cut SQLite header") << QByteArray("SQLite format 3\0\x10", 18) << QString();
+    QTest::newRow("newer schema") << QByteArray("newer") << QStringLiteral("newer Tollbeam");
+    QTest::newRow("another program's database") << QByteArray("foreign") << QString();
+}
+
+void TestUsageStore::unusableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+    if (content == "newer" || content == "foreign") {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("w"));
+        db.setDatabaseName(Path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        if (content == "newer") {
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema (version INTEGER NOT NULL)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO schema VALUES (99)")));
+        } else {
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE photos (id INTEGER)")));
+        }
+        q.finish();
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("w"));
+    } else {
+        QVERIFY(WriteWholeFile(Path(), content));
+    }
+    const QByteArray before = ReadWholeFile(Path());
+
+    UsageStore store(Path());
+    QVERIFY2(store.IsOpen(), qPrintable(store.Problem()));
+    const QString problem = store.TakeProblem();
+    QVERIFY(problem.contains(QDir::toNativeSeparators(Path())));
+    QVERIFY(problem.contains(QStringLiteral("Usage.sqlite.bad")));
+    if (!said.isEmpty())
+        QVERIFY2(problem.contains(said), qPrintable(problem));
+    QVERIFY(store.TakeProblem().isEmpty());
+    QCOMPARE(ReadWholeFile(Path() + QStringLiteral(".bad")), before);
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 8), "Mobile", 5, 6)));
+    QCOMPARE(store.Between(QDate(2026, 12, 8), QDate(2026, 12, 8)), (ByteCounters{5, 6}));
+}
+
+// Where no database can be made (its folder is not there) the store stays
+// closed and says why; its writes fail without harm.
+void TestUsageStore::folderWithoutRoom()
+{
+    UsageStore store(m_dir->filePath(QStringLiteral("gone/Usage.sqlite")));
+    QVERIFY(!store.IsOpen());
+    QVERIFY2(store.Problem().contains(QStringLiteral("gone")), qPrintable(store.Problem()));
+    QVERIFY(!store.AddSegment(Segment(At(2026, 12, 9), "Mobile", 1, 1)));
+    QVERIFY(store.Days(QDate(2026, 12, 1), QDate(2026, 12, 31)).isEmpty());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gone"))));
+}
+
+QTEST_GUILESS_MAIN(TestUsageStore)
+#include "tst_usagestore.moc"
