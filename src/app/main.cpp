@@ -11,6 +11,8 @@
 #include "base/platform/helpviewer.h"
 #include "base/platform/paths.h"
 #include "base/platform/shutdownsignals.h"
+#include "base/platform/volumemeter.h"
+#include "base/timing/sessionusage.h"
 #include "base/timing/timingengine.h"
 #include "desktopnotices.h"
 #include "gui/core/dynamess.h"
@@ -249,6 +251,13 @@ int main(int argc, char *argv[])
         prompter.ShowNotice(Prompter::Warning, dialUpError);
     TimingEngine engine(work, clock, *dialUp, prompter, desktop);
     engine.SetKeepJournal(true);
+    // Each session's data volume: the backend's own counters (the simulated
+    // one's), else the kernel's for the connection's interface or, for the
+    // manual timer, the default route's.
+    SysfsVolumeMeter systemCounters;
+    VolumeMeter *counters = dialUp->OwnVolumeMeter() ? dialUp->OwnVolumeMeter() : &systemCounters;
+    SessionUsage usage(*counters, [] { return DefaultRouteInterface(); });
+    engine.SetSessionUsage(&usage);
 
     // Hints follow the ShowHint setting across the whole program.
     ToolTipSwitch toolTips;

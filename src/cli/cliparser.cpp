@@ -68,6 +68,12 @@ QList<CommandDeclaration> MakeDeclarations()
                 QStringLiteral("ms")),
           Value({QStringLiteral("counter-start")},
                 QStringLiteral("Start value of the millisecond counter."), QStringLiteral("c")),
+          Value({QStringLiteral("rx-bytes")},
+                QStringLiteral("The session receives <n> bytes, spread evenly over it."),
+                QStringLiteral("n")),
+          Value({QStringLiteral("tx-bytes")},
+                QStringLiteral("The session sends <n> bytes, spread evenly over it."),
+                QStringLiteral("n")),
           Flag(QStringLiteral("commit"), QStringLiteral("Save the session in the data folder."))}});
     decls.append({QStringLiteral("tariffs export"),
                   {},

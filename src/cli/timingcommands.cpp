@@ -11,9 +11,12 @@
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/dialup/dialupservice.h"
+#include "base/platform/clock.h"
 #include "base/platform/shell.h"
 #include "base/platform/soundplayer.h"
+#include "base/platform/volumemeter.h"
 #include "base/timing/providerbook.h"
+#include "base/timing/sessionusage.h"
 #include "base/timing/steppedclock.h"
 #include "base/timing/tariffselection.h"
 #include "base/timing/timingengine.h"
@@ -218,6 +221,41 @@ struct SimulateOptions
     qint64 TickMs = 1000;
     quint32 CounterStart = 0;
     bool Commit = false;
+    // The traffic the session carries, when given.
+    std::optional<quint64> ReceivedBytes;
+    std::optional<quint64> SentBytes;
+};
+
+// The traffic of a simulated session: its counters grow evenly with the
+// session's time on the simulated clock, to `total` at its last second.
+class EvenTraffic final : public VolumeMeter
+{
+public:
+    EvenTraffic(const Clock &clock, qint64 sessionMs, ByteCounters total)
+        : m_clock(clock), m_start(clock.TickCount()), m_sessionMs(sessionMs), m_total(total)
+    {
+    }
+    static QString Interface() { return QStringLiteral("sim0"); }
+
+    std::optional<ByteCounters> Read(const QString &interface) override
+    {
+        if (interface != Interface())
+            return std::nullopt;
+        const qint64 elapsed = qMin(qint64(quint32(m_clock.TickCount() - m_start)), m_sessionMs);
+        const auto part = [&](quint64 all) {
+            if (elapsed >= m_sessionMs)
+                return all;
+            // A long double holds every 64-bit count exactly.
+            return quint64((long double)all * (long double)elapsed / (long double)m_sessionMs);
+        };
+        return ByteCounters{part(m_total.Received), part(m_total.Sent)};
+    }
+
+private:
+    const Clock &m_clock;
+    quint32 m_start;
+    qint64 m_sessionMs;
+    ByteCounters m_total;
 };
 
 std::optional<SimulateOptions> ParseSimulate(QStringList args, QTextStream &err)
@@ -259,6 +297,9 @@ std::optional<SimulateOptions> ParseSimulate(QStringList args, QTextStream &err)
             ok = ok && o.TickMs >= 1 && o.TickMs <= qint64(86400) * 1000;
         } else if (option == u"--counter-start") {
             o.CounterStart = value.toUInt(&ok);
+        } else if (option == u"--rx-bytes" || option == u"--tx-bytes") {
+            const quint64 bytes = value.toULongLong(&ok);
+            (option == u"--rx-bytes" ? o.ReceivedBytes : o.SentBytes) = bytes;
         } else {
             err << "tollbeam-cli: simulate: unknown option " << option << "\n";
             return std::nullopt;
@@ -340,6 +381,14 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         alarms.Second(CollectAlarmFacts(work, engine.Session(), clock.Now()));
     });
 
+    // --rx-bytes / --tx-bytes: the session carries that much traffic.
+    const bool traffic = o->ReceivedBytes || o->SentBytes;
+    EvenTraffic meter(clock, o->Seconds * 1000,
+                      {o->ReceivedBytes.value_or(0), o->SentBytes.value_or(0)});
+    SessionUsage usage(meter, [] { return EvenTraffic::Interface(); });
+    if (traffic)
+        engine.SetSessionUsage(&usage);
+
     // The manual timer: Connect starts the session at once.
     engine.Connect();
     if (!engine.SessionActive()) {
@@ -365,13 +414,18 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
     const int provider = s.SessionProvider;
     engine.Disconnect();
 
-    const QJsonObject result{
+    QJsonObject result{
         {QStringLiteral("cost"), MoneyToFixed(cost)},
         {QStringLiteral("seconds"), seconds},
         {QStringLiteral("entries"), collector.Entries},
         {QStringLiteral("alarms"), alarms.FiredJson()},
         {QStringLiteral("provider"), ToJson(work.Providers().Records[size_t(provider)])},
     };
+    if (traffic) {
+        // JSON numbers are doubles: byte counts as whole-number strings.
+        result.insert(QStringLiteral("received"), QString::number(usage.SessionTotal().Received));
+        result.insert(QStringLiteral("sent"), QString::number(usage.SessionTotal().Sent));
+    }
     out << QJsonDocument(result).toJson(QJsonDocument::Indented);
     if (saveFailed)
         return 2;

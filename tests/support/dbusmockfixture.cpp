@@ -347,6 +347,12 @@ bool DBusMockFixture::DeactivateFromOutside(const QString &activePath)
     return Ok(QDBusConnection(m_connectionName).call(message));
 }
 
+bool DBusMockFixture::SetDeviceIpInterface(const QString &devicePath, const QString &name)
+{
+    const QVariantMap properties = {{QStringLiteral("IpInterface"), name}};
+    return Ok(Mock(devicePath, QStringLiteral("UpdateProperties"), {DeviceInterface, properties}));
+}
+
 bool DBusMockFixture::SetDeviceState(const QString &devicePath, uint state, uint reason)
 {
     const uint old = Property(devicePath, DeviceInterface, QStringLiteral("State")).toUInt();

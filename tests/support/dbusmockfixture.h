@@ -82,6 +82,9 @@ public:
     QString ActivateFromOutside(const QString &profilePath);
     bool DeactivateFromOutside(const QString &activePath);
     bool SetDeviceState(const QString &devicePath, uint state, uint reason);
+    // The interface that carries a device's traffic once it is up (ppp0 for
+    // a modem), as NetworkManager announces it.
+    bool SetDeviceIpInterface(const QString &devicePath, const QString &name);
     bool SetActiveState(const QString &activePath, uint state, uint reason);
     bool SetManagerState(uint state);
     bool SetPrimaryConnectionType(const QString &type);

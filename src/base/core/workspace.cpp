@@ -1,5 +1,6 @@
 #include "base/core/workspace.h"
 
+#include "base/calllog/usagestore.h"
 #include "base/core/dateserial.h"
 #include "base/core/filewrite.h"
 #include "base/core/settingskeys.h"
@@ -25,6 +26,32 @@ Workspace::Workspace(Environment environment, Clock &clock, QObject *parent)
 }
 
 Workspace::~Workspace() = default;
+
+UsageStore &Workspace::Usage()
+{
+    if (!m_usage) {
+        m_usage = std::make_unique<UsageStore>(
+            QDir(m_env.Paths.DataDir).filePath(QStringLiteral("Usage.sqlite")));
+        if (const QString problem = m_usage->TakeProblem(); !problem.isEmpty()) {
+            m_usageFailureTold = !m_usage->IsOpen();
+            Q_EMIT SaveFailed(problem);
+        }
+    }
+    return *m_usage;
+}
+
+bool Workspace::RecordUsage(const UsageSegment &segment)
+{
+    UsageStore &store = Usage();
+    if (store.AddSegment(segment))
+        return true;
+    const QString problem = store.TakeProblem();
+    if (!m_usageFailureTold && !problem.isEmpty()) {
+        m_usageFailureTold = true;
+        Q_EMIT SaveFailed(problem);
+    }
+    return false;
+}
 
 Workspace::Environment SystemEnvironment(const QString &dataDirOption, const QString &configOption,
                                          const QString &programPath)

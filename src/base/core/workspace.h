@@ -19,6 +19,8 @@
 
 class Clock;
 class QLockFile;
+class UsageStore;
+struct UsageSegment;
 
 // What happened to one data file while the program started.
 struct StartupFile
@@ -189,6 +191,14 @@ public:
     bool ClaimFolder(int waitMs = 0);
     DataFolderLock &FolderLock() { return m_folderLock; }
 
+    // The data volumes beside the call log (Usage.sqlite in the data folder),
+    // opened at first use; a database that had to be set aside is reported
+    // once through SaveFailed.
+    UsageStore &Usage();
+    // Keeps a log segment's volume; a failure is reported once per run
+    // through SaveFailed and never stops the timer.
+    bool RecordUsage(const UsageSegment &segment);
+
     // Rights of CurrentUserName from the last record carrying that name.
     void ComputeRights();
     // Index of the first user record with exactly this name, or -1.
@@ -226,6 +236,8 @@ private:
     EchoResultTable m_traceResults;
     HotWebCollection m_hotWeb;
     HotWebLoadResult m_hotWebStartLoad;
+    std::unique_ptr<UsageStore> m_usage;
+    bool m_usageFailureTold = false;
     bool m_hotWebStarted = false; // the bookmark file names follow the collection
     DomainList m_domains;
     std::array<bool, 5> m_held{};

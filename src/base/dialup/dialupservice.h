@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class VolumeMeter;
+
 // Connection states as the monitor and the call-log window know them.
 namespace DialState {
 inline constexpr int OpeningPort = 0;
@@ -89,6 +91,18 @@ public:
     // True when the computer is connected to the Internet; `flags` then holds
     // ConnectionFlag bits.
     virtual bool ConnectedState(quint32 &flags) = 0;
+    // The network interface that carries a connection (for its byte
+    // counters), or empty when it is not known.
+    virtual QString ConnectionInterface(quint64 handle) const
+    {
+        Q_UNUSED(handle);
+        return {};
+    }
+
+    // A backend whose connections count their own traffic (the simulated
+    // one) reads their interfaces' counters here; nullptr: the system's.
+    virtual VolumeMeter *OwnVolumeMeter() { return nullptr; }
+
     // Whether the service has answered since it (re)started: its phone book
     // has been read, or it is known not to be there. Until then an empty or
     // unreadable phone book means nothing yet.

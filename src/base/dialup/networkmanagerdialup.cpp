@@ -16,6 +16,19 @@
 
 namespace {
 
+// The interface a device's traffic goes through: IpInterface (ppp0 for a
+// modem on ttyUSB0), else its Interface; `known` when the properties name
+// neither.
+QString DeviceIpInterface(const QVariantMap &properties, const QString &known)
+{
+    for (const char *name : {"IpInterface", "Interface"}) {
+        const QString value = properties.value(QLatin1String(name)).toString();
+        if (!value.isEmpty())
+            return value;
+    }
+    return known;
+}
+
 // How many ended connections keep answering ConnectionStatus.
 constexpr int EndedKept = 32;
 
@@ -334,6 +347,14 @@ void NetworkManagerDialUp::OnActivated(quint64 handle, const QDBusMessage &reply
         }
     }
     emit Changed();
+}
+
+QString NetworkManagerDialUp::ConnectionInterface(quint64 handle) const
+{
+    const auto active = m_active.find(handle);
+    if (active == m_active.end() || active->second.Devices.isEmpty())
+        return {};
+    return m_devices.value(active->second.Devices.first()).IpInterface;
 }
 
 int NetworkManagerDialUp::HangUp(quint64 handle)
@@ -675,6 +696,7 @@ void NetworkManagerDialUp::FetchDevice(const QString &path)
         const QVariantMap properties = FirstMap(reply);
         Device device;
         device.State = properties.value(QStringLiteral("State")).toUInt();
+        device.IpInterface = DeviceIpInterface(properties, {});
         uint reasonState = 0;
         NmUintPair(properties.value(QStringLiteral("StateReason")), reasonState, device.Reason);
         m_devices.insert(path, device);
@@ -791,6 +813,8 @@ void NetworkManagerDialUp::OnPropertiesChanged(const QString &interface, const Q
             properties.remove(QStringLiteral("State"));
         ApplyActiveProperties(path, properties);
     } else if (interface == QLatin1String(NmDBus::DeviceInterface)) {
+        if (const auto known = m_devices.find(path); known != m_devices.end())
+            known->IpInterface = DeviceIpInterface(changed, known->IpInterface);
         const auto state = changed.constFind(QStringLiteral("State"));
         if (state == changed.constEnd())
             return;
@@ -823,7 +847,9 @@ void NetworkManagerDialUp::OnDeviceStateChanged(uint newState, uint oldState, ui
     Q_UNUSED(oldState);
     if (!m_present)
         return;
-    m_devices.insert(message.path(), Device{newState, reason});
+    Device &device = m_devices[message.path()];
+    device.State = newState;
+    device.Reason = reason;
     AdvanceUsers(message.path());
     emit Changed();
 }

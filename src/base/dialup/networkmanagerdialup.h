@@ -55,6 +55,7 @@ public:
     int EntryDialParams(const QString &entry, DialParams &params) override;
     int Dial(const QString &entry, const DialParams &params, quint64 &handle) override;
     int HangUp(quint64 handle) override;
+    QString ConnectionInterface(quint64 handle) const override;
     QString ErrorText(int code) const override;
     int CreateEntry() override;
     int EditEntry(const QString &entry) override;
@@ -106,6 +107,7 @@ private:
     {
         uint State = 0;
         uint Reason = 0;
+        QString IpInterface; // the network interface that carries its traffic
     };
 
     void Call(const QDBusMessage &message, std::function<void(const QDBusMessage &)> onReply);

@@ -102,6 +102,8 @@ void SimulatedDialUp::RunStep(quint64 handle, QList<SimulatedStep> steps, int in
             End(handle, status);
         else
             connection->Status = status;
+        if (now.State == DialState::Connected && now.Error == 0 && !connection->Up.isValid())
+            connection->Up.start();
         if (report)
             emit DialStateChanged(handle, status.State, status.Error);
         if (now.State != DialState::Disconnected && now.Error == 0)
@@ -201,4 +203,27 @@ SimulatedDialUp::Connection *SimulatedDialUp::Find(quint64 handle)
             return &connection;
     }
     return nullptr;
+}
+
+QString SimulatedDialUp::ConnectionInterface(quint64 handle) const
+{
+    for (const Connection &c : m_connections) {
+        if (c.Handle == handle)
+            return QStringLiteral("sim%1").arg(handle);
+    }
+    return {};
+}
+
+std::optional<ByteCounters> SimulatedDialUp::Read(const QString &interface)
+{
+    for (const Connection &c : std::as_const(m_connections)) {
+        if (interface != QStringLiteral("sim%1").arg(c.Handle))
+            continue;
+        const SimulatedEntry *entry = FindEntry(c.Entry);
+        const qint64 ms = c.Up.isValid() ? c.Up.elapsed() : 0;
+        const auto at = [ms](int perSecond) { return quint64(perSecond) * quint64(ms) / 1000; };
+        return entry ? ByteCounters{at(entry->ReceivedPerSecond), at(entry->SentPerSecond)}
+                     : ByteCounters{};
+    }
+    return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "base/dialup/dialupservice.h"
 #include "base/dialup/simulatedphonebook.h"
+#include "base/platform/volumemeter.h"
+
+#include <QElapsedTimer>
 
 #include <QList>
 #include <QString>
@@ -16,7 +19,10 @@
 // connection stays listed with that status until HangUp, as a failed dial
 // does on the system. Connections made outside the program appear and
 // disappear at their times, counted from the service's construction.
-class SimulatedDialUp final : public DialUpService
+// Its connections carry traffic at their entries' rates while connected:
+// each has an interface of its own ("simN"), whose counters the service
+// itself reads out as a VolumeMeter.
+class SimulatedDialUp final : public DialUpService, public VolumeMeter
 {
     Q_OBJECT
 
@@ -34,6 +40,9 @@ public:
     int EditEntry(const QString &entry) override;
     bool HasEntryEditor() const override;
     bool ConnectedState(quint32 &flags) override;
+    QString ConnectionInterface(quint64 handle) const override;
+    VolumeMeter *OwnVolumeMeter() override { return this; }
+    std::optional<ByteCounters> Read(const QString &interface) override;
 
     // Why the phone book could not be loaded (empty when it was); the
     // factory sets it when it falls back to an empty phone book.
@@ -47,6 +56,7 @@ private:
         QString Entry;
         DialStatus Status;
         bool OwnDial = false;
+        QElapsedTimer Up; // runs while connected
     };
 
     const SimulatedEntry *FindEntry(const QString &name) const;

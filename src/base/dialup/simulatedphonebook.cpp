@@ -156,7 +156,8 @@ SimulatedPhoneBook ParseBook(const QJsonObject &root)
         CheckKeys(object,
                   {QStringLiteral("name"), QStringLiteral("user_name"),
                    QStringLiteral("password_stored"), QStringLiteral("dial"),
-                   QStringLiteral("dial_result")},
+                   QStringLiteral("dial_result"), QStringLiteral("rx_bytes_per_second"),
+                   QStringLiteral("tx_bytes_per_second")},
                   here);
         SimulatedEntry entry;
         entry.Name = StringAt(object, QStringLiteral("name"), here, true);
@@ -164,6 +165,8 @@ SimulatedPhoneBook ParseBook(const QJsonObject &root)
         entry.Params.PasswordStored =
             BoolAt(object, QStringLiteral("password_stored"), here, false);
         entry.DialResult = IntAt(object, QStringLiteral("dial_result"), here, 0, 0);
+        entry.ReceivedPerSecond = IntAt(object, QStringLiteral("rx_bytes_per_second"), here, 0, 0);
+        entry.SentPerSecond = IntAt(object, QStringLiteral("tx_bytes_per_second"), here, 0, 0);
         if (object.contains(QStringLiteral("dial"))) {
             entry.Dial = ParseSteps(ArrayAt(object, QStringLiteral("dial"), here),
                                     here + QStringLiteral(".dial"));
@@ -237,10 +240,15 @@ SimulatedPhoneBook DemoPhoneBook()
     mobile.Name = QStringLiteral("Demo Mobile");
     mobile.Params = {QStringLiteral("demo"), true};
     mobile.Dial = StandardDialScript();
+    // A phone browsing: 40 KB/s down, 6 KB/s up; the line streaming.
+    mobile.ReceivedPerSecond = 40 * 1024;
+    mobile.SentPerSecond = 6 * 1024;
     SimulatedEntry dsl;
     dsl.Name = QStringLiteral("Demo DSL");
     dsl.Params = {QStringLiteral("demo@dsl.example"), true};
     dsl.Dial = StandardDialScript();
+    dsl.ReceivedPerSecond = 250 * 1024;
+    dsl.SentPerSecond = 25 * 1024;
     book.Entries = {mobile, dsl};
     return book;
 }

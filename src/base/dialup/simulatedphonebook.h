@@ -22,6 +22,9 @@ struct SimulatedEntry
     DialParams Params;
     QList<SimulatedStep> Dial; // what a dial of this entry goes through
     int DialResult = 0;        // non-zero: Dial fails at once with this code
+    // The traffic of its connection while connected, in bytes per second.
+    int ReceivedPerSecond = 0;
+    int SentPerSecond = 0;
 };
 
 // A connection made outside the program: it appears `AppearMs` after the

@@ -1,5 +1,6 @@
 #include "base/timing/timingengine.h"
 
+#include "base/calllog/usagestore.h"
 #include "base/core/desktophelpers.h"
 #include "base/core/formats.h"
 #include "base/core/prompter.h"
@@ -8,6 +9,7 @@
 #include "base/platform/clock.h"
 #include "base/timing/providerbook.h"
 #include "base/timing/sessionjournal.h"
+#include "base/timing/sessionusage.h"
 #include "base/timing/timingtexts.h"
 #include "base/timing/userrules.h"
 
@@ -80,6 +82,8 @@ void TimingEngine::Tick()
         if (m_costing.State().FirstTick)
             RunOnConnectActions();
         const bool first = m_costing.State().FirstTick;
+        if (m_usage)
+            m_usage->Sample();
         const SecondResult second = m_costing.ChargeSecond();
         if (second.MidnightSplit) {
             HandleLogWrite(second.SplitWrite);
@@ -574,6 +578,8 @@ void TimingEngine::StartSession()
         providers.Current = 0;
     SetStatus({ConnectionStatus::Connected});
     m_costing.Begin();
+    if (m_usage)
+        m_usage->Begin(m_dialMode ? m_dialUp.ConnectionInterface(m_connectionHandle) : QString());
     Q_EMIT SessionStarted();
 }
 
@@ -582,7 +588,11 @@ void TimingEngine::EndSession()
     if (!m_costing.SessionActive())
         return;
     SetStatus({ConnectionStatus::NotConnected});
+    if (m_usage)
+        m_usage->Sample();
     HandleLogWrite(m_costing.End());
+    if (m_usage)
+        m_usage->End();
     // The entry is in the log now; the saves below (or the ones at the
     // program's end) keep it.
     if (m_keepJournal && m_work.HoldsFolder())
@@ -631,6 +641,18 @@ void TimingEngine::CheckpointSession(bool now)
 
 void TimingEngine::HandleLogWrite(LogWrite written)
 {
+    if (m_usage && m_usage->Running()) {
+        const ByteCounters bytes = m_usage->TakeSegment();
+        const CallLogTable &log = m_work.CallLog();
+        if (written != LogWrite::LogFull && m_saveOnSessionEnd && log.Count > 0) {
+            const rcalllog &entry = log.Records[size_t(log.Count - 1)];
+            const ProviderTable &providers = m_work.Providers();
+            const QString provider = entry.LogProvider < providers.Count
+                                         ? providers.Records[entry.LogProvider].ProviderName
+                                         : QString();
+            m_work.RecordUsage({entry.StartStamp, provider, entry.LogUser, bytes});
+        }
+    }
     if (written != LogWrite::LogFull || m_logFullWarned)
         return;
     m_logFullWarned = true;

@@ -15,6 +15,7 @@ struct DialStatus;
 class DesktopHelpers;
 class DialUpService;
 class Prompter;
+class SessionUsage;
 class Workspace;
 
 // The Internet timer: watches the dial-up connections, dials and hangs up,
@@ -43,6 +44,12 @@ public:
     // the data folder keeps one.
     void SetKeepJournal(bool keep) { m_keepJournal = keep; }
     static constexpr qint64 CheckpointMs = 60000;
+    // Counts each session's data volume through `usage` (none: no volume is
+    // counted); each log segment's volume is kept in the workspace's usage
+    // store when the session's files are saved (SetSaveOnSessionEnd).
+    void SetSessionUsage(SessionUsage *usage) { m_usage = usage; }
+    SessionUsage *Usage() const { return m_usage; }
+
     // See SessionCosting::SetChargeGaps.
     void SetChargeGaps(bool charge) { m_costing.SetChargeGaps(charge); }
 
@@ -162,6 +169,8 @@ private:
     void RefuseConnection();
     // "via Network" or "via Proxy" on the provider "LAN" or "Proxy".
     void UsePseudoProvider(bool lan);
+    // After a log entry was written (or not, the log being full): warns of a
+    // full log once, and keeps the segment's data volume.
     void HandleLogWrite(LogWrite written);
     // Writes the journal when one is due (or `now`).
     void CheckpointSession(bool now);
@@ -188,6 +197,7 @@ private:
     qint64 m_journalAtMs = 0; // CallMs at the last checkpoint
     int m_journalTariff = -1; // the tariff index in force then
     bool m_logFullWarned = false;
+    SessionUsage *m_usage = nullptr;
     bool m_refused = false;
     bool m_inTick = false;
 };

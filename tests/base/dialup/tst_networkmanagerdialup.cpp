@@ -411,6 +411,14 @@ void TestNetworkManagerDialUp::DialReportsStatesInOrder()
     QVERIFY(service->ActiveConnections(connections));
     QCOMPARE(connections.size(), 1);
     QCOMPARE(connections.constFirst().Handle, handle);
+
+    // The connection's traffic goes through the device's IP interface once
+    // NetworkManager names it; until then through the device itself.
+    QCOMPARE(service->ConnectionInterface(handle), QStringLiteral("ttyUSB0"));
+    QVERIFY2(m_fixture.SetDeviceIpInterface(modem, QStringLiteral("ppp0")),
+             qPrintable(m_fixture.LastError()));
+    QTRY_COMPARE(service->ConnectionInterface(handle), QStringLiteral("ppp0"));
+    QCOMPARE(service->ConnectionInterface(9999), QString());
 }
 
 void TestNetworkManagerDialUp::DialAnsweredActivatedAtOnce()

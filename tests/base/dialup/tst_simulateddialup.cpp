@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void DemoDialRunsThroughTheStatesInTime();
     void HangUpStopsTheScript();
+    void ConnectionsCarryTraffic();
     void ScriptedFailures();
     void OutsideConnectionsComeAndGo();
     void ServiceNotRunning();
@@ -127,6 +128,35 @@ void TestSimulatedDialUp::HangUpStopsTheScript()
     QCOMPARE(service.HangUp(handle), 0);
     QTest::qWait(400); // past the script's end
     QCOMPARE(States(spy), (QList<int>{0, 1, 2}));
+}
+
+// A connected entry's interface counts its rates; before it is up and on
+// another interface nothing.
+void TestSimulatedDialUp::ConnectionsCarryTraffic()
+{
+    SimulatedDialUp service(Parse(R"({"entries": [{"name": "Fast",
+        "dial": [{"state": 0}, {"state": 8192, "delay_ms": 50}],
+        "rx_bytes_per_second": 100000, "tx_bytes_per_second": 10000}]})"));
+    QVERIFY(service.OwnVolumeMeter() == &service);
+    // Connected no earlier than the dial: an upper bound of its time up.
+    QElapsedTimer sinceDial;
+    sinceDial.start();
+    quint64 handle = 0;
+    QCOMPARE(service.Dial(QStringLiteral("Fast"), DialParams{}, handle), 0);
+    const QString iface = service.ConnectionInterface(handle);
+    QVERIFY(!iface.isEmpty());
+    QCOMPARE(service.Read(iface), std::optional<ByteCounters>(ByteCounters{}));
+    DialStatus status;
+    QTRY_VERIFY(service.ConnectionStatus(handle, status) && status.State == DialState::Connected);
+    QTest::qWait(300);
+    const std::optional<ByteCounters> counted = service.Read(iface);
+    QVERIFY(counted);
+    // 100 kB/s for at least the 0.3 s waited, at most the time since the dial.
+    QVERIFY(counted->Received >= 30000);
+    QVERIFY(counted->Received <= quint64(sinceDial.elapsed()) * 100);
+    QCOMPARE(counted->Sent, counted->Received / 10);
+    QVERIFY(!service.Read(QStringLiteral("eth0")));
+    QCOMPARE(service.ConnectionInterface(handle + 1), QString());
 }
 
 void TestSimulatedDialUp::ScriptedFailures()

@@ -36,6 +36,7 @@ public:
     int ParamsError = 0;
     int DialError = 0;
     quint64 NextHandle = 100;
+    QHash<quint64, QString> Interfaces; // the network interface of a connection
 
     QStringList Dialled;
     QList<quint64> HungUp;
@@ -77,6 +78,7 @@ public:
     {
         return QStringLiteral("Error %1: ").arg(code) + QString(120, u'x');
     }
+    QString ConnectionInterface(quint64 handle) const override { return Interfaces.value(handle); }
     int CreateEntry() override { return 0; }
     int EditEntry(const QString &) override { return 0; }
     bool HasEntryEditor() const override { return false; }

@@ -1,5 +1,6 @@
 // tollbeam-cli tariff-at and simulate on a temporary data folder.
 
+#include "base/calllog/usagestore.h"
 #include "base/core/datafiles.h"
 #include "base/core/dateserial.h"
 #include "base/core/settingskeys.h"
@@ -8,10 +9,13 @@
 #include "support/testfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -399,6 +403,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--start"),   QStringLiteral("2025-12-24 10:00:00"),
                            QStringLiteral("--seconds"), QStringLiteral("5"),
                            QStringLiteral("--tick-ms"), QStringLiteral("0")};
+        QTest::newRow("traffic not a number")
+            << QStringList{QStringLiteral("--start"),    QStringLiteral("2025-12-24 10:00:00"),
+                           QStringLiteral("--seconds"),  QStringLiteral("5"),
+                           QStringLiteral("--rx-bytes"), QStringLiteral("lots")};
+        QTest::newRow("negative traffic")
+            << QStringList{QStringLiteral("--start"),    QStringLiteral("2025-12-24 10:00:00"),
+                           QStringLiteral("--seconds"),  QStringLiteral("5"),
+                           QStringLiteral("--tx-bytes"), QStringLiteral("-4")};
         QTest::newRow("unknown option") << QStringList{
             QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
             QStringLiteral("--seconds"), QStringLiteral("5"), QStringLiteral("--fast")};
@@ -407,6 +419,42 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QCOMPARE(Run(QStringList{QStringLiteral("simulate")} + args).status, 2);
+    }
+
+    // --rx-bytes and --tx-bytes: the session carries that traffic, spread
+    // evenly; a dry run only reports it, a committed one keeps each log
+    // entry's part in Usage.sqlite (a midnight split cuts it with the time).
+    void simulateTraffic()
+    {
+        const QString usage = DataDir() + QStringLiteral("/Usage.sqlite");
+        QFile::remove(usage);
+        const QJsonObject dry = Simulate(
+            {QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+             QStringLiteral("--seconds"), QStringLiteral("600"), QStringLiteral("--rx-bytes"),
+             QStringLiteral("6000000000"), QStringLiteral("--tx-bytes"), QStringLiteral("600000")});
+        QCOMPARE(dry.value(QStringLiteral("received")).toString(), QStringLiteral("6000000000"));
+        QCOMPARE(dry.value(QStringLiteral("sent")).toString(), QStringLiteral("600000"));
+        QVERIFY(!QFileInfo::exists(usage));
+
+        const QJsonObject kept = Simulate(
+            {QStringLiteral("--start"), QStringLiteral("2025-12-26 23:55:00"),
+             QStringLiteral("--seconds"), QStringLiteral("600"), QStringLiteral("--rx-bytes"),
+             QStringLiteral("6000"), QStringLiteral("--tx-bytes"), QStringLiteral("600"),
+             QStringLiteral("--commit")});
+        QCOMPARE(kept.value(QStringLiteral("received")).toString(), QStringLiteral("6000"));
+        QCOMPARE(kept.value(QStringLiteral("entries")).toArray().size(), 2);
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+            QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+        QVERIFY(QFileInfo::exists(usage));
+        UsageStore store(usage);
+        const ByteCounters first =
+            store.Between(QDate(2025, 12, 26), QDate(2025, 12, 26), QStringLiteral("LAN"));
+        const ByteCounters second =
+            store.Between(QDate(2025, 12, 27), QDate(2025, 12, 27), QStringLiteral("LAN"));
+        QCOMPARE(first.Received + second.Received, quint64(6000));
+        QCOMPARE(first.Sent + second.Sent, quint64(600));
+        // Five minutes before midnight, five after.
+        QVERIFY(first.Received >= 2900 && first.Received <= 3100);
     }
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/platform/volumemeter.h"
+
+#include <QString>
+
+#include <functional>
+
+class UsageStore;
+
+// The data volume of the running session: its interface's counters read at
+// every tick, summed over wraps and resets, and cut into the segments the
+// call log has (one per log entry: a midnight split starts a new one).
+class SessionUsage
+{
+public:
+    // `defaultInterface` names the interface of a session without a
+    // connection of its own (the manual timer): the default route's.
+    SessionUsage(VolumeMeter &meter, std::function<QString()> defaultInterface);
+
+    // A session begins on `connectionInterface` (empty: the default route's).
+    void Begin(const QString &connectionInterface);
+    // One reading of the session's interface.
+    void Sample();
+    // What went through since the session began or the last segment ended;
+    // the next segment starts now.
+    ByteCounters TakeSegment();
+    // The whole session's volume so far.
+    ByteCounters SessionTotal() const { return m_volume.Total(); }
+    bool Running() const { return m_running; }
+    void End() { m_running = false; }
+
+private:
+    VolumeMeter &m_meter;
+    std::function<QString()> m_defaultInterface;
+    QString m_connectionInterface;
+    SessionVolume m_volume;
+    ByteCounters m_segmentStart;
+    bool m_running = false;
+};

@@ -1,0 +1,150 @@
+// A session's data volume: counted on the connection's interface (or the
+// default route's for the manual timer), cut at the call log's midnight
+// split, and kept in Usage.sqlite beside each log entry when the session's
+// files are saved.
+
+#include "base/calllog/usagestore.h"
+#include "base/timing/sessionusage.h"
+#include "enginefixture.h"
+#include "support/fakevolumemeter.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTest>
+
+namespace {
+
+struct UsageFixture
+{
+    explicit UsageFixture(const QDateTime &start = At(2026, 3, 2, 12, 0)) : f(start)
+    {
+        f.engine->SetSessionUsage(&usage);
+    }
+
+    // One second of traffic, then the tick that reads it.
+    void SecondWith(const QString &iface, quint64 received, quint64 sent)
+    {
+        meter.Carry(iface, received, sent);
+        f.TickSeconds(1);
+    }
+
+    std::optional<ByteCounters> VolumeOf(const rcalllog &entry)
+    {
+        return f.work.Usage().SegmentVolume(
+            entry.StartStamp, f.work.Providers().Records[entry.LogProvider].ProviderName,
+            entry.LogUser);
+    }
+
+    FakeVolumeMeter meter;
+    QString defaultRoute = QStringLiteral("eth9");
+    SessionUsage usage{meter, [this] { return defaultRoute; }};
+    EngineFixture f;
+};
+
+} // namespace
+
+class TestSessionUsage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+            QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+    }
+
+    // The manual timer counts the default route's interface from the
+    // session's start; traffic before the start is not the session's.
+    void manualTimerOnTheDefaultRoute()
+    {
+        UsageFixture u;
+        u.meter.Counters[QStringLiteral("eth9")] = {5000000, 700000};
+        u.f.UseManualTimer();
+        u.f.engine->Connect();
+        for (int i = 0; i < 10; ++i)
+            u.SecondWith(QStringLiteral("eth9"), 1500, 200);
+        u.f.engine->Disconnect();
+        QCOMPARE(u.usage.SessionTotal(), (ByteCounters{15000, 2000}));
+        QCOMPARE(u.f.work.CallLog().Count, quint16(1));
+        QCOMPARE(u.VolumeOf(u.f.work.CallLog().Records[0]),
+                 std::optional<ByteCounters>(ByteCounters{15000, 2000}));
+        QVERIFY(!u.meter.Reads.isEmpty());
+        QVERIFY(std::all_of(u.meter.Reads.cbegin(), u.meter.Reads.cend(),
+                            [](const QString &i) { return i == u"eth9"; }));
+    }
+
+    // A dialled session counts its connection's own interface.
+    void dialledSessionOnItsInterface()
+    {
+        UsageFixture u;
+        u.f.dialUp.Interfaces.insert(100, QStringLiteral("ppp0"));
+        u.meter.Counters[QStringLiteral("ppp0")] = {};
+        u.f.DialEntry(QStringLiteral("Mobile"), 100);
+        u.f.dialUp.Statuses.insert(100, {8192, 0});
+        u.f.dialUp.Connections = {{100, QStringLiteral("Mobile")}};
+        u.f.engine->DialNotification(8192, 0);
+        QVERIFY(u.f.engine->SessionActive());
+        for (int i = 0; i < 5; ++i) {
+            u.meter.Carry(QStringLiteral("eth9"), 999999, 999999); // not this session's
+            u.SecondWith(QStringLiteral("ppp0"), 100, 10);
+        }
+        u.f.engine->Disconnect();
+        QCOMPARE(u.usage.SessionTotal(), (ByteCounters{500, 50}));
+        QVERIFY(!u.meter.Reads.contains(QStringLiteral("eth9")));
+    }
+
+    // Across midnight each day's entry gets the volume of its own part.
+    void midnightSplitCutsTheVolume()
+    {
+        UsageFixture u(At(2026, 3, 2, 23, 59, 57));
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.UseManualTimer();
+        u.f.engine->Connect();
+        for (int i = 0; i < 8; ++i)
+            u.SecondWith(QStringLiteral("eth9"), 1000, 100);
+        u.f.engine->Disconnect();
+        const CallLogTable &log = u.f.work.CallLog();
+        QCOMPARE(log.Count, quint16(2));
+        const std::optional<ByteCounters> before = u.VolumeOf(log.Records[0]);
+        const std::optional<ByteCounters> after = u.VolumeOf(log.Records[1]);
+        QVERIFY(before && after);
+        QVERIFY(before->Received > 0 && after->Received > 0);
+        QCOMPARE(before->Received + after->Received, quint64(8000));
+        QCOMPARE(before->Sent + after->Sent, quint64(800));
+        // Each day's sum holds its own part.
+        QCOMPARE(u.f.work.Usage().Between(QDate(2026, 3, 3), QDate(2026, 3, 3)), *after);
+    }
+
+    // A dry run (nothing saved) leaves no database behind.
+    void dryRunWritesNothing()
+    {
+        UsageFixture u;
+        u.f.engine->SetSaveOnSessionEnd(false);
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.UseManualTimer();
+        u.f.engine->Connect();
+        u.SecondWith(QStringLiteral("eth9"), 10, 1);
+        u.f.engine->Disconnect();
+        QCOMPARE(u.usage.SessionTotal(), (ByteCounters{10, 1}));
+        QVERIFY(!QFileInfo::exists(u.f.work.Paths().DataDir + QStringLiteral("/Usage.sqlite")));
+    }
+
+    // Without an interface to read the session is timed as ever, with no
+    // volume.
+    void noInterfaceNoVolume()
+    {
+        UsageFixture u;
+        u.defaultRoute.clear();
+        u.f.UseManualTimer();
+        u.f.RunSession(5);
+        QCOMPARE(u.f.work.CallLog().Count, quint16(1));
+        QVERIFY(u.f.work.CallLog().Records[0].LogDuration >= 4);
+        QCOMPARE(u.usage.SessionTotal(), ByteCounters{});
+        QCOMPARE(u.VolumeOf(u.f.work.CallLog().Records[0]),
+                 std::optional<ByteCounters>(ByteCounters{}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionUsage)
+#include "tst_sessionusage.moc"
