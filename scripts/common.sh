@@ -18,7 +18,7 @@ TOLLBEAM_PACKAGES=(
 tollbeam_missing_packages() {
   local pkg missing=()
   for pkg in "${TOLLBEAM_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
       missing+=("$pkg")
     fi
   done

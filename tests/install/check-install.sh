@@ -117,7 +117,8 @@ out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/tollbeam" --version 2>/dev/null) ||
 # Nothing of the build tree is needed at run time.
 if command -v readelf >/dev/null 2>&1; then
   for f in bin/tollbeam bin/tollbeam-cli; do
-    if readelf -d "$prefix/$f" | grep -E 'R(UN)?PATH' | grep -q "$build"; then
+    paths=$(readelf -d "$prefix/$f" | grep -E 'R(UN)?PATH' || true)
+    if [[ "$paths" == *"$build"* ]]; then
       fault "$f still looks for libraries in the build tree"
     fi
   done

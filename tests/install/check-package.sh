@@ -18,8 +18,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fault "version is '$(field Version)', not $version"
 [ "$(field Section)" = "net" ] || fault "section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fault "no maintainer"
-field Description | grep -q "call log" || fault "the description does not say what it is"
-field Description | grep -q "&[a-z]*;" && fault "the description holds XML entities"
+# Read whole first: grep -q stops reading at its match, and with pipefail the
+# writer's SIGPIPE would count as a failure.
+description=$(field Description)
+grep -q "call log" <<<"$description" || fault "the description does not say what it is"
+grep -q "&[a-z]*;" <<<"$description" && fault "the description holds XML entities"
 depends=$(field Depends)
 # dpkg-shlibdeps found the shared libraries the programs link (Qt, ldns, the C++ library).
 for lib in libqt6core6 libqt6widgets6 libqt6gui6 libqt6network6 libqt6dbus6 \

@@ -45,7 +45,7 @@ inside sh -c "DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
   >/dev/null
 
 desktop=$(inside sh -c 'ls /usr/share/applications/*.desktop' | grep -i tollbeam)
-exec_line=$(inside sed -n 's/^Exec=//p' "$desktop" | head -n 1)
+exec_line=$(inside sed -n '0,/^Exec=/s/^Exec=//p' "$desktop")
 program=${exec_line%% *}
 echo "menu entry: $desktop runs: $exec_line"
 inside "$program" --version
