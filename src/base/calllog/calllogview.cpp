@@ -296,6 +296,12 @@ bool CallLogView::SortBy(int column)
     return true;
 }
 
+void CallLogView::Forget(rcalllog &entry)
+{
+    m_work.ForgetUsage(entry.StartStamp, ProviderName(entry.LogProvider), entry.LogUser);
+    entry.LogProvider = rcalllog::DeletedProvider;
+}
+
 int CallLogView::DeleteRows(const QList<int> &rows)
 {
     CallLogTable &log = m_work.CallLog();
@@ -306,7 +312,7 @@ int CallLogView::DeleteRows(const QList<int> &rows)
             continue;
         rcalllog &e = log.Records[size_t(index)];
         if (e.LogProvider < rcalllog::DeletedProvider) {
-            e.LogProvider = rcalllog::DeletedProvider;
+            Forget(e);
             ++marked;
         }
     }
@@ -322,7 +328,7 @@ int CallLogView::DeleteAllShown()
     for (int i = 0; i < count; ++i) {
         rcalllog &e = log.Records[size_t(i)];
         if (filter.Passes(e)) {
-            e.LogProvider = rcalllog::DeletedProvider;
+            Forget(e);
             ++marked;
         }
     }

@@ -97,6 +97,7 @@ public:
     int DeleteRows(const QList<int> &rows);
     // Marks every entry that passes the filters deleted, whatever is shown.
     int DeleteAllShown();
+    // (Both take each entry's data volume out of the usage database too.)
 
     // Name of the provider at an index of the provider array.
     QString ProviderName(int index) const;
@@ -104,6 +105,9 @@ public:
     int FindTariffById(int id) const;
 
 private:
+    // Marks an entry deleted, and its data volume with it.
+    void Forget(rcalllog &entry);
+
     Workspace &m_work;
     LogFilter m_filter;
     std::vector<quint16> m_rows;

@@ -27,17 +27,28 @@ Workspace::Workspace(Environment environment, Clock &clock, QObject *parent)
 
 Workspace::~Workspace() = default;
 
+QString Workspace::UsagePath() const
+{
+    return QDir(m_env.Paths.DataDir).filePath(QStringLiteral("Usage.sqlite"));
+}
+
 UsageStore &Workspace::Usage()
 {
     if (!m_usage) {
-        m_usage = std::make_unique<UsageStore>(
-            QDir(m_env.Paths.DataDir).filePath(QStringLiteral("Usage.sqlite")));
+        m_usage = std::make_unique<UsageStore>(UsagePath());
         if (const QString problem = m_usage->TakeProblem(); !problem.isEmpty()) {
             m_usageFailureTold = !m_usage->IsOpen();
             Q_EMIT SaveFailed(problem);
         }
     }
     return *m_usage;
+}
+
+void Workspace::ForgetUsage(const CallStamp &start, const QString &provider, const QString &user)
+{
+    if (!m_usage && !QFileInfo::exists(UsagePath()))
+        return;
+    Usage().RemoveSegment(start, provider, user);
 }
 
 bool Workspace::RecordUsage(const UsageSegment &segment)

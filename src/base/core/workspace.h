@@ -195,9 +195,13 @@ public:
     // opened at first use; a database that had to be set aside is reported
     // once through SaveFailed.
     UsageStore &Usage();
+    QString UsagePath() const;
     // Keeps a log segment's volume; a failure is reported once per run
     // through SaveFailed and never stops the timer.
     bool RecordUsage(const UsageSegment &segment);
+    // A deleted log entry's volume goes with it (nothing is made when there
+    // is no usage database yet).
+    void ForgetUsage(const CallStamp &start, const QString &provider, const QString &user);
 
     // Rights of CurrentUserName from the last record carrying that name.
     void ComputeRights();

@@ -2,7 +2,11 @@
 #include "base/calllog/calllogtexts.h"
 #include "base/calllog/calllogview.h"
 #include "base/calllog/logtotals.h"
+#include "base/calllog/usagestore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +47,7 @@ private Q_SLOTS:
 
     void deleteRowsMarksEntries();
     void deleteAllKeepsHiddenEntries();
+    void deletedEntriesTakeTheirVolume();
 
     void panelTags();
 
@@ -467,6 +472,37 @@ void TestCallLogView::deleteRowsMarksEntries()
     view.Refresh(false);
     QCOMPARE(view.RowCount(), 2);
     QCOMPARE(view.Totals().Value(6), QStringLiteral("0000:00:04 "));
+}
+
+// A deleted entry's data volume leaves the usage database with it; deleting
+// where there is no database yet makes none.
+void TestCallLogView::deletedEntriesTakeTheirVolume()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+    f->AddProvider(QStringLiteral("A"));
+    for (int d = 1; d <= 3; ++d)
+        f->AddEntry(0, F::At(2026, 3, d), d);
+    CallLogView view(f->work);
+    view.Refresh(false);
+    QCOMPARE(view.DeleteRows({0}), 1);
+    QVERIFY(!QFileInfo::exists(f->work.UsagePath()));
+
+    QVERIFY(QDir().mkpath(f->work.Paths().DataDir));
+    for (int i = 1; i <= 2; ++i) {
+        const rcalllog &e = f->Entry(i);
+        QVERIFY(f->work.RecordUsage(
+            {e.StartStamp, QStringLiteral("A"), e.LogUser, {quint64(1000 * i), quint64(100 * i)}}));
+    }
+    view.Refresh(false);
+    QCOMPARE(view.DeleteRows({0}), 1); // the entry of 2 March
+    const rcalllog &gone = f->Entry(1);
+    QVERIFY(!f->work.Usage().SegmentVolume(gone.StartStamp, QStringLiteral("A"), gone.LogUser));
+    QCOMPARE(f->work.Usage().Between(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+             (ByteCounters{2000, 200}));
+    view.Refresh(false);
+    QCOMPARE(view.DeleteAllShown(), 1);
+    QVERIFY(f->work.Usage().Days(QDate(2026, 3, 1), QDate(2026, 3, 31)).isEmpty());
 }
 
 void TestCallLogView::deleteAllKeepsHiddenEntries()
