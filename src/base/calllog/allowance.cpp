@@ -1,0 +1,77 @@
+#include "base/calllog/allowance.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// `startDay` of the month of `anyDay`, held to the month's length.
+QDate StartIn(QDate anyDay, int startDay)
+{
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    return first.addDays(std::min(startDay, first.daysInMonth()) - 1);
+}
+
+} // namespace
+
+BillingPeriod PeriodHolding(QDate day, int startDay)
+{
+    if (startDay < 1 || startDay > 31)
+        startDay = 1;
+    QDate start = StartIn(day, startDay);
+    if (day < start)
+        start = StartIn(day.addMonths(-1), startDay);
+    const QDate next = StartIn(start.addMonths(1), startDay);
+    return {start, next.addDays(-1)};
+}
+
+AllowanceLevel LevelOf(quint64 used, quint64 allowance)
+{
+    if (allowance == 0)
+        return AllowanceLevel::Under;
+    if (used >= allowance)
+        return AllowanceLevel::Reached;
+    // 80 % of the allowance, in long double: exact enough for any 64-bit figures.
+    const long double share = (long double)used / (long double)allowance;
+    return share >= 0.8L ? AllowanceLevel::Warning : AllowanceLevel::Under;
+}
+
+quint64 AllowanceLeft(quint64 used, quint64 allowance)
+{
+    return used >= allowance ? 0 : allowance - used;
+}
+
+std::optional<AllowanceLevel> AllowanceWarnings::Check(const BillingPeriod &period, quint64 used,
+                                                       quint64 allowance)
+{
+    if (!(period == m_period)) {
+        m_period = period;
+        m_told = AllowanceLevel::Under;
+    }
+    const AllowanceLevel level = LevelOf(used, allowance);
+    if (level <= m_told)
+        return std::nullopt;
+    m_told = level;
+    return level;
+}
+
+QString VolumeText(quint64 bytes, const QLocale &locale)
+{
+    static const char *const units[] = {
+        QT_TRANSLATE_NOOP("Volume", "KB"), QT_TRANSLATE_NOOP("Volume", "MB"),
+        QT_TRANSLATE_NOOP("Volume", "GB"), QT_TRANSLATE_NOOP("Volume", "TB")};
+    if (bytes < 1024)
+        return QCoreApplication::translate("Volume", "%1 B").arg(locale.toString(bytes));
+    long double value = (long double)bytes / 1024;
+    int unit = 0;
+    // Rounded to one decimal first, so 1023.96 KB shows as 1.0 MB, never
+    // as 1024.0 KB.
+    while (unit < 3 && std::round(value * 10) >= 1024 * 10) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(locale.toString(double(value), 'f', 1),
+                                       QCoreApplication::translate("Volume", units[unit]));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// A provider's monthly data allowance: how much may go through in a billing
+// period, and the day of the month on which a period starts.
+struct DataAllowance
+{
+    quint64 Bytes = 0;      // 0: no allowance
+    int PeriodStartDay = 1; // 1 .. 31
+
+    bool operator==(const DataAllowance &) const = default;
+};
+
+// One billing period, both days included.
+struct BillingPeriod
+{
+    QDate First;
+    QDate Last;
+
+    bool operator==(const BillingPeriod &) const = default;
+};
+
+// The billing period that holds `day`: it starts on `startDay` of `day`'s
+// month, or of the month before when `day` comes earlier, and ends the day
+// before the next start. A start day a month does not have (the 31st in
+// April) is that month's last day. A start day outside 1 .. 31 counts as 1.
+BillingPeriod PeriodHolding(QDate day, int startDay);
+
+// How far the use of a period has come against its allowance.
+enum class AllowanceLevel
+{
+    Under,   // below 80 %
+    Warning, // 80 % or more
+    Reached, // 100 % or more
+};
+AllowanceLevel LevelOf(quint64 used, quint64 allowance);
+// What is left of the allowance (0 once it is used up).
+quint64 AllowanceLeft(quint64 used, quint64 allowance);
+
+// Tells each level once per period: Check returns the level newly reached
+// (to be told now) and nothing when there is nothing new, so a warning at
+// 80 % and one at 100 % come once each, and again in the next period.
+class AllowanceWarnings
+{
+public:
+    std::optional<AllowanceLevel> Check(const BillingPeriod &period, quint64 used,
+                                        quint64 allowance);
+
+private:
+    BillingPeriod m_period;
+    AllowanceLevel m_told = AllowanceLevel::Under;
+};
+
+// A volume for people: bytes below 1 KB, else KB, MB, GB or TB (of 1024)
+// with one decimal, written by `locale` ("1.5 MB", "1,5 MB").
+QString VolumeText(quint64 bytes, const QLocale &locale = QLocale());

@@ -1,0 +1,143 @@
+// Monthly data allowances: billing periods from a start day, the levels of
+// use, warnings once per period, and volumes written for people.
+
+#include "base/calllog/allowance.h"
+
+#include <QTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(AllowanceLevel)
+
+class TestAllowance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void periods_data();
+    void periods();
+    void levels_data();
+    void levels();
+    void warningsOncePerPeriod();
+    void volumeTexts_data();
+    void volumeTexts();
+};
+
+void TestAllowance::periods_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("startDay");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("calendar month")
+        << QDate(2026, 12, 17) << 1 << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("after the start day")
+        << QDate(2026, 12, 17) << 15 << QDate(2026, 12, 15) << QDate(2027, 1, 14);
+    QTest::newRow("before the start day")
+        << QDate(2026, 12, 10) << 15 << QDate(2026, 11, 15) << QDate(2026, 12, 14);
+    QTest::newRow("on the start day")
+        << QDate(2026, 12, 15) << 15 << QDate(2026, 12, 15) << QDate(2027, 1, 14);
+    QTest::newRow("the 31st in April")
+        << QDate(2026, 4, 30) << 31 << QDate(2026, 4, 30) << QDate(2026, 5, 30);
+    QTest::newRow("the 31st into June")
+        << QDate(2026, 5, 31) << 31 << QDate(2026, 5, 31) << QDate(2026, 6, 29);
+    QTest::newRow("the 30th in February")
+        << QDate(2026, 3, 1) << 30 << QDate(2026, 2, 28) << QDate(2026, 3, 29);
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << 31 << QDate(2024, 2, 29)
+                              << QDate(2024, 3, 30);
+    QTest::newRow("across the year")
+        << QDate(2027, 1, 5) << 20 << QDate(2026, 12, 20) << QDate(2027, 1, 19);
+    QTest::newRow("no such start day")
+        << QDate(2026, 7, 4) << 0 << QDate(2026, 7, 1) << QDate(2026, 7, 31);
+}
+
+void TestAllowance::periods()
+{
+    QFETCH(QDate, day);
+    QFETCH(int, startDay);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    const BillingPeriod period = PeriodHolding(day, startDay);
+    QCOMPARE(period.First, first);
+    QCOMPARE(period.Last, last);
+    // The next period starts the day after this one ends.
+    QCOMPARE(PeriodHolding(last.addDays(1), startDay).First, last.addDays(1));
+}
+
+void TestAllowance::levels_data()
+{
+    constexpr quint64 Max = std::numeric_limits<quint64>::max();
+    QTest::addColumn<quint64>("used");
+    QTest::addColumn<quint64>("allowance");
+    QTest::addColumn<AllowanceLevel>("level");
+    QTest::addColumn<quint64>("left");
+    QTest::newRow("no allowance") << quint64(5000) << quint64(0) << AllowanceLevel::Under
+                                  << quint64(0);
+    QTest::newRow("below 80 %") << quint64(799) << quint64(1000) << AllowanceLevel::Under
+                                << quint64(201);
+    QTest::newRow("80 %") << quint64(800) << quint64(1000) << AllowanceLevel::Warning
+                          << quint64(200);
+    QTest::newRow("just below 100 %")
+        << quint64(999) << quint64(1000) << AllowanceLevel::Warning << quint64(1);
+    QTest::newRow("100 %") << quint64(1000) << quint64(1000) << AllowanceLevel::Reached
+                           << quint64(0);
+    QTest::newRow("past it") << quint64(5000) << quint64(1000) << AllowanceLevel::Reached
+                             << quint64(0);
+    QTest::newRow("largest figures") << Max - 1 << Max << AllowanceLevel::Warning << quint64(1);
+}
+
+void TestAllowance::levels()
+{
+    QFETCH(quint64, used);
+    QFETCH(quint64, allowance);
+    QFETCH(AllowanceLevel, level);
+    QFETCH(quint64, left);
+    QCOMPARE(LevelOf(used, allowance), level);
+    QCOMPARE(AllowanceLeft(used, allowance), left);
+}
+
+void TestAllowance::warningsOncePerPeriod()
+{
+    const BillingPeriod december = PeriodHolding(QDate(2026, 12, 17), 1);
+    const BillingPeriod january = PeriodHolding(QDate(2027, 1, 2), 1);
+    AllowanceWarnings warnings;
+    using Told = std::optional<AllowanceLevel>;
+    QCOMPARE(warnings.Check(december, 100, 1000), Told());
+    QCOMPARE(warnings.Check(december, 850, 1000), Told(AllowanceLevel::Warning));
+    QCOMPARE(warnings.Check(december, 900, 1000), Told());
+    QCOMPARE(warnings.Check(december, 1000, 1000), Told(AllowanceLevel::Reached));
+    QCOMPARE(warnings.Check(december, 1200, 1000), Told());
+    // A new period starts afresh; a jump past 100 % is told once, as such.
+    QCOMPARE(warnings.Check(january, 50, 1000), Told());
+    QCOMPARE(warnings.Check(january, 1100, 1000), Told(AllowanceLevel::Reached));
+    QCOMPARE(warnings.Check(january, 1200, 1000), Told());
+}
+
+void TestAllowance::volumeTexts_data()
+{
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale c = QLocale::c();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("nothing") << quint64(0) << c << "0 B";
+    QTest::newRow("bytes") << quint64(1023) << c << "1023 B";
+    QTest::newRow("one KB") << quint64(1024) << c << "1.0 KB";
+    QTest::newRow("a half") << quint64(1536) << c << "1.5 KB";
+    QTest::newRow("stays in KB") << quint64(1048524) << c << "1023.9 KB";
+    QTest::newRow("rounds up into MB") << quint64(1048535) << c << "1.0 MB";
+    QTest::newRow("gigabytes") << quint64(5) * 1024 * 1024 * 1024 << c << "5.0 GB";
+    QTest::newRow("German") << quint64(1536) << german << "1,5 KB";
+    QTest::newRow("everything") << std::numeric_limits<quint64>::max() << c << "16777216.0 TB";
+}
+
+void TestAllowance::volumeTexts()
+{
+    QFETCH(quint64, bytes);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QCOMPARE(VolumeText(bytes, locale), text);
+}
+
+QTEST_GUILESS_MAIN(TestAllowance)
+#include "tst_allowance.moc"
