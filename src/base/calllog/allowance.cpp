@@ -1,8 +1,13 @@
 #include "base/calllog/allowance.h"
 
+#include "base/core/settingskeys.h"
+#include "base/core/settingsstore.h"
+
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -14,7 +19,55 @@ QDate StartIn(QDate anyDay, int startDay)
     return first.addDays(std::min(startDay, first.daysInMonth()) - 1);
 }
 
+const QString AllowanceGroup = QStringLiteral("Allowance");
+
+// The provider's group below "Allowance".
+QString ProviderGroup(const QString &provider)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(provider));
+}
+
+SettingKey BytesKey(const QString &provider)
+{
+    return {AllowanceGroup, ProviderGroup(provider) + QStringLiteral("/Bytes"), QMetaType::LongLong,
+            QVariant(qint64(0))};
+}
+
+SettingKey StartDayKey(const QString &provider)
+{
+    return {AllowanceGroup,
+            ProviderGroup(provider) + QStringLiteral("/StartDay"),
+            QMetaType::Int,
+            QVariant(1),
+            1,
+            31};
+}
+
 } // namespace
+
+DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider)
+{
+    DataAllowance allowance;
+    const std::optional<QVariant> bytes = store.Read(BytesKey(provider));
+    if (!bytes || bytes->toLongLong() <= 0)
+        return allowance;
+    allowance.Bytes = quint64(bytes->toLongLong());
+    const SettingKey startDay = StartDayKey(provider);
+    const int day = store.Read(startDay).value_or(QVariant(1)).toInt();
+    allowance.PeriodStartDay = day >= startDay.Minimum && day <= startDay.Maximum ? day : 1;
+    return allowance;
+}
+
+void WriteAllowance(SettingsStore &store, const QString &provider, const DataAllowance &allowance)
+{
+    if (allowance.Bytes == 0) {
+        store.RemoveGroup(AllowanceGroup + u'/' + ProviderGroup(provider));
+        return;
+    }
+    const SettingKey startDay = StartDayKey(provider);
+    store.Write(BytesKey(provider), qint64(std::min<quint64>(allowance.Bytes, quint64(LLONG_MAX))));
+    store.Write(startDay, InRange(startDay, allowance.PeriodStartDay));
+}
 
 BillingPeriod PeriodHolding(QDate day, int startDay)
 {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class SettingsStore;
+
 // A provider's monthly data allowance: how much may go through in a billing
 // period, and the day of the month on which a period starts.
 struct DataAllowance
@@ -31,6 +33,14 @@ struct BillingPeriod
 // before the next start. A start day a month does not have (the 31st in
 // April) is that month's last day. A start day outside 1 .. 31 counts as 1.
 BillingPeriod PeriodHolding(QDate day, int startDay);
+
+// A provider's allowance as the settings keep it: "Allowance/NAME/Bytes" and
+// "Allowance/NAME/StartDay", NAME being the provider's name percent-encoded
+// (a name may hold any character). No allowance when unset or unusable (not
+// a whole number, negative); a start day outside 1 .. 31 is 1.
+DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider);
+// Stores it; an allowance of 0 bytes removes the provider's entry.
+void WriteAllowance(SettingsStore &store, const QString &provider, const DataAllowance &allowance);
 
 // How far the use of a period has come against its allowance.
 enum class AllowanceLevel

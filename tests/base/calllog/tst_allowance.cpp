@@ -2,7 +2,10 @@
 // use, warnings once per period, and volumes written for people.
 
 #include "base/calllog/allowance.h"
+#include "base/core/settingsstore.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -21,6 +24,9 @@ private Q_SLOTS:
     void warningsOncePerPeriod();
     void volumeTexts_data();
     void volumeTexts();
+    void keptInTheSettings_data();
+    void keptInTheSettings();
+    void handEditedSettings();
 };
 
 void TestAllowance::periods_data()
@@ -137,6 +143,59 @@ void TestAllowance::volumeTexts()
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
     QCOMPARE(VolumeText(bytes, locale), text);
+}
+
+// Any provider name keeps its own allowance across a save and a new start.
+void TestAllowance::keptInTheSettings_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("plain") << "Demo Mobile";
+    QTest::newRow("slashes") << "Net/Works\\Dial";
+    QTest::newRow("percent and equals") << "100% = fast";
+    QTest::newRow("brackets") << "[Main]";
+    QTest::newRow("accents") << "Télé Mobile ñ";
+}
+
+void TestAllowance::keptInTheSettings()
+{
+    QFETCH(QString, provider);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("t.conf"));
+    const DataAllowance plan{quint64(30) * 1024 * 1024 * 1024, 17};
+    {
+        SettingsStore store(ini);
+        QCOMPARE(ReadAllowance(store, provider), DataAllowance{});
+        WriteAllowance(store, provider, plan);
+        WriteAllowance(store, QStringLiteral("Other"), {5000, 3});
+        QVERIFY(store.Sync().Ok);
+    }
+    SettingsStore again(ini);
+    QCOMPARE(ReadAllowance(again, provider), plan);
+    QCOMPARE(ReadAllowance(again, QStringLiteral("Other")), (DataAllowance{5000, 3}));
+    // Zero bytes: no allowance, and nothing of the provider's kept.
+    WriteAllowance(again, provider, {0, 9});
+    QCOMPARE(ReadAllowance(again, provider), DataAllowance{});
+    QCOMPARE(ReadAllowance(again, QStringLiteral("Other")), (DataAllowance{5000, 3}));
+}
+
+void TestAllowance::handEditedSettings()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("t.conf"));
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Allowance]\n"
+                   "Negative/Bytes=-5\n"
+                   "Words/Bytes=lots\n"
+                   "BadDay/Bytes=1000\nBadDay/StartDay=45\n"
+                   "NoDay/Bytes=2000\n");
+    }
+    SettingsStore store(ini);
+    QCOMPARE(ReadAllowance(store, QStringLiteral("Negative")), DataAllowance{});
+    QCOMPARE(ReadAllowance(store, QStringLiteral("Words")), DataAllowance{});
+    QCOMPARE(ReadAllowance(store, QStringLiteral("BadDay")), (DataAllowance{1000, 1}));
+    QCOMPARE(ReadAllowance(store, QStringLiteral("NoDay")), (DataAllowance{2000, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestAllowance)
