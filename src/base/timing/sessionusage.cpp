@@ -28,9 +28,7 @@ void SessionUsage::Sample()
 
 ByteCounters SessionUsage::TakeSegment()
 {
-    const ByteCounters total = m_volume.Total();
-    const ByteCounters segment{total.Received - m_segmentStart.Received,
-                               total.Sent - m_segmentStart.Sent};
-    m_segmentStart = total;
+    const ByteCounters segment = CurrentSegment();
+    m_segmentStart = m_volume.Total();
     return segment;
 }

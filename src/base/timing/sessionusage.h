@@ -27,6 +27,12 @@ public:
     ByteCounters TakeSegment();
     // The whole session's volume so far.
     ByteCounters SessionTotal() const { return m_volume.Total(); }
+    // What the segment now running has carried (not yet in any log entry).
+    ByteCounters CurrentSegment() const
+    {
+        const ByteCounters total = m_volume.Total();
+        return {total.Received - m_segmentStart.Received, total.Sent - m_segmentStart.Sent};
+    }
     bool Running() const { return m_running; }
     void End() { m_running = false; }
 

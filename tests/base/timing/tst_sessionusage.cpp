@@ -4,10 +4,12 @@
 // files are saved.
 
 #include "base/calllog/usagestore.h"
+#include "base/timing/allowancewatch.h"
 #include "base/timing/sessionusage.h"
 #include "enginefixture.h"
 #include "support/fakevolumemeter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTest>
@@ -128,6 +130,41 @@ private Q_SLOTS:
         u.f.engine->Disconnect();
         QCOMPARE(u.usage.SessionTotal(), (ByteCounters{10, 1}));
         QVERIFY(!QFileInfo::exists(u.f.work.Paths().DataDir + QStringLiteral("/Usage.sqlite")));
+    }
+
+    // The provider's allowance is watched every second against what its
+    // period holds so far: 80 % and 100 % are told once each.
+    void allowanceLevelsOncePerPeriod()
+    {
+        UsageFixture u(At(2026, 3, 20, 12, 0));
+        QVERIFY(QDir().mkpath(u.f.work.Paths().DataDir));
+        u.f.UseManualTimer();
+        WriteAllowance(u.f.work.Store(), QStringLiteral("LAN"), {10000, 15});
+        // Earlier in the period (from 15 March), and before it.
+        const auto kept = [&u](const QDateTime &start, quint64 rx) {
+            QVERIFY(u.f.work.RecordUsage({CallStamp::FromDateTime(start),
+                                          QStringLiteral("LAN"),
+                                          QStringLiteral("Administrator"),
+                                          {rx, 0}}));
+        };
+        kept(At(2026, 3, 16, 9, 0), 5000);
+        kept(At(2026, 3, 14, 9, 0), 90000);
+        AllowanceWatch watch(u.f.work, u.usage, u.f.clock);
+        QList<std::pair<AllowanceLevel, quint64>> told;
+        QObject::connect(&watch, &AllowanceWatch::LevelReached,
+                         [&told](AllowanceLevel level, quint64 used, const DataAllowance &) {
+                             told.append({level, used});
+                         });
+        QObject::connect(u.f.engine.get(), &TimingEngine::SecondCharged,
+                         [&watch] { watch.Second(QStringLiteral("LAN")); });
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.engine->Connect();
+        for (int i = 0; i < 8; ++i)
+            u.SecondWith(QStringLiteral("eth9"), 800, 200);
+        u.f.engine->Disconnect();
+        const QList<std::pair<AllowanceLevel, quint64>> expected{{AllowanceLevel::Warning, 8000},
+                                                                 {AllowanceLevel::Reached, 10000}};
+        QCOMPARE(told, expected);
     }
 
     // Without an interface to read the session is timed as ever, with no
