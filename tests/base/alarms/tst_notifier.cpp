@@ -1,5 +1,6 @@
 #include "base/platform/notifier.h"
 #include "support/dbusmockfixture.h"
+#include "support/recordingnotifier.h"
 
 #include <QDBusConnection>
 #include <QTest>
@@ -32,14 +33,6 @@ public Q_SLOTS:
         Calls.append({app, summary, body, hints});
         return uint(Calls.size());
     }
-};
-
-// Keeps what it was asked to post.
-class RecordingNotifier final : public Notifier
-{
-public:
-    QStringList Messages;
-    void Notify(const QString &, const QString &message) override { Messages << message; }
 };
 
 class TestNotifier : public QObject
@@ -77,7 +70,7 @@ private Q_SLOTS:
             else
                 unseen = list[i] == u"u";
         }
-        QCOMPARE(target.Messages, posted);
+        QCOMPARE(target.Messages(), posted);
     }
 
     // The notification reaches the service with the alarm's title and text.

@@ -1,20 +1,9 @@
 #include "base/platform/notifier.h"
 #include "base/timing/sessionnotices.h"
 #include "enginefixture.h"
+#include "support/recordingnotifier.h"
 
 #include <QTest>
-
-namespace {
-class RecordingNotifier final : public Notifier
-{
-public:
-    QList<QPair<QString, QString>> Posted;
-    void Notify(const QString &title, const QString &message) override
-    {
-        Posted.append({title, message});
-    }
-};
-} // namespace
 
 class TestSessionNotices : public QObject
 {

@@ -4,10 +4,12 @@
 // files are saved.
 
 #include "base/calllog/usagestore.h"
+#include "base/timing/allowancenotices.h"
 #include "base/timing/allowancewatch.h"
 #include "base/timing/sessionusage.h"
 #include "enginefixture.h"
 #include "support/fakevolumemeter.h"
+#include "support/recordingnotifier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,6 +167,32 @@ private Q_SLOTS:
         const QList<std::pair<AllowanceLevel, quint64>> expected{{AllowanceLevel::Warning, 8000},
                                                                  {AllowanceLevel::Reached, 10000}};
         QCOMPARE(told, expected);
+    }
+
+    // The program tells the levels by message and desktop notification;
+    // a provider without an allowance hears nothing.
+    void allowanceNotices()
+    {
+        UsageFixture u(At(2026, 3, 20, 12, 0));
+        RecordingNotifier notifier;
+        AllowanceNotices notices(*u.f.engine, u.f.work, u.f.prompts, notifier);
+        u.f.UseManualTimer();
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.engine->Connect();
+        u.SecondWith(QStringLiteral("eth9"), 5000, 0);
+        QVERIFY(notifier.Posted.isEmpty());
+        WriteAllowance(u.f.work.Store(), QStringLiteral("LAN"), {10240, 1});
+        u.SecondWith(QStringLiteral("eth9"), 4000, 0);
+        u.SecondWith(QStringLiteral("eth9"), 4000, 0);
+        u.f.engine->Disconnect();
+        const QStringList expected{
+            AllowanceNotices::Text(AllowanceLevel::Warning, 9000, {10240, 1}),
+            AllowanceNotices::Text(AllowanceLevel::Reached, 13000, {10240, 1})};
+        QCOMPARE(notifier.Messages(), expected);
+        QCOMPARE(u.f.prompts.CallCount(), 2);
+        QCOMPARE(u.f.prompts.Calls().last().text, expected.last());
+        QVERIFY2(expected.first().contains(QStringLiteral("8.8 KB")), qPrintable(expected.first()));
+        QVERIFY2(expected.first().contains(QStringLiteral("1.2 KB")), qPrintable(expected.first()));
     }
 
     // Without an interface to read the session is timed as ever, with no

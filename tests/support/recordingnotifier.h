@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/platform/notifier.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// Keeps what it was asked to post: title and message, in order.
+class RecordingNotifier final : public Notifier
+{
+public:
+    QList<QPair<QString, QString>> Posted;
+
+    void Notify(const QString &title, const QString &message) override
+    {
+        Posted.append({title, message});
+    }
+
+    QStringList Messages() const
+    {
+        QStringList messages;
+        for (const auto &[title, message] : Posted)
+            messages << message;
+        return messages;
+    }
+};
