@@ -4,7 +4,6 @@
 #include "base/core/settingsstore.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -21,10 +20,16 @@ QDate StartIn(QDate anyDay, int startDay)
 
 const QString AllowanceGroup = QStringLiteral("Allowance");
 
-// The provider's group below "Allowance".
+// The provider's group below "Allowance": its name with the characters that
+// separate groups (and the escape itself) written as %XX; the settings file
+// escapes the rest, so "Demo Mobile" reads "Demo%20Mobile" there.
 QString ProviderGroup(const QString &provider)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(provider));
+    QString group = provider;
+    group.replace(u'%', QStringLiteral("%25"));
+    group.replace(u'/', QStringLiteral("%2F"));
+    group.replace(u'\\', QStringLiteral("%5C"));
+    return group;
 }
 
 SettingKey BytesKey(const QString &provider)

@@ -35,9 +35,9 @@ struct BillingPeriod
 BillingPeriod PeriodHolding(QDate day, int startDay);
 
 // A provider's allowance as the settings keep it: "Allowance/NAME/Bytes" and
-// "Allowance/NAME/StartDay", NAME being the provider's name percent-encoded
-// (a name may hold any character). No allowance when unset or unusable (not
-// a whole number, negative); a start day outside 1 .. 31 is 1.
+// "Allowance/NAME/StartDay", NAME being the provider's name with "%", "/"
+// and "\\" written as %25, %2F and %5C (a name may hold any character). No allowance when unset or
+// unusable (not a whole number, negative); a start day outside 1 .. 31 is 1.
 DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider);
 // Stores it; an allowance of 0 bytes removes the provider's entry.
 void WriteAllowance(SettingsStore &store, const QString &provider, const DataAllowance &allowance);

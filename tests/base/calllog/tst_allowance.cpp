@@ -186,12 +186,15 @@ void TestAllowance::handEditedSettings()
         QFile file(ini);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Allowance]\n"
+                   "Demo%20Mobile/Bytes=3000\nDemo%20Mobile/StartDay=15\n"
                    "Negative/Bytes=-5\n"
                    "Words/Bytes=lots\n"
                    "BadDay/Bytes=1000\nBadDay/StartDay=45\n"
                    "NoDay/Bytes=2000\n");
     }
     SettingsStore store(ini);
+    // As the README shows it: the settings file's own escapes for the name.
+    QCOMPARE(ReadAllowance(store, QStringLiteral("Demo Mobile")), (DataAllowance{3000, 15}));
     QCOMPARE(ReadAllowance(store, QStringLiteral("Negative")), DataAllowance{});
     QCOMPARE(ReadAllowance(store, QStringLiteral("Words")), DataAllowance{});
     QCOMPARE(ReadAllowance(store, QStringLiteral("BadDay")), (DataAllowance{1000, 1}));
