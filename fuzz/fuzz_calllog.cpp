@@ -24,11 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QTemporaryDir folder;
     const DataFiles files(folder.path(), 0x5A17);
-    QFile file(files.PathOf(DataFileId::CallLog));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!WriteFuzzFile(files.PathOf(DataFileId::CallLog), FuzzBytes(data + 16, size - 16)))
         return 0;
-    file.write(reinterpret_cast<const char *>(data + 16), qint64(size - 16));
-    file.close();
     // As the program holds it: unused slots "never written" before the load.
     static CallLogTable log;
     ClearCallLogTable(log);

@@ -16,11 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const DataFileId id = ids[data[0] % 5];
     const QTemporaryDir folder;
     const DataFiles files(folder.path(), 0x5A17);
-    QFile file(files.PathOf(id));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!WriteFuzzFile(files.PathOf(id), FuzzBytes(data + 1, size - 1)))
         return 0;
-    file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
-    file.close();
     LoadDetail detail;
     LoadOutcome outcome = LoadOutcome::Missing;
     switch (id) {

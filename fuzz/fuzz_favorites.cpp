@@ -15,10 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("Sub"));
     for (const QString &name : {QStringLiteral("a.url"), QStringLiteral("Sub/b.desktop")}) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!WriteFuzzFile(folder.filePath(name), bytes))
             return 0;
-        file.write(bytes);
     }
     ImportFavoritesFolder(folder.path(), 46000.0);
     return 0;

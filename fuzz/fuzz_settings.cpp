@@ -17,12 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QTemporaryDir folder;
     const QString ini = folder.filePath(QStringLiteral("Tollbeam.ini"));
-    {
-        QFile file(ini);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!WriteFuzzFile(ini, FuzzBytes(data, size)))
+        return 0;
     const SettingsStore store(ini);
     MainSettings settings;
     LoadMainSettings(store, settings);

@@ -18,12 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Usage.sqlite"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!WriteFuzzFile(path, FuzzBytes(data, size)))
+        return 0;
     UsageStore store(path);
     store.Days(QDate(2000, 1, 1), QDate(2099, 12, 31));
     const CallStamp start = CallStamp::FromDateTime(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));

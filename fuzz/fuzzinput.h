@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <cstddef>
@@ -26,4 +27,12 @@ private:
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Writes the bytes as the file `path` (in a folder of the target's own);
+// false when the file cannot be made.
+inline bool WriteFuzzFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
