@@ -1,6 +1,8 @@
 // The settings file as the program reads it back: the main settings (formats,
-// separators, numbers, window places), the call-log layout, the whois servers
-// and the remembered user, then the formats applied to money and dates.
+// separators, numbers, window places), the call-log layout, the whois servers,
+// the remembered user and a data allowance, then the formats applied to money
+// and dates.
+#include "base/calllog/allowance.h"
 #include "base/calllog/calllogsettings.h"
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LoadMainSettings(store, settings);
     ReadCallLogLayout(store);
     LastSignedInUser(store);
+    ReadAllowance(store, QStringLiteral("Demo Mobile"));
     ConfiguredWhoisServers(folder.path(), store);
 
     DisplayFormats formats(SystemFormats::FromLocale(QLocale::c()));
