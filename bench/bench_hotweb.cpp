@@ -4,6 +4,7 @@
 // cell text the grid shows.
 
 #include "base/hotweb/hotwebcollection.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -118,11 +119,4 @@ BENCHMARK(BM_GridFill4000)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOLLBEAM_BENCHMARK_MAIN()

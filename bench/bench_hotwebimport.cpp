@@ -5,6 +5,7 @@
 #include "base/hotweb/firefoximport.h"
 #include "base/hotweb/netscapeexport.h"
 #include "base/hotweb/netscapeimport.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -142,11 +143,4 @@ BENCHMARK(BM_ExportNetscape)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOLLBEAM_BENCHMARK_MAIN()

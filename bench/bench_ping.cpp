@@ -4,6 +4,7 @@
 
 #include "base/nettools/echoproberun.h"
 #include "base/nettools/icmpechoprobe.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -84,11 +85,4 @@ BENCHMARK(BM_LoopbackEcho);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOLLBEAM_BENCHMARK_MAIN()

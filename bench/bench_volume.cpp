@@ -4,6 +4,7 @@
 
 #include "base/calllog/usagestore.h"
 #include "base/platform/volumemeter.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,11 +63,4 @@ BENCHMARK(BM_MonthOfDays)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOLLBEAM_BENCHMARK_MAIN()
