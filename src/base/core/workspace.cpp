@@ -48,12 +48,14 @@ void Workspace::ForgetUsage(const CallStamp &start, const QString &provider, con
 {
     if (!m_usage && !QFileInfo::exists(UsagePath()))
         return;
+    ++m_usageGeneration;
     Usage().RemoveSegment(start, provider, user);
 }
 
 bool Workspace::RecordUsage(const UsageSegment &segment)
 {
     UsageStore &store = Usage();
+    ++m_usageGeneration;
     if (store.AddSegment(segment))
         return true;
     const QString problem = store.TakeProblem();

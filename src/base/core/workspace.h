@@ -202,6 +202,9 @@ public:
     // A deleted log entry's volume goes with it (nothing is made when there
     // is no usage database yet).
     void ForgetUsage(const CallStamp &start, const QString &provider, const QString &user);
+    // Counts the changes of the usage database made through this workspace,
+    // so readers know when what they read from it is out of date.
+    quint64 UsageGeneration() const { return m_usageGeneration; }
 
     // Rights of CurrentUserName from the last record carrying that name.
     void ComputeRights();
@@ -242,6 +245,7 @@ private:
     HotWebLoadResult m_hotWebStartLoad;
     std::unique_ptr<UsageStore> m_usage;
     bool m_usageFailureTold = false;
+    quint64 m_usageGeneration = 0;
     bool m_hotWebStarted = false; // the bookmark file names follow the collection
     DomainList m_domains;
     std::array<bool, 5> m_held{};

@@ -32,8 +32,12 @@ void AllowanceWatch::Second(const QString &provider)
         m_warnings = {};
     }
     const BillingPeriod period = PeriodHolding(m_clock.Today(), allowance.PeriodStartDay);
+    const quint64 generation = m_work.UsageGeneration();
+    if (!m_kept || m_kept->Provider != provider || !(m_kept->Period == period) ||
+        m_kept->Generation != generation)
+        m_kept = Kept{provider, period, generation, KeptInPeriod(provider, period)};
     const ByteCounters running = m_usage.CurrentSegment();
-    const quint64 used = KeptInPeriod(provider, period) + running.Received + running.Sent;
+    const quint64 used = m_kept->Bytes + running.Received + running.Sent;
     if (const std::optional<AllowanceLevel> level = m_warnings.Check(period, used, allowance.Bytes))
         Q_EMIT LevelReached(*level, used, allowance);
 }

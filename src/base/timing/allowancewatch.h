@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class Clock;
 class SessionUsage;
 class Workspace;
@@ -37,4 +39,14 @@ private:
     const Clock &m_clock;
     QString m_provider;
     AllowanceWarnings m_warnings;
+    // The period's kept volume as last read, and what it was read for: the
+    // database is read again only when one of these changes, not each second.
+    struct Kept
+    {
+        QString Provider;
+        BillingPeriod Period;
+        quint64 Generation = 0;
+        quint64 Bytes = 0;
+    };
+    std::optional<Kept> m_kept;
 };
