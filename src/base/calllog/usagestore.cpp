@@ -339,9 +339,7 @@ QList<DayUsage> UsageStore::Days(QDate first, QDate last, const QString &provide
 ByteCounters UsageStore::Between(QDate first, QDate last, const QString &provider) const
 {
     ByteCounters sum;
-    for (const DayUsage &day : Days(first, last, provider)) {
-        sum.Received += day.Bytes.Received;
-        sum.Sent += day.Bytes.Sent;
-    }
+    for (const DayUsage &day : Days(first, last, provider))
+        sum.Add(day.Bytes);
     return sum;
 }

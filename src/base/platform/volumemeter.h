@@ -11,6 +11,15 @@ struct ByteCounters
     quint64 Received = 0;
     quint64 Sent = 0;
 
+    // Adds `more`, each counter held at its largest value instead of wrapping.
+    void Add(const ByteCounters &more)
+    {
+        if (__builtin_add_overflow(Received, more.Received, &Received))
+            Received = ~quint64(0);
+        if (__builtin_add_overflow(Sent, more.Sent, &Sent))
+            Sent = ~quint64(0);
+    }
+
     bool operator==(const ByteCounters &) const = default;
 };
 
