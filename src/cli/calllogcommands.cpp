@@ -111,26 +111,6 @@ bool ApplyFilters(CallLogView &view, const LogOptions &o, QDate today, QTextStre
     return true;
 }
 
-// Writes to the output file, or to standard output when none is given.
-int Emit(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err)
-{
-    if (!output.isEmpty()) {
-        const SaveResult result = WriteTextFile(output, bytes);
-        if (!result.Ok) {
-            err << "tollbeam-cli: cannot write " << output << ": " << result.Error << "\n";
-            return 2;
-        }
-        return 0;
-    }
-    out.flush();
-    if (out.device())
-        out.device()->write(bytes);
-    else
-        out << QString::fromUtf8(bytes);
-    out.flush();
-    return 0;
-}
-
 } // namespace
 
 int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
@@ -156,7 +136,7 @@ int RunCallLogCommand(const QString &command, const QStringList &args, const Cli
     view.Refresh(false);
 
     if (command == u"report")
-        return Emit(LogReportText(LogReportLines(view, today)), o.Output, out, err);
-    return Emit(o.Format == u"csv" ? LogEntriesCsv(view) : LogEntriesJson(view), o.Output, out,
-                err);
+        return EmitOutput(LogReportText(LogReportLines(view, today)), o.Output, out, err);
+    return EmitOutput(o.Format == u"csv" ? LogEntriesCsv(view) : LogEntriesJson(view), o.Output,
+                      out, err);
 }

@@ -94,6 +94,23 @@ QList<CommandDeclaration> MakeDeclarations()
                   L{Value({QStringLiteral("format")}, QStringLiteral("csv or json."),
                           QStringLiteral("format"))} +
                       CallLogFilters() + L{Output(QStringLiteral("the entries"))}});
+    decls.append(
+        {QStringLiteral("usage"),
+         {},
+         QStringLiteral("Time, cost and data volume per day or per billing period."),
+         {Value({QStringLiteral("days")}, QStringLiteral("The last <n> days (default 31)."),
+                QStringLiteral("n")),
+          Value({QStringLiteral("months")},
+                QStringLiteral("The last <n> months; a provider's billing periods start on its "
+                               "allowance's start day."),
+                QStringLiteral("n")),
+          Value({QStringLiteral("provider")}, QStringLiteral("Only this provider."),
+                QStringLiteral("name")),
+          Value({QStringLiteral("end")}, QStringLiteral("Last day (YYYY-MM-DD, default today)."),
+                QStringLiteral("date")),
+          Value({QStringLiteral("format")}, QStringLiteral("text, csv or json."),
+                QStringLiteral("format")),
+          Output(QStringLiteral("the figures"))}});
     decls.append({QStringLiteral("users report"),
                   {},
                   QStringLiteral("The users report."),

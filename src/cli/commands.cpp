@@ -2,6 +2,7 @@
 #include "cli/sessionrecovery.h"
 #include "cli/writelock.h"
 
+#include "base/calllog/logreport.h"
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
 #include "base/core/userpasswords.h"
@@ -292,6 +293,26 @@ int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out
 
 } // namespace
 
+// Writes to the output file, or to standard output when none is given.
+int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err)
+{
+    if (!output.isEmpty()) {
+        const SaveResult result = WriteTextFile(output, bytes);
+        if (!result.Ok) {
+            err << "tollbeam-cli: cannot write " << output << ": " << result.Error << "\n";
+            return 2;
+        }
+        return 0;
+    }
+    out.flush();
+    if (out.device())
+        out.device()->write(bytes);
+    else
+        out << QString::fromUtf8(bytes);
+    out.flush();
+    return 0;
+}
+
 int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
                QTextStream &out, QTextStream &err)
 {
@@ -304,8 +325,9 @@ int RunCommand(const QString &command, const QStringList &args, const CliOptions
     }
     if (command == u"dump")
         return RunDump(args, options, out, err);
-    for (auto group : {RunTimingCommand, RunTariffCommand, RunCallLogCommand, RunUsersCommand,
-                       RunPingCommand, RunBookmarkCommand, RunDncCommand, RunTimeDnsCommand}) {
+    for (auto group :
+         {RunTimingCommand, RunTariffCommand, RunCallLogCommand, RunUsersCommand, RunPingCommand,
+          RunBookmarkCommand, RunDncCommand, RunTimeDnsCommand, RunUsageCommand}) {
         const int status = group(command, args, options, out, err);
         if (status != NotMine)
             return status;

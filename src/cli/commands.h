@@ -33,6 +33,10 @@ QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome ou
 // False, with a message, when the data folder cannot be read.
 bool DataFolderReadable(const Workspace &work, QTextStream &err);
 
+// Writes `bytes` to `output`, or to standard output when it is empty; 2 with
+// a message when the file cannot be written.
+int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err);
+
 // Command groups kept in their own files. Each returns the exit status, or
 // NotMine when the command is not one of its own.
 inline constexpr int NotMine = -1;
@@ -52,3 +56,5 @@ int RunBookmarkCommand(const QString &command, const QStringList &args, const Cl
                        QTextStream &out, QTextStream &err);
 int RunDncCommand(const QString &command, const QStringList &args, const CliOptions &options,
                   QTextStream &out, QTextStream &err);
+int RunUsageCommand(const QString &command, const QStringList &args, const CliOptions &options,
+                    QTextStream &out, QTextStream &err);

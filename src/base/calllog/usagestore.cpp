@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -66,8 +67,9 @@ const char *const CreateStatements[] = {
 
 } // namespace
 
-UsageStore::UsageStore(const QString &path)
-    : m_path(path), m_connection(QStringLiteral("usage-%1").arg(quintptr(this), 0, 16))
+UsageStore::UsageStore(const QString &path, Access access)
+    : m_path(path), m_connection(QStringLiteral("usage-%1").arg(quintptr(this), 0, 16)),
+      m_access(access)
 {
     m_open = Open();
 }
@@ -91,13 +93,20 @@ bool UsageStore::Open()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return Fail(Tr("Qt's SQLite driver is not installed (package libqt6sql6-sqlite)"));
+    const bool reading = m_access == Access::ReadOnly;
+    if (reading && !QFileInfo::exists(m_path))
+        return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
+    if (reading)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return Fail(Tr("Could not open the usage database %1: %2")
                         .arg(QDir::toNativeSeparators(m_path), db.lastError().text()));
     if (CreateOrMigrate())
         return true;
+    if (reading)
+        return false;
     // Not usable as it is: keep it for whoever wants to look, start anew.
     SetAsideAndRenew(std::exchange(m_problem, QString()));
     if (!QSqlDatabase::database(m_connection, false).isOpen())
@@ -130,7 +139,8 @@ bool UsageStore::CreateOrMigrate()
     };
 
     const QStringList tables = db.tables();
-    if (tables.isEmpty()) {
+    const bool reading = m_access == Access::ReadOnly;
+    if (tables.isEmpty() && !reading) {
         if (!writeAhead())
             return Fail(error);
         if (!db.transaction())
@@ -161,6 +171,9 @@ bool UsageStore::CreateOrMigrate()
     query.finish();
     if (version > SchemaVersion)
         return Fail(Tr("it was written by a newer Tollbeam (schema %1)").arg(version));
+    if (reading && version != SchemaVersion)
+        return Fail(Tr("it is of an older schema (%1); the desktop program brings it up to date")
+                        .arg(version));
     // Each later schema adds its step here, from `version` up.
     if (version < 1)
         return Fail(Tr("schema %1 is unknown").arg(version));
@@ -168,7 +181,7 @@ bool UsageStore::CreateOrMigrate()
         if (!tables.contains(QLatin1String(table)))
             return Fail(Tr("the table %1 is missing").arg(QLatin1String(table)));
     }
-    return writeAhead() || Fail(error);
+    return reading || writeAhead() || Fail(error);
 }
 
 void UsageStore::SetAsideAndRenew(const QString &why)

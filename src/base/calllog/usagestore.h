@@ -43,7 +43,16 @@ class UsageStore
 public:
     static constexpr int SchemaVersion = 1;
 
-    explicit UsageStore(const QString &path);
+    // ReadOnly opens an existing database of ours for reading and changes
+    // nothing: no file is made, set aside or migrated; a missing one leaves
+    // the store closed without a problem, an unusable one closed with it.
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly,
+    };
+
+    explicit UsageStore(const QString &path, Access access = Access::ReadWrite);
     ~UsageStore();
     UsageStore(const UsageStore &) = delete;
     UsageStore &operator=(const UsageStore &) = delete;
@@ -76,6 +85,7 @@ private:
 
     QString m_path;
     QString m_connection;
+    Access m_access = Access::ReadWrite;
     bool m_open = false;
     QString m_problem;
 };

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void unusableFiles_data();
     void unusableFiles();
     void folderWithoutRoom();
+    void readingChangesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -188,6 +189,40 @@ void TestUsageStore::folderWithoutRoom()
     QVERIFY(!store.AddSegment(Segment(At(2026, 12, 9), "Mobile", 1, 1)));
     QVERIFY(store.Days(QDate(2026, 12, 1), QDate(2026, 12, 31)).isEmpty());
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gone"))));
+}
+
+// A store opened for reading (the command-line reports) makes, sets aside
+// and changes nothing: a missing database stays missing, an unusable one
+// stays as it was, a good one is read.
+void TestUsageStore::readingChangesNothing()
+{
+    {
+        UsageStore missing(Path(), UsageStore::Access::ReadOnly);
+        QVERIFY(!missing.IsOpen());
+        QVERIFY(missing.Problem().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(Path()));
+
+    QVERIFY(WriteWholeFile(Path(), QByteArray(5000, 'x')));
+    {
+        UsageStore damaged(Path(), UsageStore::Access::ReadOnly);
+        QVERIFY(!damaged.IsOpen());
+        QVERIFY(!damaged.Problem().isEmpty());
+    }
+    QCOMPARE(ReadWholeFile(Path()), QByteArray(5000, 'x'));
+    QVERIFY(!QFileInfo::exists(Path() + QStringLiteral(".bad")));
+    QVERIFY(QFile::remove(Path()));
+
+    {
+        UsageStore writer(Path());
+        QVERIFY(writer.AddSegment(Segment(At(2026, 12, 7), "DSL", 70, 7)));
+    }
+    const QByteArray kept = ReadWholeFile(Path());
+    UsageStore reader(Path(), UsageStore::Access::ReadOnly);
+    QVERIFY2(reader.IsOpen(), qPrintable(reader.Problem()));
+    QCOMPARE(reader.Between(QDate(2026, 12, 1), QDate(2026, 12, 31)), (ByteCounters{70, 7}));
+    QVERIFY(!reader.AddSegment(Segment(At(2026, 12, 8), "DSL", 1, 1)));
+    QCOMPARE(ReadWholeFile(Path()), kept);
 }
 
 QTEST_GUILESS_MAIN(TestUsageStore)

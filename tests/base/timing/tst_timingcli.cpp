@@ -1,5 +1,6 @@
 // tollbeam-cli tariff-at and simulate on a temporary data folder.
 
+#include "base/calllog/allowance.h"
 #include "base/calllog/usagestore.h"
 #include "base/core/datafiles.h"
 #include "base/core/dateserial.h"
@@ -455,6 +456,105 @@ private Q_SLOTS:
         QCOMPARE(first.Sent + second.Sent, quint64(600));
         // Five minutes before midnight, five after.
         QVERIFY(first.Received >= 2900 && first.Received <= 3100);
+    }
+    // usage: per day, the figures of the log's entries that started that day
+    // and of Usage.sqlite; per month, billing periods from the provider's
+    // allowance's start day, the volume split where the period turns.
+    void usageFollowsTheLog()
+    {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+            QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+        const QDate end(2025, 12, 27);
+        const CliRun days =
+            Run({QStringLiteral("usage"), QStringLiteral("--days"), QStringLiteral("4"),
+                 QStringLiteral("--end"), end.toString(Qt::ISODate), QStringLiteral("--format"),
+                 QStringLiteral("csv")});
+        QCOMPARE(days.status, 0);
+        const QList<QByteArray> lines = days.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 5);
+
+        CallLogTable log;
+        QCOMPARE(Files().LoadCallLog(log), LoadOutcome::Loaded);
+        UsageStore store(DataDir() + QStringLiteral("/Usage.sqlite"), UsageStore::Access::ReadOnly);
+        QVERIFY(store.IsOpen());
+        for (int back = 3; back >= 0; --back) {
+            const QDate day = end.addDays(-back);
+            int calls = 0;
+            qint64 seconds = 0;
+            Money cost = 0;
+            for (int i = 0; i < log.Count; ++i) {
+                const rcalllog &e = log.Records[size_t(i)];
+                if (e.LogProvider < rcalllog::DeletedProvider && e.StartStamp.Date() == day) {
+                    ++calls;
+                    seconds += e.LogDuration;
+                    cost += e.LogCost;
+                }
+            }
+            const ByteCounters bytes = store.Between(day, day);
+            const QByteArray expected = QStringList{day.toString(Qt::ISODate),
+                                                    day.toString(Qt::ISODate),
+                                                    QString::number(calls),
+                                                    QString::number(seconds),
+                                                    QString::number(double(cost) / 10000, 'f', 4),
+                                                    QString::number(bytes.Received),
+                                                    QString::number(bytes.Sent)}
+                                            .join(u',')
+                                            .toUtf8();
+            QCOMPARE(lines[4 - back].trimmed(), expected);
+        }
+
+        {
+            SettingsStore settings(Config());
+            WriteAllowance(settings, QStringLiteral("LAN"), {quint64(1) << 30, 27});
+            QVERIFY(settings.Sync().Ok);
+        }
+        const CliRun months =
+            Run({QStringLiteral("usage"), QStringLiteral("--months"), QStringLiteral("2"),
+                 QStringLiteral("--provider"), QStringLiteral("LAN"), QStringLiteral("--end"),
+                 end.toString(Qt::ISODate), QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(months.status, 0);
+        const QJsonArray periods =
+            QJsonDocument::fromJson(months.out).object().value(QStringLiteral("periods")).toArray();
+        QCOMPARE(periods.size(), 2);
+        const QJsonObject before = periods[0].toObject();
+        const QJsonObject current = periods[1].toObject();
+        QCOMPARE(before.value(QStringLiteral("first")).toString(), QStringLiteral("2025-11-27"));
+        QCOMPARE(before.value(QStringLiteral("last")).toString(), QStringLiteral("2025-12-26"));
+        QCOMPARE(current.value(QStringLiteral("first")).toString(), QStringLiteral("2025-12-27"));
+        // The session of simulateTraffic ran over midnight into the new period.
+        QCOMPARE(current.value(QStringLiteral("received")).toInteger(),
+                 qint64(store.Between(end, end).Received));
+        QVERIFY(current.value(QStringLiteral("received")).toInteger() > 0);
+        QVERIFY(before.value(QStringLiteral("received")).toInteger() > 0);
+
+        const CliRun text =
+            Run({QStringLiteral("usage"), QStringLiteral("--end"), end.toString(Qt::ISODate)});
+        QCOMPARE(text.status, 0);
+        const QList<QByteArray> textLines = text.out.trimmed().split('\n');
+        QCOMPARE(textLines.size(), 1 + 31 + 2); // header, 31 days, rule, total
+        QVERIFY(textLines.last().startsWith("Total"));
+    }
+
+    void usageRefusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no days") << QStringList{QStringLiteral("--days"), QStringLiteral("0")};
+        QTest::newRow("days and months")
+            << QStringList{QStringLiteral("--days"), QStringLiteral("3"),
+                           QStringLiteral("--months"), QStringLiteral("2")};
+        QTest::newRow("unknown provider")
+            << QStringList{QStringLiteral("--provider"), QStringLiteral("Nobody")};
+        QTest::newRow("unknown format")
+            << QStringList{QStringLiteral("--format"), QStringLiteral("xml")};
+        QTest::newRow("bad end") << QStringList{QStringLiteral("--end"), QStringLiteral("27/12")};
+    }
+    void usageRefusesBadOptions()
+    {
+        QFETCH(QStringList, args);
+        const CliRun run = Run(QStringList{QStringLiteral("usage")} + args);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!run.err.isEmpty());
     }
 };
 
