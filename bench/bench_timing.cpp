@@ -1,5 +1,6 @@
-// The timing engine's one-second tick, idle and during a session, and tariff
-// selection over a full table of 256 tariffs.
+// The timing engine's one-second tick, idle and during a session (also with
+// the session's data volume read from the kernel and checked against an
+// allowance), and tariff selection over a full table of 256 tariffs.
 
 #include "base/core/dateserial.h"
 #include "base/core/desktophelpers.h"
@@ -8,6 +9,9 @@
 #include "base/dialup/dialupservice.h"
 #include "base/platform/shell.h"
 #include "base/platform/soundplayer.h"
+#include "base/platform/volumemeter.h"
+#include "base/timing/allowancewatch.h"
+#include "base/timing/sessionusage.h"
 #include "base/timing/steppedclock.h"
 #include "base/timing/tariffselection.h"
 #include "base/timing/timingengine.h"
@@ -146,6 +150,35 @@ void BM_SessionTick(benchmark::State &state)
     f.Engine->Disconnect();
 }
 BENCHMARK(BM_SessionTick)->Unit(benchmark::kMicrosecond);
+
+// The same tick as the desktop program runs it with volume counting: the
+// loopback interface's real counters read, the running segment checked
+// against the provider's allowance. The difference to BM_SessionTick is what
+// counting the volume costs.
+void BM_SessionTickWithVolume(benchmark::State &state)
+{
+    Fixture f;
+    SysfsVolumeMeter meter;
+    if (!meter.Read(QStringLiteral("lo"))) {
+        state.SkipWithError("/sys/class/net/lo/statistics is not readable");
+        return;
+    }
+    SessionUsage usage(meter, [] { return QStringLiteral("lo"); });
+    f.Engine->SetSessionUsage(&usage);
+    WriteAllowance(f.Work.Store(), QStringLiteral("Provider one"), {quint64(1) << 40, 1});
+    AllowanceWatch watch(f.Work, usage, f.Clock);
+    f.Engine->Connect();
+    for (auto _ : state) {
+        f.Clock.AdvanceMs(1000);
+        f.Engine->Tick();
+        watch.Second(QStringLiteral("Provider one"));
+    }
+    if (!f.Engine->SessionActive() || !usage.Running())
+        state.SkipWithError("no session");
+    f.Engine->Disconnect();
+    f.Engine->SetSessionUsage(nullptr);
+}
+BENCHMARK(BM_SessionTickWithVolume)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectTariff256(benchmark::State &state)
 {

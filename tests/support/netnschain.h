@@ -24,6 +24,9 @@ public:
     void Down();
 
     QString SenderNamespace() const { return m_prefix + u's'; }
+    // The sender's end of the first link (a veth device unless the chain has
+    // no router and a delay line).
+    QString SenderLink() const { return m_prefix + QStringLiteral("l0"); }
     QString RouterNamespace(int router) const { return m_prefix + u'r' + QString::number(router); }
     // The address hop `hop` (1 = router 1, routers + 1 = target) answers from,
     // in its usual text form.

@@ -5,20 +5,28 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-// One decimal counter file of sysfs ("1234\n").
-std::optional<quint64> ReadCounter(const QString &path)
+// One decimal counter file of sysfs ("1234\n"), read from its start.
+std::optional<quint64> ReadCounter(int fd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    char buffer[32];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
         return std::nullopt;
-    const QByteArray text = file.read(32).trimmed();
     bool ok = false;
-    const quint64 value = text.toULongLong(&ok);
+    const quint64 value = QByteArray::fromRawData(buffer, n).trimmed().toULongLong(&ok);
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+int OpenCounter(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
 }
 
 constexpr quint64 Wrap32 = quint64(1) << 32;
@@ -27,15 +35,55 @@ constexpr quint64 Wrap32 = quint64(1) << 32;
 
 SysfsVolumeMeter::SysfsVolumeMeter(QString root) : m_root(std::move(root)) {}
 
+SysfsVolumeMeter::~SysfsVolumeMeter()
+{
+    CloseCounters();
+}
+
 std::optional<ByteCounters> SysfsVolumeMeter::Read(const QString &interface)
 {
     // An interface name never holds a slash; anything else is no interface
     // and must not lead the read elsewhere.
     if (interface.isEmpty() || interface.contains(u'/') || interface == u"." || interface == u"..")
         return std::nullopt;
+    if (interface == m_interface && m_received >= 0) {
+        if (const std::optional<ByteCounters> counters = ReadOpen())
+            return counters;
+    }
+    // Another interface, or the open files no longer answer.
+    if (!OpenCounters(interface))
+        return std::nullopt;
+    return ReadOpen();
+}
+
+bool SysfsVolumeMeter::OpenCounters(const QString &interface)
+{
+    CloseCounters();
     const QString statistics = m_root + u'/' + interface + QStringLiteral("/statistics/");
-    const std::optional<quint64> received = ReadCounter(statistics + QStringLiteral("rx_bytes"));
-    const std::optional<quint64> sent = ReadCounter(statistics + QStringLiteral("tx_bytes"));
+    m_received = OpenCounter(statistics + QStringLiteral("rx_bytes"));
+    m_sent = OpenCounter(statistics + QStringLiteral("tx_bytes"));
+    if (m_received < 0 || m_sent < 0) {
+        CloseCounters();
+        return false;
+    }
+    m_interface = interface;
+    return true;
+}
+
+void SysfsVolumeMeter::CloseCounters()
+{
+    for (int *fd : {&m_received, &m_sent}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    m_interface.clear();
+}
+
+std::optional<ByteCounters> SysfsVolumeMeter::ReadOpen() const
+{
+    const std::optional<quint64> received = ReadCounter(m_received);
+    const std::optional<quint64> sent = ReadCounter(m_sent);
     if (!received || !sent)
         return std::nullopt;
     return ByteCounters{*received, *sent};

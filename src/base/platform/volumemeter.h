@@ -36,16 +36,29 @@ public:
 };
 
 // The kernel's counters: `ROOT/IFACE/statistics/rx_bytes` and `tx_bytes`
-// (ROOT is /sys/class/net). Two small reads a tick, no D-Bus round trip.
+// (ROOT is /sys/class/net). The two files of the interface last read stay
+// open and are read again from their start each tick: two small reads, no
+// D-Bus round trip, no path walk. A read that fails (the interface was made
+// anew) opens them again once.
 class SysfsVolumeMeter final : public VolumeMeter
 {
 public:
     explicit SysfsVolumeMeter(QString root = QStringLiteral("/sys/class/net"));
+    ~SysfsVolumeMeter() override;
+    SysfsVolumeMeter(const SysfsVolumeMeter &) = delete;
+    SysfsVolumeMeter &operator=(const SysfsVolumeMeter &) = delete;
 
     std::optional<ByteCounters> Read(const QString &interface) override;
 
 private:
+    bool OpenCounters(const QString &interface);
+    void CloseCounters();
+    std::optional<ByteCounters> ReadOpen() const;
+
     QString m_root;
+    QString m_interface; // whose files are open
+    int m_received = -1;
+    int m_sent = -1;
 };
 
 // The interface of the IPv4 default route in the kernel's routing table

@@ -1,15 +1,22 @@
-// The byte counters of network interfaces: the kernel's own through sysfs,
+// The byte counters of network interfaces: the kernel's own through sysfs
+// (loopback, and a veth pair between network namespaces the test makes),
 // a sysfs-shaped folder made by the test, the default route's interface, and
 // a session's volume summed over readings that wrap, reset and fail.
 
 #include "base/platform/volumemeter.h"
+#include "base/timing/sessionusage.h"
+#include "support/netnschain.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+
+#include <sys/mount.h>
 
 Q_DECLARE_METATYPE(ByteCounters)
 Q_DECLARE_METATYPE(std::optional<ByteCounters>)
@@ -30,6 +37,54 @@ void WriteInterface(const QString &root, const QString &name, const QByteArray &
 
 constexpr quint64 Wrap32 = quint64(1) << 32;
 
+// A sysfs mounted from inside a network namespace shows that namespace's
+// interfaces, wherever it is read from; unmounted when it goes.
+class NamespaceSysfs
+{
+public:
+    NamespaceSysfs(NetnsChain &chain, QString *error)
+    {
+        if (!m_dir.isValid() || !chain.EnterSender(error))
+            return;
+        m_mounted = ::mount("sysfs", QFile::encodeName(m_dir.path()).constData(), "sysfs",
+                            MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+        chain.LeaveSender();
+        if (!m_mounted)
+            *error = QStringLiteral("cannot mount sysfs for the namespace");
+    }
+    ~NamespaceSysfs()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    NamespaceSysfs(const NamespaceSysfs &) = delete;
+    NamespaceSysfs &operator=(const NamespaceSysfs &) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    QString NetRoot() const { return m_dir.path() + QStringLiteral("/class/net"); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+// A counter as the kernel shows it inside the namespace, read by "cat" run
+// there (ip netns exec mounts the namespace's own /sys).
+std::optional<quint64> CounterInNamespace(const QString &ns, const QString &link,
+                                          const char *counter)
+{
+    QProcess cat;
+    cat.start(
+        QStringLiteral("ip"),
+        InNamespace(ns, {QStringLiteral("cat"), QStringLiteral("/sys/class/net/%1/statistics/%2")
+                                                    .arg(link, QLatin1String(counter))}));
+    if (!cat.waitForFinished(10000) || cat.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 value = cat.readAllStandardOutput().trimmed().toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
 } // namespace
 
 class TestVolumeMeter : public QObject
@@ -38,6 +93,8 @@ class TestVolumeMeter : public QObject
 
 private Q_SLOTS:
     void loopbackCountsRealTraffic();
+    void vethInNamespaceCountsTheTransfer();
+    void interfaceMadeAnewIsReadAnew();
     void sysfsFolder_data();
     void sysfsFolder();
     void defaultRoute_data();
@@ -65,6 +122,114 @@ void TestVolumeMeter::loopbackCountsRealTraffic()
     // Loopback receives what it sends; other traffic may add to both.
     QVERIFY(after->Received >= before->Received + 20 * 1000);
     QVERIFY(after->Sent >= before->Sent + 20 * 1000);
+}
+
+// A session on the sender's end of a veth pair between two namespaces made
+// here: 20 echo requests of 1000 bytes go out and their replies come back;
+// the session counts them with their headers, exactly what the kernel's
+// counters moved by, and nothing but a few stray neighbour packets more.
+void TestVolumeMeter::vethInNamespaceCountsTheTransfer()
+{
+    const QString missing = NetnsChain::MissingReason(false);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty())
+        QSKIP("ping (iputils-ping) is not installed");
+    NetnsChain chain;
+    QString error;
+    QVERIFY2(chain.Up(QStringLiteral("vol"), 0, 0, &error), qPrintable(error));
+    NamespaceSysfs sysfs(chain, &error);
+    QVERIFY2(sysfs.Mounted(), qPrintable(error));
+    const QString link = chain.SenderLink();
+    const QString ns = chain.SenderNamespace();
+
+    // Neighbour discovery first, so the transfer runs on a settled link.
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"),
+                          QStringLiteral("-W"), QStringLiteral("5"), NetnsChain::HopAddress4(1)},
+                         &error),
+             qPrintable(error));
+
+    SysfsVolumeMeter meter(sysfs.NetRoot());
+    SessionUsage session(meter, [] { return QString(); });
+    const std::optional<quint64> sentBefore = CounterInNamespace(ns, link, "tx_bytes");
+    const std::optional<quint64> receivedBefore = CounterInNamespace(ns, link, "rx_bytes");
+    QVERIFY(sentBefore && receivedBefore);
+    session.Begin(link);
+    QVERIFY(session.Running());
+
+    constexpr int Packets = 20;
+    constexpr int Payload = 1000;
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-c"),
+                          QString::number(Packets), QStringLiteral("-i"), QStringLiteral("0.01"),
+                          QStringLiteral("-s"), QString::number(Payload), QStringLiteral("-W"),
+                          QStringLiteral("5"), NetnsChain::HopAddress4(1)},
+                         &error),
+             qPrintable(error));
+    session.Sample();
+    const std::optional<quint64> sentAfter = CounterInNamespace(ns, link, "tx_bytes");
+    const std::optional<quint64> receivedAfter = CounterInNamespace(ns, link, "rx_bytes");
+    QVERIFY(sentAfter && receivedAfter);
+    const ByteCounters counted = session.TakeSegment();
+
+    // Each echo on the wire: Ethernet 14, IPv4 20, ICMP 8, then the payload.
+    constexpr quint64 Known = quint64(Packets) * Payload;
+    constexpr quint64 Headers = quint64(Packets) * (14 + 20 + 8);
+    constexpr quint64 Stray = 2048; // neighbour and router solicitations
+    for (const auto &[what, bytes] :
+         {std::pair{"sent", counted.Sent}, std::pair{"received", counted.Received}}) {
+        QVERIFY2(bytes >= Known + Headers && bytes <= Known + Headers + Stray,
+                 qPrintable(QStringLiteral("%1: %2 bytes").arg(QLatin1String(what)).arg(bytes)));
+    }
+    // The session's reads came between the two of the kernel's.
+    QVERIFY(counted.Sent <= *sentAfter - *sentBefore);
+    QVERIFY(counted.Received <= *receivedAfter - *receivedBefore);
+    QVERIFY(*sentAfter - *sentBefore - counted.Sent <= Stray);
+}
+
+// An interface deleted while its counters are open reads as gone, not as
+// its last values; one made anew under the same name is read from zero.
+void TestVolumeMeter::interfaceMadeAnewIsReadAnew()
+{
+    const QString missing = NetnsChain::MissingReason(false);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty())
+        QSKIP("ping (iputils-ping) is not installed");
+    NetnsChain chain;
+    QString error;
+    QVERIFY2(chain.Up(QStringLiteral("new"), 0, 0, &error), qPrintable(error));
+    NamespaceSysfs sysfs(chain, &error);
+    QVERIFY2(sysfs.Mounted(), qPrintable(error));
+    const QString ns = chain.SenderNamespace();
+    const QString link = chain.SenderLink();
+    // Traffic first, so the counters of the first device are not zero.
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"),
+                          QStringLiteral("-W"), QStringLiteral("5"), NetnsChain::HopAddress4(1)},
+                         &error),
+             qPrintable(error));
+    SysfsVolumeMeter meter(sysfs.NetRoot());
+    const Reading before = meter.Read(link);
+    QVERIFY(before);
+    QVERIFY(before->Sent > 0 && before->Received > 0);
+
+    QVERIFY2(
+        chain.RunIn(ns, {QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("del"), link},
+                    &error),
+        qPrintable(error));
+    QCOMPARE(meter.Read(link), Reading());
+
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("add"), link,
+                          QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"),
+                          QStringLiteral("name"), link + QStringLiteral("p")},
+                         &error),
+             qPrintable(error));
+    const Reading anew = meter.Read(link);
+    QVERIFY(anew);
+    QCOMPARE(*anew, (ByteCounters{0, 0}));
 }
 
 void TestVolumeMeter::sysfsFolder_data()
