@@ -275,7 +275,7 @@ int main(int argc, char *argv[])
     RegisterNSLookup(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
-    DesktopNotices notices(window);
+    DesktopNotices notices(window, alarms.Monitor());
     instance.ShowOnRequest(window);
     window.show();
     // A termination signal or the desktop session's end closes as the user

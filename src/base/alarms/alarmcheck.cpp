@@ -123,6 +123,29 @@ int AlarmMonitor::CheckAlarms(const AlarmFacts &facts)
     return index;
 }
 
+bool AlarmMonitor::RaiseDisconnectAlert(bool sessionActive, const QString &message,
+                                        int graceSeconds)
+{
+    if (!sessionActive || m_alert.Visible)
+        return false;
+    AlertState s;
+    s.Visible = true;
+    s.Message = message;
+    s.DeactivateVisible = true;
+    s.CountdownSeconds = qMax(0, graceSeconds);
+    s.GaugeVisible = s.CountdownSeconds > 0;
+    s.GaugeMaximum = s.CountdownSeconds;
+    s.GaugeValue = s.CountdownSeconds;
+    s.TimerOn = true;
+    m_alert = s;
+    if (m_actions.RaiseApplication)
+        m_actions.RaiseApplication();
+    Q_EMIT AlertShown();
+    if (m_actions.Notify)
+        m_actions.Notify(AlarmTexts::AlertHeading(), s.Message);
+    return true;
+}
+
 void AlarmMonitor::CountdownTick()
 {
     if (!m_alert.Visible || !m_alert.TimerOn)

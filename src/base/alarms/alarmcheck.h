@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// The grace period an alarm starts with, and that of the automatic
+// disconnections that come from elsewhere (a data allowance used up).
+inline constexpr qint32 DefaultGraceSeconds = 15;
+
 // The seconds an alarm of this record fires ahead of its threshold: the
 // grace period when one is given, else 0.
 qint64 AlarmLead(const ralert &alarm);
@@ -96,6 +100,11 @@ public:
     void DisconnectNow();
     // "DeActivate Alarm": the alarm stays disarmed; the alert closes.
     void DeactivateAlarm();
+    // An automatic disconnection that comes from outside the alarm table (a
+    // data allowance used up): the same window with `message`, the countdown
+    // of `graceSeconds` and the button that calls it off. False, and nothing
+    // shown, when no session runs or an alert is already on display.
+    bool RaiseDisconnectAlert(bool sessionActive, const QString &message, int graceSeconds);
     // The alert window went away without a button (hidden or destroyed): its
     // timer stops and the alarm stays disarmed.
     void AlertGone();

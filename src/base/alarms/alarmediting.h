@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/alarms/alarmcheck.h"
 #include "base/core/datafiles.h"
 #include "base/core/money.h"
 #include "base/editors/tableediting.h"
@@ -21,7 +22,7 @@ struct AlarmDraft
     bool AlarmActive = true;
     bool AutoDisconnect = true;
     bool GraceOn = false;
-    qint32 GraceSeconds = 15;
+    qint32 GraceSeconds = DefaultGraceSeconds;
     bool UserCanDeactivate = false;
     bool RunApplication = false;
     QString ApplicationPath;

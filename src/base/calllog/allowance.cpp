@@ -48,6 +48,12 @@ SettingKey StartDayKey(const QString &provider)
             31};
 }
 
+SettingKey DisconnectKey(const QString &provider)
+{
+    return {AllowanceGroup, ProviderGroup(provider) + QStringLiteral("/Disconnect"),
+            QMetaType::Bool, QVariant(false)};
+}
+
 } // namespace
 
 DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider)
@@ -60,6 +66,8 @@ DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider)
     const SettingKey startDay = StartDayKey(provider);
     const int day = store.Read(startDay).value_or(QVariant(1)).toInt();
     allowance.PeriodStartDay = day >= startDay.Minimum && day <= startDay.Maximum ? day : 1;
+    allowance.DisconnectWhenUsedUp =
+        store.Read(DisconnectKey(provider)).value_or(QVariant(false)).toBool();
     return allowance;
 }
 
@@ -72,6 +80,7 @@ void WriteAllowance(SettingsStore &store, const QString &provider, const DataAll
     const SettingKey startDay = StartDayKey(provider);
     store.Write(BytesKey(provider), qint64(std::min<quint64>(allowance.Bytes, quint64(LLONG_MAX))));
     store.Write(startDay, InRange(startDay, allowance.PeriodStartDay));
+    store.Write(DisconnectKey(provider), allowance.DisconnectWhenUsedUp);
 }
 
 BillingPeriod PeriodHolding(QDate day, int startDay)

@@ -15,6 +15,9 @@ struct DataAllowance
 {
     quint64 Bytes = 0;      // 0: no allowance
     int PeriodStartDay = 1; // 1 .. 31
+    // End the session when the allowance is used up, after the alarms'
+    // countdown.
+    bool DisconnectWhenUsedUp = false;
 
     bool operator==(const DataAllowance &) const = default;
 };
@@ -34,10 +37,10 @@ struct BillingPeriod
 // April) is that month's last day. A start day outside 1 .. 31 counts as 1.
 BillingPeriod PeriodHolding(QDate day, int startDay);
 
-// A provider's allowance as the settings keep it: "Allowance/NAME/Bytes" and
-// "Allowance/NAME/StartDay", NAME being the provider's name with "%", "/"
-// and "\\" written as %25, %2F and %5C (a name may hold any character). No allowance when unset or
-// unusable (not a whole number, negative); a start day outside 1 .. 31 is 1.
+// A provider's allowance as the settings keep it: "Allowance/NAME/Bytes",
+// "Allowance/NAME/StartDay" and "Allowance/NAME/Disconnect", NAME being the provider's name with
+// "%", "/" and "\\" written as %25, %2F and %5C (a name may hold any character). No allowance when
+// unset or unusable (not a whole number, negative); a start day outside 1 .. 31 is 1.
 DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider);
 // Stores it; an allowance of 0 bytes removes the provider's entry.
 void WriteAllowance(SettingsStore &store, const QString &provider, const DataAllowance &allowance);

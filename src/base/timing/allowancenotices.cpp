@@ -41,6 +41,9 @@ void AllowanceNotices::Second()
 void AllowanceNotices::Reached(AllowanceLevel level, quint64 used, const DataAllowance &allowance)
 {
     const QString text = Text(level, used, allowance);
+    if (level == AllowanceLevel::Reached && allowance.DisconnectWhenUsedUp && m_disconnectAlert &&
+        m_disconnectAlert(text + u' ' + tr("The connection ends when the countdown runs out.")))
+        return;
     m_notifier.Notify(tr("Data allowance"), text);
     m_prompts.ShowNotice(Prompter::Warning, text);
 }

@@ -34,6 +34,8 @@ public:
     AlarmWiring(TMainForm &window, Clock &clock);
     ~AlarmWiring();
 
+    AlarmMonitor &Monitor() { return *m_monitor; }
+
 private:
     DBusNotifier m_desktopNotifier;
     UnseenWindowNotifier m_notifier; // only while the main window is out of sight

@@ -161,7 +161,7 @@ void TestAllowance::keptInTheSettings()
     QFETCH(QString, provider);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("t.conf"));
-    const DataAllowance plan{quint64(30) * 1024 * 1024 * 1024, 17};
+    const DataAllowance plan{quint64(30) * 1024 * 1024 * 1024, 17, true};
     {
         SettingsStore store(ini);
         QCOMPARE(ReadAllowance(store, provider), DataAllowance{});

@@ -3,6 +3,7 @@
 // split, and kept in Usage.sqlite beside each log entry when the session's
 // files are saved.
 
+#include "base/alarms/alarmcheck.h"
 #include "base/calllog/usagestore.h"
 #include "base/timing/allowancenotices.h"
 #include "base/timing/allowancewatch.h"
@@ -193,6 +194,57 @@ private Q_SLOTS:
         QCOMPARE(u.f.prompts.Calls().last().text, expected.last());
         QVERIFY2(expected.first().contains(QStringLiteral("8.8 KB")), qPrintable(expected.first()));
         QVERIFY2(expected.first().contains(QStringLiteral("1.2 KB")), qPrintable(expected.first()));
+    }
+
+    // An allowance that asks for it ends the session when used up, through
+    // the alarms' window and countdown; called off, the session goes on and
+    // the period asks no more.
+    void usedUpAllowanceDisconnects_data()
+    {
+        QTest::addColumn<bool>("callOff");
+        QTest::newRow("countdown runs out") << false;
+        QTest::newRow("called off") << true;
+    }
+    void usedUpAllowanceDisconnects()
+    {
+        QFETCH(bool, callOff);
+        UsageFixture u(At(2026, 3, 20, 12, 0));
+        RecordingNotifier notifier;
+        AlarmActions actions;
+        actions.Disconnect = [&u] { u.f.engine->Disconnect(); };
+        AlarmMonitor monitor(u.f.work.Alerts(), actions);
+        AllowanceNotices notices(*u.f.engine, u.f.work, u.f.prompts, notifier);
+        notices.SetDisconnectAlert([&u, &monitor](const QString &message) {
+            return monitor.RaiseDisconnectAlert(u.f.engine->SessionActive(), message,
+                                                DefaultGraceSeconds);
+        });
+        const DataAllowance allowance{10240, 1, true};
+        WriteAllowance(u.f.work.Store(), QStringLiteral("LAN"), allowance);
+        u.f.UseManualTimer();
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.engine->Connect();
+        u.SecondWith(QStringLiteral("eth9"), 11000, 0);
+
+        QVERIFY(monitor.Alert().Visible);
+        QVERIFY(monitor.Alert().TimerOn);
+        QCOMPARE(monitor.Alert().CountdownSeconds, DefaultGraceSeconds);
+        QVERIFY(monitor.Alert().Message.startsWith(
+            AllowanceNotices::Text(AllowanceLevel::Reached, 11000, allowance)));
+        QCOMPARE(u.f.prompts.CallCount(), 0);
+        if (callOff) {
+            monitor.DeactivateAlarm();
+            u.SecondWith(QStringLiteral("eth9"), 1000, 0);
+            QVERIFY(u.f.engine->SessionActive());
+            QVERIFY(!monitor.Alert().Visible);
+            u.f.engine->Disconnect();
+            return;
+        }
+        for (int i = 1; i < DefaultGraceSeconds; ++i)
+            monitor.CountdownTick();
+        QVERIFY(u.f.engine->SessionActive());
+        monitor.CountdownTick();
+        QVERIFY(!u.f.engine->SessionActive());
+        QVERIFY(!monitor.Alert().Visible);
     }
 
     // Without an interface to read the session is timed as ever, with no
