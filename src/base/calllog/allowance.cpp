@@ -83,6 +83,26 @@ void WriteAllowance(SettingsStore &store, const QString &provider, const DataAll
     store.Write(DisconnectKey(provider), allowance.DisconnectWhenUsedUp);
 }
 
+AllowanceAmount AmountOf(quint64 bytes)
+{
+    const AllowanceAmount giga{std::round(double(bytes) / (1024.0 * 1024.0 * 1024.0) * 10) / 10,
+                               AllowanceUnit::GB};
+    if (giga.Amount >= 1 && BytesOf(giga.Amount, giga.Unit) == bytes)
+        return giga;
+    return {std::round(double(bytes) / (1024.0 * 1024.0) * 10) / 10, AllowanceUnit::MB};
+}
+
+quint64 BytesOf(double amount, AllowanceUnit unit)
+{
+    const double scale = unit == AllowanceUnit::GB ? 1024.0 * 1024.0 * 1024.0 : 1024.0 * 1024.0;
+    const double bytes = std::round(amount * scale);
+    if (!(bytes > 0))
+        return 0;
+    if (bytes >= 18446744073709551615.0)
+        return ~quint64(0);
+    return quint64(bytes);
+}
+
 BillingPeriod PeriodHolding(QDate day, int startDay)
 {
     if (startDay < 1 || startDay > 31)

@@ -70,6 +70,23 @@ private:
     AllowanceLevel m_told = AllowanceLevel::Under;
 };
 
+// An allowance as the editor shows it: an amount of megabytes or gigabytes
+// (of 1024), with one decimal.
+enum class AllowanceUnit
+{
+    MB,
+    GB,
+};
+struct AllowanceAmount
+{
+    double Amount = 0;
+    AllowanceUnit Unit = AllowanceUnit::GB;
+};
+// In GB when that says it exactly with one decimal (1 GB and up), else in MB.
+AllowanceAmount AmountOf(quint64 bytes);
+// The bytes of an amount (rounded to whole bytes; a negative amount is 0).
+quint64 BytesOf(double amount, AllowanceUnit unit);
+
 // A volume for people: bytes below 1 KB, else KB, MB, GB or TB (of 1024)
 // with one decimal, written by `locale` ("1.5 MB", "1,5 MB").
 QString VolumeText(quint64 bytes, const QLocale &locale = QLocale());

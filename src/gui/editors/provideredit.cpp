@@ -10,7 +10,11 @@
 #include "gui/widgets/popupcalendar.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +96,7 @@ void TProviderEdit::BuildControls()
     form->addWidget(m_charges, 4, 1);
     form->setColumnStretch(2, 1);
     layout->addLayout(form);
+    layout->addWidget(BuildAllowanceControls());
 
     m_connection = new QPushButton(tr("Dailup Connection Properties"), this);
     m_connection->setObjectName(QStringLiteral("ButtonEditConnection"));
@@ -113,6 +118,66 @@ void TProviderEdit::BuildControls()
     connect(m_fee, &MoneyField::valueChanged, this, [this] { FieldTyped(m_fee); });
     connect(m_excess, &MoneyField::valueChanged, this, [this] { FieldTyped(m_excess); });
     connect(m_maxHours, &QSpinBox::valueChanged, this, [this] { FieldTyped(m_maxHours); });
+}
+
+QWidget *TProviderEdit::BuildAllowanceControls()
+{
+    auto *box = new QGroupBox(tr("Data allowance"), this);
+    box->setObjectName(QStringLiteral("GroupAllowance"));
+    auto *grid = new QGridLayout(box);
+    auto *amountLabel = new QLabel(tr("&Allowance each period"), box);
+    grid->addWidget(amountLabel, 0, 0);
+    m_allowance = new QDoubleSpinBox(box);
+    m_allowance->setObjectName(QStringLiteral("EditAllowance"));
+    m_allowance->setDecimals(1);
+    m_allowance->setRange(0, 999999.9);
+    m_allowance->setSpecialValueText(tr("None"));
+    m_allowance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_allowance->setToolTip(tr("How much may be received and sent together in a billing period; "
+                               "None for no allowance"));
+    amountLabel->setBuddy(m_allowance);
+    grid->addWidget(m_allowance, 0, 1);
+    m_allowanceUnit = new QComboBox(box);
+    m_allowanceUnit->setObjectName(QStringLiteral("ComboAllowanceUnit"));
+    m_allowanceUnit->addItem(tr("MB"), int(AllowanceUnit::MB));
+    m_allowanceUnit->addItem(tr("GB"), int(AllowanceUnit::GB));
+    grid->addWidget(m_allowanceUnit, 0, 2);
+    auto *dayLabel = new QLabel(tr("&Period starts on day"), box);
+    grid->addWidget(dayLabel, 1, 0);
+    m_startDay = new QSpinBox(box);
+    m_startDay->setObjectName(QStringLiteral("EditPeriodStartDay"));
+    m_startDay->setRange(1, 31);
+    m_startDay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_startDay->setToolTip(tr("The day of the month a new billing period begins; in a month "
+                              "without that day, its last day"));
+    dayLabel->setBuddy(m_startDay);
+    grid->addWidget(m_startDay, 1, 1);
+    m_disconnect = new QCheckBox(tr("&Disconnect when it is used up"), box);
+    m_disconnect->setObjectName(QStringLiteral("CheckDisconnectWhenUsedUp"));
+    m_disconnect->setToolTip(tr("At 100 % the connection ends after the alarms' countdown, "
+                                "which can call it off"));
+    grid->addWidget(m_disconnect, 2, 0, 1, 3);
+    grid->setColumnStretch(3, 1);
+    return box;
+}
+
+void TProviderEdit::ShowAllowance(const QString &provider)
+{
+    m_storedAllowance = ReadAllowance(m_work.Store(), provider);
+    m_shownAmount = AmountOf(m_storedAllowance.Bytes);
+    m_allowance->setValue(m_shownAmount.Amount);
+    m_allowanceUnit->setCurrentIndex(m_allowanceUnit->findData(int(m_shownAmount.Unit)));
+    m_startDay->setValue(m_storedAllowance.PeriodStartDay);
+    m_disconnect->setChecked(m_storedAllowance.DisconnectWhenUsedUp);
+}
+
+DataAllowance TProviderEdit::Allowance() const
+{
+    const auto unit = AllowanceUnit(m_allowanceUnit->currentData().toInt());
+    const double amount = m_allowance->value();
+    const bool untouched = unit == m_shownAmount.Unit && amount == m_shownAmount.Amount;
+    return {untouched ? m_storedAllowance.Bytes : BytesOf(amount, unit), m_startDay->value(),
+            m_disconnect->isChecked()};
 }
 
 void TProviderEdit::showEvent(QShowEvent *event)
@@ -153,6 +218,7 @@ void TProviderEdit::UpdateProviderDisplay()
     m_excess->SetMoney(p->ExcessHourCost);
     m_maxHours->setValue(p->MonthlyMaxHours);
     SetDate(p->DateStarted);
+    ShowAllowance(p->ProviderName);
     m_loading = false;
     CalcTodateProviderCost();
 }
@@ -202,6 +268,10 @@ void TProviderEdit::SetFieldsEditable(bool editable)
     m_fee->setReadOnly(!editable);
     m_excess->setReadOnly(!editable);
     m_maxHours->setReadOnly(!editable);
+    m_allowance->setReadOnly(!editable);
+    m_allowanceUnit->setEnabled(editable);
+    m_startDay->setReadOnly(!editable);
+    m_disconnect->setEnabled(editable);
     m_date->setEnabled(editable);
     m_connection->setEnabled(!editable);
     if (!editable)
@@ -223,8 +293,14 @@ void TProviderEdit::ButtonSaveClick()
         return;
     SetFieldsEditable(false);
     SetEditing(false);
-    if (rprovider *p = CurrentProvider())
+    if (rprovider *p = CurrentProvider()) {
         StoreProviderCharges(*p, Charges());
+        const DataAllowance allowance = Allowance();
+        if (allowance != m_storedAllowance) {
+            WriteAllowance(m_work.Store(), p->ProviderName, allowance);
+            m_work.SaveSettings();
+        }
+    }
     UpdateProviderDisplay();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calllog/allowance.h"
 #include "base/editors/providercharges.h"
 #include "gui/editors/editorpanel.h"
 
@@ -8,6 +9,9 @@
 class DialUpService;
 class MoneyField;
 class PopupCalendar;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -18,7 +22,8 @@ class Workspace;
 // The provider editor: a provider's usage figures and its own charges (the
 // monthly fee, the hours included each month, the price of every hour beyond
 // them and the date the contract started), from which the charges to date
-// are computed; and the system's properties dialog of the connection.
+// are computed; its monthly data allowance; and the system's properties
+// dialog of the connection.
 class TProviderEdit : public EditorPanel
 {
     Q_OBJECT
@@ -44,6 +49,7 @@ public:
 
     // The fields as Save would store them.
     ProviderCharges Charges() const;
+    DataAllowance Allowance() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +58,8 @@ private:
     // Row 0 today, 1 this month, 2 to date; column 0 duration, 1 cost, 2 calls.
     QLabel *UsageCell(int row, int column) const { return m_usage[size_t(row * 3 + column)]; }
     void BuildControls();
+    QWidget *BuildAllowanceControls();
+    void ShowAllowance(const QString &provider);
     void SetFieldsEditable(bool editable);
     void SetDate(double serial);
     void DatePicked(QDate date);
@@ -71,6 +79,14 @@ private:
     QLineEdit *m_charges = nullptr;
     QPushButton *m_connection = nullptr;
     PopupCalendar *m_calendar = nullptr;
+    QDoubleSpinBox *m_allowance = nullptr;
+    QComboBox *m_allowanceUnit = nullptr;
+    QSpinBox *m_startDay = nullptr;
+    QCheckBox *m_disconnect = nullptr;
+    // The allowance as stored and as first shown: an amount left as it was
+    // keeps the stored bytes, which one decimal may not say exactly.
+    DataAllowance m_storedAllowance;
+    AllowanceAmount m_shownAmount;
     double m_dateSerial = 0;
     bool m_loading = false;
 };

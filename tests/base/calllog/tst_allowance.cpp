@@ -24,6 +24,8 @@ private Q_SLOTS:
     void warningsOncePerPeriod();
     void volumeTexts_data();
     void volumeTexts();
+    void amounts_data();
+    void amounts();
     void keptInTheSettings_data();
     void keptInTheSettings();
     void handEditedSettings();
@@ -146,6 +148,37 @@ void TestAllowance::volumeTexts()
 }
 
 // Any provider name keeps its own allowance across a save and a new start.
+// The editor's amount and unit, and back: what it shows of a stored
+// allowance gives the same bytes again whenever one decimal can say it.
+void TestAllowance::amounts_data()
+{
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("exact");
+    constexpr quint64 MB = 1024 * 1024;
+    constexpr quint64 GB = MB * 1024;
+    QTest::newRow("30 GB") << 30 * GB << 30.0 << int(AllowanceUnit::GB) << true;
+    QTest::newRow("1.5 GB") << GB + GB / 2 << 1.5 << int(AllowanceUnit::GB) << true;
+    QTest::newRow("1500 MB stays in MB") << 1500 * MB << 1500.0 << int(AllowanceUnit::MB) << true;
+    QTest::newRow("500 MB") << 500 * MB << 500.0 << int(AllowanceUnit::MB) << true;
+    QTest::newRow("a hand-written odd number")
+        << quint64(1234567) << 1.2 << int(AllowanceUnit::MB) << false;
+}
+
+void TestAllowance::amounts()
+{
+    QFETCH(quint64, bytes);
+    QFETCH(double, amount);
+    QFETCH(int, unit);
+    QFETCH(bool, exact);
+    const AllowanceAmount shown = AmountOf(bytes);
+    QCOMPARE(shown.Amount, amount);
+    QCOMPARE(int(shown.Unit), unit);
+    QCOMPARE(BytesOf(shown.Amount, shown.Unit) == bytes, exact);
+    QCOMPARE(BytesOf(-3, AllowanceUnit::GB), quint64(0));
+}
+
 void TestAllowance::keptInTheSettings_data()
 {
     QTest::addColumn<QString>("provider");

@@ -1,3 +1,4 @@
+#include "base/calllog/allowance.h"
 #include "base/core/dateserial.h"
 #include "base/core/workspace.h"
 #include "base/dialup/dialupservice.h"
@@ -11,6 +12,9 @@
 #include "support/testworkspace.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +153,7 @@ private Q_SLOTS:
     void pickedDateRecomputes();
     void noStartDateKeepsTheStoredFigure();
     void connectionProperties();
+    void allowanceKeptInTheSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -298,6 +303,56 @@ void TestProviderEdit::connectionProperties()
     QVERIFY(!ConnectionButton(*e)->isEnabled());
     e->ButtonCancelClick();
     QVERIFY(ConnectionButton(*e)->isEnabled());
+}
+
+// The allowance is shown from the settings, read-only until Edit, and
+// stored by Save only (an amount left alone keeps its exact bytes); Cancel
+// leaves it as it was.
+void TestProviderEdit::allowanceKeptInTheSettings()
+{
+    Harness h(m_dir->path());
+    const QString name = h.Provider().ProviderName;
+    const DataAllowance odd{1234567, 9, false};
+    WriteAllowance(h.work.Store(), name, odd);
+    auto e = h.Editor();
+    auto *amount = Child<QDoubleSpinBox>(e.get(), QStringLiteral("EditAllowance"));
+    auto *unit = Child<QComboBox>(e.get(), QStringLiteral("ComboAllowanceUnit"));
+    auto *startDay = Child<QSpinBox>(e.get(), QStringLiteral("EditPeriodStartDay"));
+    auto *disconnect = Child<QCheckBox>(e.get(), QStringLiteral("CheckDisconnectWhenUsedUp"));
+    QCOMPARE(amount->value(), AmountOf(odd.Bytes).Amount);
+    QCOMPARE(unit->currentData().toInt(), int(AllowanceUnit::MB));
+    QCOMPARE(startDay->value(), 9);
+    QVERIFY(amount->isReadOnly());
+    QVERIFY(!disconnect->isEnabled());
+
+    // Saved without touching the amount: the odd number of bytes stays.
+    e->ButtonEditClick();
+    disconnect->setChecked(true);
+    e->ButtonSaveClick();
+    QCOMPARE(ReadAllowance(h.work.Store(), name), (DataAllowance{odd.Bytes, 9, true}));
+
+    e->ButtonEditClick();
+    amount->setValue(30);
+    unit->setCurrentIndex(unit->findData(int(AllowanceUnit::GB)));
+    startDay->setValue(15);
+    e->ButtonCancelClick();
+    QCOMPARE(ReadAllowance(h.work.Store(), name), (DataAllowance{odd.Bytes, 9, true}));
+    QCOMPARE(startDay->value(), 9);
+
+    e->ButtonEditClick();
+    amount->setValue(30);
+    unit->setCurrentIndex(unit->findData(int(AllowanceUnit::GB)));
+    startDay->setValue(15);
+    e->ButtonSaveClick();
+    QCOMPARE(ReadAllowance(h.work.Store(), name),
+             (DataAllowance{BytesOf(30, AllowanceUnit::GB), 15, true}));
+    QCOMPARE(BytesOf(30, AllowanceUnit::GB), quint64(30) << 30);
+
+    // None removes it.
+    e->ButtonEditClick();
+    amount->setValue(0);
+    e->ButtonSaveClick();
+    QCOMPARE(ReadAllowance(h.work.Store(), name), DataAllowance{});
 }
 
 QTEST_MAIN(TestProviderEdit)
