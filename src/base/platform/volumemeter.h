@@ -23,6 +23,13 @@ struct ByteCounters
     bool operator==(const ByteCounters &) const = default;
 };
 
+// Received and sent together, held at the largest value.
+inline quint64 SaturatingSum(const ByteCounters &bytes)
+{
+    quint64 sum = 0;
+    return __builtin_add_overflow(bytes.Received, bytes.Sent, &sum) ? ~quint64(0) : sum;
+}
+
 // Reads the byte counters of a network interface. Injected, so tests feed
 // their own readings.
 class VolumeMeter

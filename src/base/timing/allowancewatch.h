@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calllog/allowance.h"
+#include "base/timing/keptvolume.h"
 
 #include <QObject>
 
@@ -26,10 +27,6 @@ public:
     // One second of a session on `provider`.
     void Second(const QString &provider);
 
-    // The period's volume of `provider` up to now, without the running
-    // segment; nothing is made when there is no usage database.
-    quint64 KeptInPeriod(const QString &provider, const BillingPeriod &period) const;
-
 Q_SIGNALS:
     void LevelReached(AllowanceLevel level, quint64 used, const DataAllowance &allowance);
 
@@ -39,14 +36,5 @@ private:
     const Clock &m_clock;
     QString m_provider;
     AllowanceWarnings m_warnings;
-    // The period's kept volume as last read, and what it was read for: the
-    // database is read again only when one of these changes, not each second.
-    struct Kept
-    {
-        QString Provider;
-        BillingPeriod Period;
-        quint64 Generation = 0;
-        quint64 Bytes = 0;
-    };
-    std::optional<Kept> m_kept;
+    KeptVolume m_kept;
 };

@@ -1,6 +1,7 @@
 #include "gui/calllog/timerlivepanel.h"
 
 #include "base/core/displaytexts.h"
+#include "base/timing/datareadouts.h"
 #include "gui/calllog/clicklabel.h"
 
 #include <QGridLayout>
@@ -76,6 +77,18 @@ TimerLivePanel::TimerLivePanel(QWidget *parent) : QWidget(parent)
         readouts->addWidget(m_times[size_t(r)], 3 + r, 1);
         readouts->addWidget(m_costs[size_t(r)], 3 + r, 2);
     }
+    m_dataToday = value("LabelDataToday");
+    m_dataPeriod = value("LabelDataPeriod");
+    m_allowanceLeft = value("LabelAllowanceLeft");
+    const std::pair<QString, QLabel *> data[] = {{tr("Data today :"), m_dataToday},
+                                                 {tr("Data this period :"), m_dataPeriod},
+                                                 {tr("Allowance left :"), m_allowanceLeft}};
+    int row = 7;
+    for (const auto &[caption, label] : data) {
+        label->setText(QStringLiteral("-"));
+        readouts->addWidget(new QLabel(caption, this), row, 0);
+        readouts->addWidget(label, row++, 1, 1, 2);
+    }
     readouts->setColumnStretch(1, 1);
     readouts->setColumnStretch(2, 1);
     layout->addLayout(readouts, 1);
@@ -113,6 +126,13 @@ void TimerLivePanel::ShowTexts(const DisplayTexts &d)
         m_times[size_t(r)]->setText(times[r]);
         m_costs[size_t(r)]->setText(costs[r]);
     }
+}
+
+void TimerLivePanel::ShowData(const DataReadoutTexts &data)
+{
+    m_dataToday->setText(data.Today);
+    m_dataPeriod->setText(data.Period);
+    m_allowanceLeft->setText(data.Left);
 }
 
 void TimerLivePanel::SetConnectCaptions(const QString &connect, const QString &disconnect)

@@ -5,6 +5,7 @@
 
 #include <array>
 
+struct DataReadoutTexts;
 struct DisplayTexts;
 class QLabel;
 class QListWidget;
@@ -24,6 +25,8 @@ public:
 
     // Copies the display's texts to the readouts.
     void ShowTexts(const DisplayTexts &display);
+    // The data volume readouts.
+    void ShowData(const DataReadoutTexts &data);
 
     void SetConnectCaptions(const QString &connect, const QString &disconnect);
     void SetConnectButtons(bool online, bool arrowVisible);
@@ -53,6 +56,9 @@ private:
     QLabel *m_rate = nullptr;
     std::array<QLabel *, 4> m_times{};
     std::array<QLabel *, 4> m_costs{};
+    QLabel *m_dataToday = nullptr;
+    QLabel *m_dataPeriod = nullptr;
+    QLabel *m_allowanceLeft = nullptr;
     QStackedWidget *m_statusRoom = nullptr;
     QListWidget *m_statusList = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "base/core/desktophelpers.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
+#include "base/timing/datareadouts.h"
 #include "base/timing/timingengine.h"
 #include "gui/calllog/nettimer.h"
 #include "gui/calllog/timerlivepanel.h"
@@ -53,6 +54,10 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
                          [&live](const ConnectControls &c) { ApplyControls(live, c); });
         QObject::connect(&engine, &TimingEngine::DisplayChanged, timer,
                          &TfNetTimer::RefreshLiveTexts);
+        // The volume readouts follow the displayed provider each tick.
+        auto data = std::make_shared<DataReadouts>(s.Work, engine);
+        const auto showData = [&live, data] { live.ShowData(data->Texts()); };
+        QObject::connect(&engine, &TimingEngine::DisplayChanged, &live, showData);
         QObject::connect(&engine, &TimingEngine::DialStatusCleared, &live,
                          &TimerLivePanel::ClearStatusList);
         QObject::connect(&engine, &TimingEngine::DialStatusAppended, &live,
@@ -84,6 +89,7 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
 
         ApplyControls(live, engine.Controls());
         timer->RefreshLiveTexts();
+        showData();
         return timer;
     });
 }

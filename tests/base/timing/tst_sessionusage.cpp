@@ -7,6 +7,7 @@
 #include "base/calllog/usagestore.h"
 #include "base/timing/allowancenotices.h"
 #include "base/timing/allowancewatch.h"
+#include "base/timing/datareadouts.h"
 #include "base/timing/sessionusage.h"
 #include "enginefixture.h"
 #include "support/fakevolumemeter.h"
@@ -194,6 +195,51 @@ private Q_SLOTS:
         QCOMPARE(u.f.prompts.Calls().last().text, expected.last());
         QVERIFY2(expected.first().contains(QStringLiteral("8.8 KB")), qPrintable(expected.first()));
         QVERIFY2(expected.first().contains(QStringLiteral("1.2 KB")), qPrintable(expected.first()));
+    }
+
+    // The readouts: today's and the period's volume (the kept entries plus
+    // the running segment), what is left of the allowance; without one the
+    // period is the calendar month.
+    void dataReadouts()
+    {
+        UsageFixture u(At(2026, 3, 20, 12, 0));
+        QVERIFY(QDir().mkpath(u.f.work.Paths().DataDir));
+        u.f.UseManualTimer();
+        const auto kept = [&u](const QDateTime &start, quint64 rx, quint64 tx) {
+            QVERIFY(u.f.work.RecordUsage({CallStamp::FromDateTime(start),
+                                          QStringLiteral("LAN"),
+                                          QStringLiteral("Administrator"),
+                                          {rx, tx}}));
+        };
+        kept(At(2026, 3, 20, 9, 0), 1500, 500);  // today
+        kept(At(2026, 3, 16, 9, 0), 4000, 1000); // in the period from the 15th
+        kept(At(2026, 3, 2, 9, 0), 60000, 0);    // this month, before the period
+        DataReadouts readouts(u.f.work, *u.f.engine);
+        const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+
+        u.f.work.Display.CurrentProviderName = QStringLiteral("LAN");
+        DataReadoutTexts texts = readouts.Texts(locale);
+        QCOMPARE(texts.Today, VolumeText(2000, locale));
+        QCOMPARE(texts.Period, VolumeText(2000 + 5000 + 60000, locale)); // the month
+        QCOMPARE(texts.Left, QStringLiteral("No allowance"));
+
+        WriteAllowance(u.f.work.Store(), QStringLiteral("LAN"), {100000, 15});
+        u.meter.Counters[QStringLiteral("eth9")] = {};
+        u.f.engine->Connect();
+        u.SecondWith(QStringLiteral("eth9"), 2500, 500);
+        QVERIFY(u.f.engine->SessionActive());
+        texts = readouts.Texts(locale);
+        QCOMPARE(texts.Today, VolumeText(2000 + 3000, locale));
+        QCOMPARE(texts.Period, VolumeText(2000 + 5000 + 3000, locale));
+        QCOMPARE(
+            texts.Left,
+            QStringLiteral("%1 of %2").arg(VolumeText(90000, locale), VolumeText(100000, locale)));
+        u.f.engine->Disconnect();
+        // Logged now, the session's volume is kept: the same figures.
+        QCOMPARE(readouts.Texts(locale), texts);
+
+        u.f.work.Display.CurrentProviderName.clear();
+        QCOMPARE(readouts.Texts(locale).Today, QStringLiteral("-"));
     }
 
     // An allowance that asks for it ends the session when used up, through
