@@ -5,6 +5,8 @@ TOLLBEAM_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+  # Qt Charts' CMake files ask for Qt6OpenGL's, which Debian ships apart.
+  qt6-charts-dev libqt6opengl6-dev
   libldns-dev libbenchmark-dev
   dbus-daemon python3-dbusmock xvfb xauth poppler-utils
   network-manager iproute2 util-linux

@@ -29,6 +29,7 @@
 #include "gui/nettools/pingform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
+#include "gui/usage/usagechartform.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -273,6 +274,7 @@ int main(int argc, char *argv[])
     RegisterDomainChecker(window, showHelp);
     RegisterAtomicTime(window);
     RegisterNSLookup(window);
+    RegisterUsageChart(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     DesktopNotices notices(window, alarms.Monitor());

@@ -26,7 +26,7 @@ grep -q "&[a-z]*;" <<<"$description" && fault "the description holds XML entitie
 depends=$(field Depends)
 # dpkg-shlibdeps found the shared libraries the programs link (Qt, ldns, the C++ library).
 for lib in libqt6core6 libqt6widgets6 libqt6gui6 libqt6network6 libqt6dbus6 \
-           libqt6help6 libqt6multimedia6 libldns3 libstdc++6 libc6 libqt6sql6-sqlite; do
+           libqt6help6 libqt6multimedia6 libqt6charts6 libldns3 libstdc++6 libc6 libqt6sql6-sqlite; do
   grep -q "\b$lib\b" <<<"$depends" || fault "Depends lacks $lib: $depends"
 done
 grep -q "Depends:" <<<"$info" || fault "dpkg-deb -I shows no Depends"

@@ -22,6 +22,7 @@ constexpr ToolButtonText Buttons[] = {
     {ToolKind::Ping, QT_TRANSLATE_NOOP("LeftToolBar", "Ping"), "ping"},
     {ToolKind::DateTime, QT_TRANSLATE_NOOP("LeftToolBar", "DateTime"), "datetime"},
     {ToolKind::NSLookup, QT_TRANSLATE_NOOP("LeftToolBar", "NSLookup"), "nslookup"},
+    {ToolKind::Usage, QT_TRANSLATE_NOOP("LeftToolBar", "Usage"), "usage"},
 };
 } // namespace
 
@@ -123,7 +124,7 @@ void LeftToolBar::MoveColumn(int top)
 void LeftToolBar::UpdateScrollButtons()
 {
     m_scrollUp->setEnabled(ColumnTop() < 0);
-    m_scrollDown->setEnabled(m_area->height() <= 266);
+    m_scrollDown->setEnabled(m_area->height() <= m_column->height());
 }
 
 void LeftToolBar::resizeEvent(QResizeEvent *event)

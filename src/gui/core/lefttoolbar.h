@@ -45,6 +45,6 @@ private:
     QToolButton *m_scrollUp;
     QToolButton *m_scrollDown;
     QWidget *m_area;   // clips the column
-    QWidget *m_column; // the seven buttons
+    QWidget *m_column; // the tool buttons
     std::array<QToolButton *, ToolCount> m_buttons{};
 };

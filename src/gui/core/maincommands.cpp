@@ -101,10 +101,12 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
         {ToolKind::Ping, tr("Ping"), "OpenPing", "ping", Qt::Key_F9},
         {ToolKind::DateTime, tr("Atomic date and time"), "OpenDateTime", "datetime", Qt::Key_F10},
         {ToolKind::NSLookup, tr("NS Lookup"), "OpenNSLookup", "nslookup", Qt::Key_F11},
+        {ToolKind::Usage, tr("Usage chart"), "OpenUsage", "usage", Qt::Key_unknown},
     };
     for (const ToolItem &t : tools) {
         QAction *a = Make(t.Caption, t.Name, QLatin1String(t.Icon));
-        a->setShortcut(QKeySequence(t.Key));
+        if (t.Key != Qt::Key_unknown)
+            a->setShortcut(QKeySequence(t.Key));
         OpenTool[size_t(t.Kind)] = a;
     }
 
@@ -114,6 +116,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     DeleteAllLog = Make(tr("Delete all"), "DeleteAllLog");
     DeleteLog = Make(tr("Delete"), "DeleteLog");
     EditLogEntry = Make(tr("Edit entry"), "EditLogEntry");
+    ShowUsage = Make(tr("&Usage..."), "ShowUsage", QStringLiteral("usage"),
+                     tr("Time, cost and volume per day and per month as a chart"));
     for (QAction *a : {DeleteAllLog, DeleteLog, EditLogEntry})
         a->setEnabled(false);
 
@@ -235,6 +239,8 @@ void MainCommands::BuildMenuBar(QMenuBar *bar)
     m_timerMenu->addActions({ExportLog, PrintLog});
     m_timerMenu->addSeparator();
     m_timerMenu->addActions({DeleteAllLog, DeleteLog, EditLogEntry});
+    m_timerMenu->addSeparator();
+    m_timerMenu->addAction(ShowUsage);
 
     m_foldersMenu = bar->addMenu(tr("F&olders"));
     m_foldersMenu->addActions({AddFolder, AddSubFolder, RenameFolder, DeleteFolder, FolderIcon});

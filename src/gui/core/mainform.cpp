@@ -270,6 +270,7 @@ void TMainForm::ConnectCommands()
         const ToolKind kind = ToolKind(i);
         connect(c.OpenTool[size_t(i)], &QAction::triggered, this, [this, kind] { OpenTool(kind); });
     }
+    connect(c.ShowUsage, &QAction::triggered, this, [this] { OpenTool(ToolKind::Usage); });
     connect(c.Exit, &QAction::triggered, this, &QWidget::close);
     connect(c.ViewTitleBar, &QAction::triggered, this,
             [this] { ToggleView(m_commands->ViewTitleBar, m_titlePanel); });
@@ -372,6 +373,7 @@ void TMainForm::RefreshToolButtons()
         open->setToolTip(tip);
         open->setStatusTip(tip);
     }
+    m_commands->ShowUsage->setEnabled(m_tools->IsAvailable(ToolKind::Usage));
     m_commands->ShowToolItems(m_tools->Exists(ToolKind::InternetTimer),
                               m_tools->Exists(ToolKind::HotWeb),
                               m_tools->Exists(ToolKind::DomainChecker));
@@ -540,6 +542,7 @@ QString TMainForm::HowToUseTopic() const
         {ToolKind::NSLookup, "Using Tollbeam\\NSLookup\\Using Name Server Lookup.htm"},
         {ToolKind::Ping, "Using Tollbeam\\Ping\\Using Ping.htm"},
         {ToolKind::TraceRoute, "Using Tollbeam\\Trace\\Using Trace Route.htm"},
+        {ToolKind::Usage, "Using Tollbeam\\Usage\\Using the Usage Chart.htm"},
     };
     for (const Topic &t : topics) {
         if (m_tools->Exists(t.Kind))

@@ -66,8 +66,8 @@ bool ToolHost::OpenTool(ToolKind kind)
 bool ToolHost::CloseAllTools()
 {
     static constexpr ToolKind order[] = {
-        ToolKind::NSLookup,      ToolKind::DateTime, ToolKind::Ping,         ToolKind::TraceRoute,
-        ToolKind::DomainChecker, ToolKind::HotWeb,   ToolKind::InternetTimer};
+        ToolKind::Usage,      ToolKind::NSLookup,      ToolKind::DateTime, ToolKind::Ping,
+        ToolKind::TraceRoute, ToolKind::DomainChecker, ToolKind::HotWeb,   ToolKind::InternetTimer};
     for (ToolKind kind : order) {
         QPointer<QWidget> &window = m_windows[size_t(kind)];
         if (window.isNull())
@@ -103,6 +103,8 @@ QString ToolHost::ToolLabel(ToolKind kind)
         return QCoreApplication::translate("ToolHost", "Date and Time");
     case ToolKind::NSLookup:
         return QCoreApplication::translate("ToolHost", "NSLookup");
+    case ToolKind::Usage:
+        return QCoreApplication::translate("ToolHost", "Usage");
     }
     return {};
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-// The seven tools that live, one at a time, inside the main window.
+// The eight tools that live, one at a time, inside the main window.
 enum class ToolKind
 {
     InternetTimer = 0,
@@ -18,8 +18,9 @@ enum class ToolKind
     Ping,
     DateTime,
     NSLookup,
+    Usage,
 };
-inline constexpr int ToolCount = 7;
+inline constexpr int ToolCount = 8;
 
 // Hosts exactly one tool window inside a holder widget. Tool windows are
 // created by factories registered per kind; a kind without a factory is not
@@ -45,8 +46,8 @@ public:
     // open tool to close first and gives up when it refuses. Returns true
     // when the tool's window exists afterwards.
     bool OpenTool(ToolKind kind);
-    // Asks every open tool to close, NS Lookup first and the Internet Timer
-    // last; false at the first one that refuses.
+    // Asks every open tool to close, the usage chart first and the Internet
+    // Timer last; false at the first one that refuses.
     bool CloseAllTools();
 
     // The label shown in the caption bar while a tool is open.

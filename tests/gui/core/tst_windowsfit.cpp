@@ -138,9 +138,13 @@ void TestWindowsFit::mainWindow()
     {
         ToolKind kind;
         const char *name;
-    } tools[] = {{ToolKind::HotWeb, "tool-hotweb"},          {ToolKind::DomainChecker, "tool-dnc"},
-                 {ToolKind::TraceRoute, "tool-trace"},       {ToolKind::Ping, "tool-ping"},
-                 {ToolKind::DateTime, "tool-date-and-time"}, {ToolKind::NSLookup, "tool-nslookup"}};
+    } tools[] = {{ToolKind::HotWeb, "tool-hotweb"},
+                 {ToolKind::DomainChecker, "tool-dnc"},
+                 {ToolKind::TraceRoute, "tool-trace"},
+                 {ToolKind::Ping, "tool-ping"},
+                 {ToolKind::DateTime, "tool-date-and-time"},
+                 {ToolKind::NSLookup, "tool-nslookup"},
+                 {ToolKind::Usage, "usage"}};
     for (const auto &tool : tools) {
         window->OpenTool(tool.kind);
         QVERIFY2(window->Tools().Exists(tool.kind), tool.name);
@@ -249,8 +253,9 @@ void TestWindowsFit::darkTheme()
         h.engine.Disconnect();
         RunSessions(h, *window);
         check(*window, QStringLiteral("main-call-log"));
-        for (const ToolKind kind : {ToolKind::HotWeb, ToolKind::DomainChecker, ToolKind::TraceRoute,
-                                    ToolKind::Ping, ToolKind::DateTime, ToolKind::NSLookup}) {
+        for (const ToolKind kind :
+             {ToolKind::HotWeb, ToolKind::DomainChecker, ToolKind::TraceRoute, ToolKind::Ping,
+              ToolKind::DateTime, ToolKind::NSLookup, ToolKind::Usage}) {
             window->OpenTool(kind);
             check(*window, QStringLiteral("tool-%1").arg(int(kind)));
         }

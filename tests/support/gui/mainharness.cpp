@@ -8,6 +8,7 @@
 #include "gui/nettools/atomictimeform.h"
 #include "gui/nettools/nslookupform.h"
 #include "gui/nettools/pingform.h"
+#include "gui/usage/usagechartform.h"
 #include "support/testworkspace.h"
 
 MainHarness::MainHarness(const QString &root)
@@ -38,6 +39,7 @@ std::unique_ptr<TMainForm> MainHarness::OpenWhole()
     RegisterDomainChecker(*window, showHelp);
     RegisterAtomicTime(*window);
     RegisterNSLookup(*window);
+    RegisterUsageChart(*window);
     RegisterSettingsWindow(*window, showHelp, toolTips);
     return window;
 }
