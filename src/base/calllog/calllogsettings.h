@@ -14,7 +14,8 @@ namespace CallLogKeys {
 extern const SettingKey SortColumn;
 extern const SettingKey LogDateStart;
 extern const SettingKey LogDateEnd;
-// "vstCol0Width" .. "vstCol7Width", "vstCol0Position" .. "vstCol7Position".
+// "vstCol0Width" .. "vstCol9Width", "vstCol0Position" .. "vstCol9Position"
+// (columns 8 and 9, the data volume, after the eight of old).
 const SettingKey &ColumnWidth(int column);
 const SettingKey &ColumnPosition(int column);
 } // namespace CallLogKeys
@@ -22,7 +23,7 @@ const SettingKey &ColumnPosition(int column);
 // A layout as read: each value only when it is stored and readable.
 struct CallLogLayout
 {
-    static constexpr int Columns = 8;
+    static constexpr int Columns = 10;
 
     std::optional<int> SortColumn;
     std::optional<double> DateStart;

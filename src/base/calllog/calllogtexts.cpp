@@ -43,6 +43,10 @@ QString ColumnHeader(int column)
         return QCoreApplication::translate("CallLog", "Tariff");
     case 7:
         return QCoreApplication::translate("CallLog", "Cost");
+    case 8:
+        return QCoreApplication::translate("CallLog", "Received");
+    case 9:
+        return QCoreApplication::translate("CallLog", "Sent");
     default:
         return QString();
     }

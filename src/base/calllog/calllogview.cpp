@@ -1,12 +1,15 @@
 #include "base/calllog/calllogview.h"
 
+#include "base/calllog/allowance.h"
 #include "base/calllog/calllogtexts.h"
+#include "base/calllog/usagestore.h"
 #include "base/core/dateserial.h"
 #include "base/core/saturating.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -138,6 +141,49 @@ void CallLogView::RebuildRows(const Progress &progress)
     m_totals.SetValue(6, DisplayFormats::FormatLongDuration(durationSum) + blank);
     m_totals.SetValue(7, QString::number(n) + blank);
     m_totals.SetValue(8, formats.FormatMoney(costSum));
+    ReadVolumes();
+}
+
+void CallLogView::ReadVolumes()
+{
+    m_volumes.clear();
+    m_volumeTotal = {};
+    if (!m_showVolumes || m_rows.empty() || !QFileInfo::exists(m_work.UsagePath()))
+        return;
+    // One read for the range's days; an entry whose stamp holds no date is
+    // in no day and shows no volume.
+    QDate first;
+    QDate last;
+    const CallLogTable &log = m_work.CallLog();
+    for (quint16 index : m_rows) {
+        const QDate day = log.Records[index].StartStamp.Date();
+        if (!day.isValid())
+            continue;
+        first = first.isValid() ? qMin(first, day) : day;
+        last = last.isValid() ? qMax(last, day) : day;
+    }
+    if (!first.isValid())
+        return;
+    const QHash<QString, ByteCounters> segments = m_work.Usage().SegmentsOfDays(first, last);
+    m_volumes.reserve(m_rows.size());
+    for (quint16 index : m_rows) {
+        const rcalllog &e = log.Records[index];
+        const auto found = segments.constFind(
+            UsageStore::SegmentKey(e.StartStamp, ProviderName(e.LogProvider), e.LogUser));
+        if (found == segments.constEnd()) {
+            m_volumes.emplace_back();
+            continue;
+        }
+        m_volumes.emplace_back(*found);
+        m_volumeTotal.Add(*found);
+    }
+}
+
+std::optional<ByteCounters> CallLogView::RowVolume(int row) const
+{
+    if (row < 0 || size_t(row) >= m_volumes.size())
+        return std::nullopt;
+    return m_volumes[size_t(row)];
 }
 
 int CallLogView::LogIndex(int row) const
@@ -152,6 +198,12 @@ QString CallLogView::CellText(int row, int column) const
     const int index = LogIndex(row);
     if (index < 0)
         return QString();
+    if (column == ColumnReceived || column == ColumnSent) {
+        const std::optional<ByteCounters> bytes = RowVolume(row);
+        if (!bytes)
+            return QString();
+        return VolumeText(column == ColumnReceived ? bytes->Received : bytes->Sent);
+    }
     return EntryText(m_work.CallLog().Records[size_t(index)], column);
 }
 
@@ -226,8 +278,8 @@ template <typename Key> void SortLog(CallLogTable &log, int count, const std::ve
 
 bool CallLogView::SortBy(int column)
 {
-    if (column == m_sortColumn || column == ColumnTime || column == ColumnFinish || column < 0 ||
-        column >= ColumnCount)
+    if (column == m_sortColumn || column == ColumnTime || column == ColumnFinish ||
+        column == ColumnReceived || column == ColumnSent || column < 0 || column >= ColumnCount)
         return false;
     m_sortColumn = column;
 

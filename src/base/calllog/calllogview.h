@@ -2,11 +2,13 @@
 
 #include "base/calllog/logfilter.h"
 #include "base/calllog/logtotals.h"
+#include "base/platform/volumemeter.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Workspace;
@@ -28,8 +30,10 @@ public:
         ColumnDuration,
         ColumnTariff,
         ColumnCost,
+        ColumnReceived, // the entry's data volume, when the usage database has it
+        ColumnSent,
     };
-    static constexpr int ColumnCount = 8;
+    static constexpr int ColumnCount = 10;
     static constexpr int DefaultSortColumn = ColumnDate;
     // Days either side of today in a new view's range.
     static constexpr int DefaultRangeDays = 31;
@@ -75,7 +79,19 @@ public:
     const std::vector<quint16> &RowMap() const { return m_rows; }
     QString CellText(int row, int column) const;
     QString EntryText(const rcalllog &entry, int column) const;
-    static bool RightAligned(int column) { return column == ColumnCost; }
+    static bool RightAligned(int column)
+    {
+        return column == ColumnCost || column == ColumnReceived || column == ColumnSent;
+    }
+
+    // Whether a rebuild reads each shown entry's data volume from the usage
+    // database (the window does; the command-line reports read no database).
+    void SetShowVolumes(bool show) { m_showVolumes = show; }
+    // The shown entry's volume at the last rebuild; nothing when the database
+    // has none for it.
+    std::optional<ByteCounters> RowVolume(int row) const;
+    // The sum over the shown entries' volumes.
+    ByteCounters VolumeTotal() const { return m_volumeTotal; }
 
     const LogTotals &Totals() const { return m_totals; }
     // Today's entries among those shown at the last rebuild.
@@ -84,8 +100,8 @@ public:
     int SortColumn() const { return m_sortColumn; }
     // Sets the sort mark only (a stored layout); the log is not reordered.
     void SetSortColumn(int column);
-    // A click on a column header. The current sort column, "Time" and
-    // "Finish" change nothing (false). Any other column becomes the sort
+    // A click on a column header. The current sort column, "Time",
+    // "Finish", "Received" and "Sent" change nothing (false). Any other column becomes the sort
     // column and the whole log (deleted entries included) is reordered in
     // place, ascending by the column's key, keeping the log order of equal
     // keys; a log of fewer than two entries keeps its order. The caller then
@@ -107,6 +123,7 @@ public:
 private:
     // Marks an entry deleted, and its data volume with it.
     void Forget(rcalllog &entry);
+    void ReadVolumes();
 
     Workspace &m_work;
     LogFilter m_filter;
@@ -114,4 +131,7 @@ private:
     LogTotals m_totals;
     int m_callsToday = 0;
     int m_sortColumn = DefaultSortColumn;
+    bool m_showVolumes = false;
+    std::vector<std::optional<ByteCounters>> m_volumes; // by row
+    ByteCounters m_volumeTotal;
 };

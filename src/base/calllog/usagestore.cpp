@@ -326,6 +326,33 @@ std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,
     return ByteCounters{Loaded(query.value(0)), Loaded(query.value(1))};
 }
 
+QString UsageStore::SegmentKey(const CallStamp &start, const QString &provider, const QString &user)
+{
+    return StampIsoText(start) + u'\x1f' + provider + u'\x1f' + user;
+}
+
+QHash<QString, ByteCounters> UsageStore::SegmentsOfDays(QDate first, QDate last) const
+{
+    QHash<QString, ByteCounters> segments;
+    if (!m_open)
+        return segments;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // A dated segment's start begins with its day, so the key's index finds them.
+    query.prepare(QStringLiteral("SELECT start, provider, user, received, sent FROM segments "
+                                 "WHERE start >= ? AND start < ? AND day <> ''"));
+    query.addBindValue(DayText(first));
+    query.addBindValue(DayText(last.addDays(1)));
+    if (!query.exec())
+        return segments;
+    while (query.next()) {
+        segments.insert(query.value(0).toString() + u'\x1f' + query.value(1).toString() + u'\x1f' +
+                            query.value(2).toString(),
+                        {Loaded(query.value(3)), Loaded(query.value(4))});
+    }
+    return segments;
+}
+
 QList<DayUsage> UsageStore::Days(QDate first, QDate last, const QString &provider) const
 {
     QList<DayUsage> days;

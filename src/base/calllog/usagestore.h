@@ -4,6 +4,7 @@
 #include "base/platform/volumemeter.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -71,6 +72,10 @@ public:
     bool RemoveSegment(const CallStamp &start, const QString &provider, const QString &user);
     std::optional<ByteCounters> SegmentVolume(const CallStamp &start, const QString &provider,
                                               const QString &user) const;
+    // Every segment of the days from `first` to `last`, under SegmentKey.
+    QHash<QString, ByteCounters> SegmentsOfDays(QDate first, QDate last) const;
+    // How SegmentsOfDays names the segment of a call-log entry.
+    static QString SegmentKey(const CallStamp &start, const QString &provider, const QString &user);
     // The days from `first` to `last` that had traffic, in date order; one
     // provider's or (empty name) every provider's, each day once per provider.
     QList<DayUsage> Days(QDate first, QDate last, const QString &provider = {}) const;

@@ -1,5 +1,6 @@
 #include "gui/calllog/nettimer.h"
 
+#include "base/calllog/allowance.h"
 #include "base/calllog/calllogsettings.h"
 #include "base/calllog/calllogtexts.h"
 #include "base/calllog/logreport.h"
@@ -40,8 +41,8 @@
 
 namespace {
 
-constexpr std::array<int, CallLogView::ColumnCount> InitialWidths = {86, 70, 75, 60,
-                                                                     60, 60, 60, 64};
+constexpr std::array<int, CallLogView::ColumnCount> InitialWidths = {86, 70, 75, 60, 60,
+                                                                     60, 60, 64, 70, 70};
 constexpr int MinimumColumnWidth = 25;
 
 // The hourglass while a long step runs.
@@ -78,6 +79,7 @@ TfNetTimer::TfNetTimer(NetTimerContext context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_view(m_ctx.Work)
 {
     setObjectName(QStringLiteral("TfNetTimer"));
+    m_view.SetShowVolumes(true);
     setWindowFlag(Qt::FramelessWindowHint);
     m_showHints = m_ctx.Work.Settings().ShowHint;
 
@@ -214,6 +216,11 @@ QWidget *TfNetTimer::BuildLogPanel()
         totals->setColumnStretch(2 * (place % 4) + 1, 1);
         ++place;
     }
+    // The shown entries' data volume, beside the totals of old.
+    m_dataTotal = new QLabel(panel);
+    m_dataTotal->setObjectName(QStringLiteral("PanelTotalData"));
+    m_dataTotal->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    totals->addWidget(m_dataTotal, place / 4, 2 * (place % 4), 1, 2 * (4 - place % 4));
     layout->addLayout(totals);
 
     m_gauge = new QProgressBar(panel);
@@ -380,6 +387,9 @@ void TfNetTimer::UpdateTotalPanels()
         p.setColor(QPalette::Window, value ? ShadeColour(face, 32) : face);
         panel->setPalette(p);
     }
+    const ByteCounters volume = m_view.VolumeTotal();
+    m_dataTotal->setText(tr("Total data = %1 received, %2 sent")
+                             .arg(VolumeText(volume.Received), VolumeText(volume.Sent)));
 }
 
 void TfNetTimer::ToggleTotal(int slot)

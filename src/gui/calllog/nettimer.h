@@ -14,6 +14,7 @@
 class CallLogModel;
 class ClickLabel;
 class Prompter;
+class QLabel;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
@@ -157,6 +158,7 @@ private:
     QTreeView *m_list = nullptr;
     std::array<ClickLabel *, 9> m_totalPanels{}; // by slot; null for 4 and 5
     std::array<int, 9> m_totalTags{};
+    QLabel *m_dataTotal = nullptr;
     std::array<bool, CallLogView::ColumnCount> m_fitColumn{};
     QProgressBar *m_gauge = nullptr;
     QPushButton *m_editButton = nullptr;

@@ -1,3 +1,4 @@
+#include "base/calllog/allowance.h"
 #include "base/calllog/calllogfixture.h"
 #include "base/calllog/calllogtexts.h"
 #include "base/calllog/calllogview.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void deleteRowsMarksEntries();
     void deleteAllKeepsHiddenEntries();
     void deletedEntriesTakeTheirVolume();
+    void volumesOfShownEntries();
 
     void panelTags();
 
@@ -264,8 +266,11 @@ void TestCallLogView::cellTexts()
                                QStringLiteral("05/03/2026"), QStringLiteral("10:15:00"),
                                QStringLiteral("11:20:30"),   QStringLiteral("0001:05:30"),
                                QStringLiteral("Evening"),    QStringLiteral("1,234.50")};
-    for (int c = 0; c < CallLogView::ColumnCount; ++c)
+    for (int c = 0; c < first.size(); ++c)
         QCOMPARE(view.CellText(0, c), first[c]);
+    // No volumes unless asked for.
+    QVERIFY(view.CellText(0, CallLogView::ColumnReceived).isEmpty());
+    QVERIFY(view.CellText(0, CallLogView::ColumnSent).isEmpty());
     QCOMPARE(view.CellText(1, CallLogView::ColumnTariff), QStringLiteral("-unknown-"));
     QCOMPARE(view.CellText(1, CallLogView::ColumnCost), QStringLiteral("-0.25"));
     QCOMPARE(view.CellText(2, CallLogView::ColumnTariff), QStringLiteral("-unknown-"));
@@ -370,6 +375,8 @@ void TestCallLogView::clicksThatDoNotSort_data()
     QTest::addColumn<int>("column");
     QTest::newRow("Time") << int(CallLogView::ColumnTime);
     QTest::newRow("Finish") << int(CallLogView::ColumnFinish);
+    QTest::newRow("Received") << int(CallLogView::ColumnReceived);
+    QTest::newRow("Sent") << int(CallLogView::ColumnSent);
     QTest::newRow("current sort column") << int(CallLogView::ColumnDate);
 }
 
@@ -503,6 +510,47 @@ void TestCallLogView::deletedEntriesTakeTheirVolume()
     view.Refresh(false);
     QCOMPARE(view.DeleteAllShown(), 1);
     QVERIFY(f->work.Usage().Days(QDate(2026, 3, 1), QDate(2026, 3, 31)).isEmpty());
+}
+
+// Each shown entry's volume comes from the usage database by its start,
+// provider and user; an entry without one shows none; the total sums the
+// shown entries only.
+void TestCallLogView::volumesOfShownEntries()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
+    f->AddProvider(QStringLiteral("A"));
+    f->AddProvider(QStringLiteral("B"));
+    f->AddEntry(0, F::At(2026, 3, 1, 9), 60);
+    f->AddEntry(0, F::At(2026, 3, 1, 9), 60, 0, 0, QStringLiteral("ann")); // same start, other user
+    f->AddEntry(1, F::At(2026, 3, 2, 9), 60);
+    f->AddEntry(0, F::At(2026, 3, 3, 9), 60); // before volumes were counted
+    QVERIFY(QDir().mkpath(f->work.Paths().DataDir));
+    const auto record = [this](int i, const QString &provider, quint64 rx, quint64 tx) {
+        const rcalllog &e = f->Entry(i);
+        QVERIFY(f->work.RecordUsage({e.StartStamp, provider, e.LogUser, {rx, tx}}));
+    };
+    record(0, QStringLiteral("A"), 1536, 100);
+    record(1, QStringLiteral("A"), 3 << 20, 2048);
+    record(2, QStringLiteral("B"), 7, 8);
+
+    CallLogView view(f->work);
+    view.SetShowVolumes(true);
+    view.Refresh(false);
+    QCOMPARE(view.RowCount(), 4);
+    QCOMPARE(view.CellText(0, CallLogView::ColumnReceived), VolumeText(1536));
+    QCOMPARE(view.CellText(0, CallLogView::ColumnSent), VolumeText(100));
+    QCOMPARE(view.CellText(1, CallLogView::ColumnReceived), VolumeText(3 << 20));
+    QCOMPARE(view.CellText(2, CallLogView::ColumnSent), VolumeText(8));
+    QVERIFY(view.CellText(3, CallLogView::ColumnReceived).isEmpty());
+    QVERIFY(!view.RowVolume(3));
+    QCOMPARE(view.VolumeTotal(), (ByteCounters{1536 + (3 << 20) + 7, 100 + 2048 + 8}));
+    QVERIFY(CallLogView::RightAligned(CallLogView::ColumnReceived));
+
+    view.SetProviderFilter({QStringLiteral("B"), 1});
+    view.Refresh(false);
+    QCOMPARE(view.RowCount(), 1);
+    QCOMPARE(view.VolumeTotal(), (ByteCounters{7, 8}));
 }
 
 void TestCallLogView::deleteAllKeepsHiddenEntries()

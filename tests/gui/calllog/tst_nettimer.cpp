@@ -190,14 +190,18 @@ void TestNetTimer::opensWithItsDefaults()
     QCOMPARE(Text(w.get(), "LabelLogHeading"), QStringLiteral("C a l l   L o g   R e p o r t"));
     QCOMPARE(Text(w.get(), "PanelTotal1"), QStringLiteral("Avg Cost  "));
     QCOMPARE(Text(w.get(), "PanelTotal8"), QStringLiteral("Total cost  "));
+    QCOMPARE(Text(w.get(), "PanelTotalData"),
+             QStringLiteral("Total data = 0 B received, 0 B sent"));
     QVERIFY(!w->findChild<ClickLabel *>(QStringLiteral("PanelTotal4")));
     QVERIFY(!w->findChild<ClickLabel *>(QStringLiteral("PanelTotal5")));
     QCOMPARE(Child<QLabel>(w.get(), "PanelTotal7")->toolTip(), QStringLiteral("Total items = 4 "));
 
     QTreeView *list = LogList(w.get());
     QCOMPARE(list->model()->rowCount(), 4);
-    QCOMPARE(list->model()->columnCount(), 8);
+    QCOMPARE(list->model()->columnCount(), 10);
     QCOMPARE(list->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Cost"));
+    QCOMPARE(list->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Received"));
+    QCOMPARE(list->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Sent"));
     QCOMPARE(list->model()->index(2, 6).data().toString(), QStringLiteral("-unknown-"));
     QCOMPARE(list->model()->index(0, 7).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
