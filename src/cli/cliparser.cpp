@@ -111,6 +111,11 @@ QList<CommandDeclaration> MakeDeclarations()
           Value({QStringLiteral("format")}, QStringLiteral("text, csv or json."),
                 QStringLiteral("format")),
           Output(QStringLiteral("the figures"))}});
+    decls.append({QStringLiteral("counters"),
+                  QStringLiteral("[IFACE]"),
+                  QStringLiteral("An interface's byte counters as the timer reads them (the "
+                                 "default route's unless named)."),
+                  {Flag(QStringLiteral("json"), QStringLiteral("Print JSON."))}});
     decls.append({QStringLiteral("users report"),
                   {},
                   QStringLiteral("The users report."),

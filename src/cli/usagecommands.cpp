@@ -6,12 +6,16 @@
 #include "base/core/formats.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
+#include "base/platform/volumemeter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QTextStream>
 
 #include <optional>
 
-// Command: usage.
+// Commands: usage, counters.
 //
 //   usage [--days N | --months N] [--provider NAME] [--end YYYY-MM-DD]
 //         [--format text|csv|json] [-o FILE]
@@ -20,6 +24,11 @@
 // month (the last N billing periods: a provider's periods start on its
 // allowance's start day, those of all providers on the 1st). Reads the data
 // files and Usage.sqlite and changes nothing.
+//
+//   counters [IFACE] [--json]
+//
+// The byte counters of a network interface as the timer reads them each
+// second (the default route's interface unless one is named).
 
 namespace {
 
@@ -99,11 +108,52 @@ bool HasProvider(const ProviderTable &providers, const QString &name)
     return false;
 }
 
+int RunCounters(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString interface;
+    bool json = false;
+    for (const QString &a : args) {
+        if (a == u"--json") {
+            json = true;
+        } else if (a.startsWith(u'-') || !interface.isEmpty()) {
+            err << "tollbeam-cli: counters: unknown argument " << a << "\n";
+            return 2;
+        } else {
+            interface = a;
+        }
+    }
+    if (interface.isEmpty()) {
+        interface = DefaultRouteInterface();
+        if (interface.isEmpty()) {
+            err << "tollbeam-cli: there is no default route; name an interface\n";
+            return 1;
+        }
+    }
+    SysfsVolumeMeter meter;
+    const std::optional<ByteCounters> counters = meter.Read(interface);
+    if (!counters) {
+        err << "tollbeam-cli: cannot read the counters of \"" << interface << "\"\n";
+        return 1;
+    }
+    if (json) {
+        const QJsonObject o{{QStringLiteral("interface"), interface},
+                            {QStringLiteral("received"), QString::number(counters->Received)},
+                            {QStringLiteral("sent"), QString::number(counters->Sent)}};
+        out << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
+    } else {
+        out << interface << " received " << counters->Received << " sent " << counters->Sent
+            << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunUsageCommand(const QString &command, const QStringList &args, const CliOptions &options,
                     QTextStream &out, QTextStream &err)
 {
+    if (command == u"counters")
+        return RunCounters(args, out, err);
     if (command != u"usage")
         return NotMine;
 

@@ -535,6 +535,33 @@ private Q_SLOTS:
         QVERIFY(textLines.last().startsWith("Total"));
     }
 
+    // counters: the loopback interface's counters as the kernel has them,
+    // read between two reads of the test's own.
+    void countersOfAnInterface()
+    {
+        const auto sysfs = [](const char *counter) {
+            QFile file(
+                QStringLiteral("/sys/class/net/lo/statistics/%1").arg(QLatin1String(counter)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toULongLong() : 0;
+        };
+        const quint64 before = sysfs("rx_bytes");
+        if (before == 0)
+            QSKIP("/sys/class/net/lo/statistics is not readable here");
+        const CliRun run =
+            Run({QStringLiteral("counters"), QStringLiteral("lo"), QStringLiteral("--json")});
+        const quint64 after = sysfs("rx_bytes");
+        QCOMPARE(run.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(o.value(QStringLiteral("interface")).toString(), QStringLiteral("lo"));
+        const quint64 received = o.value(QStringLiteral("received")).toString().toULongLong();
+        QVERIFY(received >= before && received <= after);
+
+        QCOMPARE(Run({QStringLiteral("counters"), QStringLiteral("../lo")}).status, 1);
+        QCOMPARE(
+            Run({QStringLiteral("counters"), QStringLiteral("lo"), QStringLiteral("eth0")}).status,
+            2);
+    }
+
     void usageRefusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("args");
