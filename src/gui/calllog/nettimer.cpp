@@ -217,10 +217,14 @@ QWidget *TfNetTimer::BuildLogPanel()
         ++place;
     }
     // The shown entries' data volume, beside the totals of old.
-    m_dataTotal = new QLabel(panel);
-    m_dataTotal->setObjectName(QStringLiteral("PanelTotalData"));
-    m_dataTotal->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    totals->addWidget(m_dataTotal, place / 4, 2 * (place % 4), 1, 2 * (4 - place % 4));
+    for (QLabel **volume : {&m_received, &m_sent}) {
+        *volume = new QLabel(panel);
+        (*volume)->setObjectName(volume == &m_received ? QStringLiteral("PanelTotalReceived")
+                                                       : QStringLiteral("PanelTotalSent"));
+        (*volume)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        totals->addWidget(*volume, place / 4, 2 * (place % 4), 1, 2);
+        ++place;
+    }
     layout->addLayout(totals);
 
     m_gauge = new QProgressBar(panel);
@@ -388,8 +392,8 @@ void TfNetTimer::UpdateTotalPanels()
         panel->setPalette(p);
     }
     const ByteCounters volume = m_view.VolumeTotal();
-    m_dataTotal->setText(tr("Total data = %1 received, %2 sent")
-                             .arg(VolumeText(volume.Received), VolumeText(volume.Sent)));
+    m_received->setText(tr("Received = %1").arg(VolumeText(volume.Received)));
+    m_sent->setText(tr("Sent = %1").arg(VolumeText(volume.Sent)));
 }
 
 void TfNetTimer::ToggleTotal(int slot)

@@ -158,7 +158,8 @@ private:
     QTreeView *m_list = nullptr;
     std::array<ClickLabel *, 9> m_totalPanels{}; // by slot; null for 4 and 5
     std::array<int, 9> m_totalTags{};
-    QLabel *m_dataTotal = nullptr;
+    QLabel *m_received = nullptr; // the shown entries' data volume
+    QLabel *m_sent = nullptr;
     std::array<bool, CallLogView::ColumnCount> m_fitColumn{};
     QProgressBar *m_gauge = nullptr;
     QPushButton *m_editButton = nullptr;

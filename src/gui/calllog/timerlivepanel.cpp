@@ -77,18 +77,6 @@ TimerLivePanel::TimerLivePanel(QWidget *parent) : QWidget(parent)
         readouts->addWidget(m_times[size_t(r)], 3 + r, 1);
         readouts->addWidget(m_costs[size_t(r)], 3 + r, 2);
     }
-    m_dataToday = value("LabelDataToday");
-    m_dataPeriod = value("LabelDataPeriod");
-    m_allowanceLeft = value("LabelAllowanceLeft");
-    const std::pair<QString, QLabel *> data[] = {{tr("Data today :"), m_dataToday},
-                                                 {tr("Data this period :"), m_dataPeriod},
-                                                 {tr("Allowance left :"), m_allowanceLeft}};
-    int row = 7;
-    for (const auto &[caption, label] : data) {
-        label->setText(QStringLiteral("-"));
-        readouts->addWidget(new QLabel(caption, this), row, 0);
-        readouts->addWidget(label, row++, 1, 1, 2);
-    }
     readouts->setColumnStretch(1, 1);
     readouts->setColumnStretch(2, 1);
     layout->addLayout(readouts, 1);
@@ -99,9 +87,33 @@ TimerLivePanel::TimerLivePanel(QWidget *parent) : QWidget(parent)
     statusRoom->setObjectName(QStringLiteral("StatusRoom"));
     // Its height follows the readouts beside it; the list scrolls.
     statusRoom->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    statusRoom->addWidget(new QWidget(statusRoom));
+    // Out of dialling the room shows the data volume readouts, each caption
+    // above its value so they keep to the room's width.
+    auto *dataPage = new QWidget(statusRoom);
+    dataPage->setObjectName(QStringLiteral("PanelData"));
+    auto *dataLayout = new QVBoxLayout(dataPage);
+    dataLayout->setContentsMargins(2, 0, 0, 0);
+    dataLayout->setSpacing(1);
+    m_dataToday = value("LabelDataToday");
+    m_dataPeriod = value("LabelDataPeriod");
+    m_allowanceLeft = value("LabelAllowanceLeft");
+    const std::pair<QString, QLabel *> data[] = {{tr("Data today"), m_dataToday},
+                                                 {tr("Data this period"), m_dataPeriod},
+                                                 {tr("Allowance left"), m_allowanceLeft}};
+    for (const auto &[caption, label] : data) {
+        label->setText(QStringLiteral("-"));
+        label->setIndent(6);
+        dataLayout->addWidget(new QLabel(caption, dataPage));
+        dataLayout->addWidget(label);
+        dataLayout->addSpacing(4);
+    }
+    dataLayout->addStretch(1);
+    statusRoom->addWidget(dataPage);
     auto *statusBox = new QGroupBox(tr("Connection status summary"), statusRoom);
     statusBox->setObjectName(QStringLiteral("PanelStatusList"));
+    // Its heading does not set the room's width: the readouts beside it come
+    // first, and the list wraps its lines to what is left.
+    statusBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *statusLayout = new QVBoxLayout(statusBox);
     m_statusList = new QListWidget(statusBox);
     m_statusList->setObjectName(QStringLiteral("ListStatus"));

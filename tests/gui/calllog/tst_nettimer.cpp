@@ -190,8 +190,8 @@ void TestNetTimer::opensWithItsDefaults()
     QCOMPARE(Text(w.get(), "LabelLogHeading"), QStringLiteral("C a l l   L o g   R e p o r t"));
     QCOMPARE(Text(w.get(), "PanelTotal1"), QStringLiteral("Avg Cost  "));
     QCOMPARE(Text(w.get(), "PanelTotal8"), QStringLiteral("Total cost  "));
-    QCOMPARE(Text(w.get(), "PanelTotalData"),
-             QStringLiteral("Total data = 0 B received, 0 B sent"));
+    QCOMPARE(Text(w.get(), "PanelTotalReceived"), QStringLiteral("Received = 0 B"));
+    QCOMPARE(Text(w.get(), "PanelTotalSent"), QStringLiteral("Sent = 0 B"));
     QVERIFY(!w->findChild<ClickLabel *>(QStringLiteral("PanelTotal4")));
     QVERIFY(!w->findChild<ClickLabel *>(QStringLiteral("PanelTotal5")));
     QCOMPARE(Child<QLabel>(w.get(), "PanelTotal7")->toolTip(), QStringLiteral("Total items = 4 "));

@@ -3,6 +3,8 @@
 // scripts/screenshots, which also keeps the pictures.
 
 #include "base/calllog/calledit.h"
+#include "base/calllog/usagechartdata.h"
+#include "base/calllog/usagestore.h"
 #include "base/core/workspace.h"
 #include "gui/calllog/editcall.h"
 #include "gui/core/aboutbox.h"
@@ -14,8 +16,11 @@
 #include "gui/editors/settingswindow.h"
 #include "support/gui/mainharness.h"
 #include "support/gui/windowfit.h"
+#include "support/testrecords.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -79,6 +84,23 @@ void RunSessions(MainHarness &h, TMainForm &window)
     }
 }
 
+// Three weeks of earlier sessions of the first provider, each with its data
+// volume, so the Usage tool has bars of every height to show.
+void AddUsageHistory(MainHarness &h)
+{
+    QVERIFY(QDir().mkpath(h.work.Paths().DataDir));
+    CallLogTable &log = h.work.CallLog();
+    const QString provider = h.work.Providers().Records[0].ProviderName;
+    for (int back = 21; back >= 1; --back) {
+        const QDateTime start(h.clock.Today().addDays(-back), QTime(9 + back % 8, 0));
+        const qint32 seconds = 600 + 317 * ((back * 7) % 13);
+        rcalllog e = CallEntry(0, start, seconds, Money(seconds) * 25, 0, h.work.CurrentUserName);
+        log.Records[log.Count++] = e;
+        const quint64 received = quint64(seconds) * (40000 + 9000 * (back % 5));
+        QVERIFY(h.work.RecordUsage({e.StartStamp, provider, e.LogUser, {received, received / 12}}));
+    }
+}
+
 } // namespace
 
 class TestWindowsFit : public QObject
@@ -130,6 +152,7 @@ void TestWindowsFit::mainWindow()
     faults += ShownFaults(*window, size, QStringLiteral("main-session"));
     h.engine.Disconnect();
 
+    AddUsageHistory(h);
     RunSessions(h, *window);
     QVERIFY(h.work.CallLog().Count >= 3);
     faults += ShownFaults(*window, size, QStringLiteral("main-call-log"));
@@ -150,6 +173,11 @@ void TestWindowsFit::mainWindow()
         QVERIFY2(window->Tools().Exists(tool.kind), tool.name);
         faults += ShownFaults(*window, size, QLatin1String(tool.name));
     }
+    // The Usage tool (open last) once more with the volume's stacked bars.
+    auto *metric = window->findChild<QComboBox *>(QStringLiteral("UsageMetric"));
+    QVERIFY(metric);
+    metric->setCurrentIndex(metric->findData(int(UsageMetric::Volume)));
+    faults += ShownFaults(*window, size, QStringLiteral("usage-volume"));
     Report(faults);
 }
 
