@@ -9,15 +9,7 @@
 set -u
 build=${1:?BUILD_DIR}
 delay=${2:-20}
-here=$(cd "$(dirname "$0")" && pwd)
-chain=$here/../../tests/support/netnschain.sh
-cli=$build/bin/tollbeam-cli
-[ -x "$cli" ] || cli=$(find "$build" -name tollbeam-cli -type f -perm -u+x | head -1)
-[ -x "$cli" ] || { echo "no tollbeam-cli below $build" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "network namespaces need root" >&2; exit 2; }
-for tool in ip python3 ping tracepath traceroute; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+. "$(dirname "$0")/netns-common.sh" "$build" ip python3 ping tracepath traceroute
 
 prefix=tbpeer$$
 trap 'bash "$chain" down "$prefix"' EXIT

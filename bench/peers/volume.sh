@@ -10,15 +10,7 @@
 set -u
 build=${1:?BUILD_DIR}
 packets=${2:-200}
-here=$(cd "$(dirname "$0")" && pwd)
-chain=$here/../../tests/support/netnschain.sh
-cli=$build/bin/tollbeam-cli
-[ -x "$cli" ] || cli=$(find "$build" -name tollbeam-cli -type f -perm -u+x | head -1)
-[ -x "$cli" ] || { echo "no tollbeam-cli below $build" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "network namespaces need root" >&2; exit 2; }
-for tool in ip ping awk; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+. "$(dirname "$0")/netns-common.sh" "$build" ip ping awk
 
 prefix=tbvol$$
 trap 'bash "$chain" down "$prefix"' EXIT

@@ -294,6 +294,16 @@ int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out
 } // namespace
 
 // Writes to the output file, or to standard output when none is given.
+void WriteRaw(QTextStream &out, const QByteArray &bytes)
+{
+    out.flush();
+    if (out.device())
+        out.device()->write(bytes);
+    else
+        out << QString::fromUtf8(bytes);
+    out.flush();
+}
+
 int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err)
 {
     if (!output.isEmpty()) {
@@ -304,12 +314,7 @@ int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out,
         }
         return 0;
     }
-    out.flush();
-    if (out.device())
-        out.device()->write(bytes);
-    else
-        out << QString::fromUtf8(bytes);
-    out.flush();
+    WriteRaw(out, bytes);
     return 0;
 }
 

@@ -33,6 +33,9 @@ QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome ou
 // False, with a message, when the data folder cannot be read.
 bool DataFolderReadable(const Workspace &work, QTextStream &err);
 
+// Writes `bytes` as they are to the stream's device (after what the stream
+// holds), or as UTF-8 text to a stream without one.
+void WriteRaw(QTextStream &out, const QByteArray &bytes);
 // Writes `bytes` to `output`, or to standard output when it is empty; 2 with
 // a message when the file cannot be written.
 int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err);

@@ -102,16 +102,6 @@ QString ResultWord(int result)
     }
 }
 
-void WriteBytes(QTextStream &out, const QByteArray &bytes)
-{
-    out.flush();
-    if (out.device())
-        out.device()->write(bytes);
-    else
-        out << QString::fromUtf8(bytes);
-    out.flush();
-}
-
 int RunWhois(const QStringList &args, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     DncArgs a;
@@ -151,7 +141,7 @@ int RunWhois(const QStringList &args, const CliOptions &options, QTextStream &ou
     QByteArray text = found.Text.toUtf8();
     if (!text.isEmpty() && !text.endsWith('\n'))
         text += '\n';
-    WriteBytes(out, text + "result: " + ResultWord(found.Result).toUtf8() + '\n');
+    WriteRaw(out, text + "result: " + ResultWord(found.Result).toUtf8() + '\n');
     return found.Result == DncResult::Error ? 1 : 0;
 }
 
@@ -232,7 +222,7 @@ int RunDncCheck(const QStringList &args, const CliOptions &options, QTextStream 
                                                    : QByteArray("-"));
         csv += '\n';
     }
-    WriteBytes(out, csv);
+    WriteRaw(out, csv);
     if (!a.Output.isEmpty()) {
         const SaveResult saved = WriteDncFile(a.Output, list);
         if (!saved.Ok) {

@@ -45,13 +45,7 @@ int RunUsersReport(const QStringList &args, const CliOptions &options, QTextStre
         }
         return 0;
     }
-    const QByteArray bytes = UsersReportText(work.Users(), work.Formats(), today).toUtf8();
-    out.flush();
-    if (out.device())
-        out.device()->write(bytes);
-    else
-        out << QString::fromUtf8(bytes);
-    out.flush();
+    WriteRaw(out, UsersReportText(work.Users(), work.Formats(), today).toUtf8());
     return 0;
 }
 

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <memory>
+
 #include <sys/mount.h>
 
 Q_DECLARE_METATYPE(ByteCounters)
@@ -85,6 +87,54 @@ std::optional<quint64> CounterInNamespace(const QString &ns, const QString &link
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
+// Two namespaces made here, joined by a veth pair, the sender's interfaces
+// seen through a sysfs mounted for the test, and one echo exchanged so the
+// link has settled and carried traffic.
+class VethPair
+{
+public:
+    // Why the pair cannot be made here, or "" when it can.
+    static QString Missing()
+    {
+        const QString missing = NetnsChain::MissingReason(false);
+        if (!missing.isEmpty())
+            return missing;
+        if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty())
+            return QStringLiteral("ping (iputils-ping) is not installed");
+        return {};
+    }
+
+    bool Up(const QString &tag, QString *error)
+    {
+        if (!m_chain.Up(tag, 0, 0, error))
+            return false;
+        m_sysfs = std::make_unique<NamespaceSysfs>(m_chain, error);
+        return m_sysfs->Mounted() && Run(Ping(1, 56), error);
+    }
+
+    // Runs a command in the sender's namespace.
+    bool Run(const QStringList &command, QString *error) const
+    {
+        return m_chain.RunIn(m_chain.SenderNamespace(), command, error);
+    }
+    // Echo requests of `payload` bytes to the other end, 10 ms apart.
+    static QStringList Ping(int count, int payload)
+    {
+        return {QStringLiteral("ping"), QStringLiteral("-q"),      QStringLiteral("-c"),
+                QString::number(count), QStringLiteral("-i"),      QStringLiteral("0.01"),
+                QStringLiteral("-s"),   QString::number(payload),  QStringLiteral("-W"),
+                QStringLiteral("5"),    NetnsChain::HopAddress4(1)};
+    }
+
+    QString Namespace() const { return m_chain.SenderNamespace(); }
+    QString Link() const { return m_chain.SenderLink(); }
+    QString NetRoot() const { return m_sysfs->NetRoot(); }
+
+private:
+    NetnsChain m_chain;
+    std::unique_ptr<NamespaceSysfs> m_sysfs; // unmounted before the chain goes
+};
+
 } // namespace
 
 class TestVolumeMeter : public QObject
@@ -130,27 +180,15 @@ void TestVolumeMeter::loopbackCountsRealTraffic()
 // counters moved by, and nothing but a few stray neighbour packets more.
 void TestVolumeMeter::vethInNamespaceCountsTheTransfer()
 {
-    const QString missing = NetnsChain::MissingReason(false);
-    if (!missing.isEmpty())
+    if (const QString missing = VethPair::Missing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty())
-        QSKIP("ping (iputils-ping) is not installed");
-    NetnsChain chain;
+    VethPair pair;
     QString error;
-    QVERIFY2(chain.Up(QStringLiteral("vol"), 0, 0, &error), qPrintable(error));
-    NamespaceSysfs sysfs(chain, &error);
-    QVERIFY2(sysfs.Mounted(), qPrintable(error));
-    const QString link = chain.SenderLink();
-    const QString ns = chain.SenderNamespace();
+    QVERIFY2(pair.Up(QStringLiteral("vol"), &error), qPrintable(error));
+    const QString ns = pair.Namespace();
+    const QString link = pair.Link();
 
-    // Neighbour discovery first, so the transfer runs on a settled link.
-    QVERIFY2(chain.RunIn(ns,
-                         {QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"),
-                          QStringLiteral("-W"), QStringLiteral("5"), NetnsChain::HopAddress4(1)},
-                         &error),
-             qPrintable(error));
-
-    SysfsVolumeMeter meter(sysfs.NetRoot());
+    SysfsVolumeMeter meter(pair.NetRoot());
     SessionUsage session(meter, [] { return QString(); });
     const std::optional<quint64> sentBefore = CounterInNamespace(ns, link, "tx_bytes");
     const std::optional<quint64> receivedBefore = CounterInNamespace(ns, link, "rx_bytes");
@@ -160,13 +198,7 @@ void TestVolumeMeter::vethInNamespaceCountsTheTransfer()
 
     constexpr int Packets = 20;
     constexpr int Payload = 1000;
-    QVERIFY2(chain.RunIn(ns,
-                         {QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-c"),
-                          QString::number(Packets), QStringLiteral("-i"), QStringLiteral("0.01"),
-                          QStringLiteral("-s"), QString::number(Payload), QStringLiteral("-W"),
-                          QStringLiteral("5"), NetnsChain::HopAddress4(1)},
-                         &error),
-             qPrintable(error));
+    QVERIFY2(pair.Run(VethPair::Ping(Packets, Payload), &error), qPrintable(error));
     session.Sample();
     const std::optional<quint64> sentAfter = CounterInNamespace(ns, link, "tx_bytes");
     const std::optional<quint64> receivedAfter = CounterInNamespace(ns, link, "rx_bytes");
@@ -192,40 +224,26 @@ void TestVolumeMeter::vethInNamespaceCountsTheTransfer()
 // its last values; one made anew under the same name is read from zero.
 void TestVolumeMeter::interfaceMadeAnewIsReadAnew()
 {
-    const QString missing = NetnsChain::MissingReason(false);
-    if (!missing.isEmpty())
+    if (const QString missing = VethPair::Missing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty())
-        QSKIP("ping (iputils-ping) is not installed");
-    NetnsChain chain;
+    VethPair pair;
     QString error;
-    QVERIFY2(chain.Up(QStringLiteral("new"), 0, 0, &error), qPrintable(error));
-    NamespaceSysfs sysfs(chain, &error);
-    QVERIFY2(sysfs.Mounted(), qPrintable(error));
-    const QString ns = chain.SenderNamespace();
-    const QString link = chain.SenderLink();
-    // Traffic first, so the counters of the first device are not zero.
-    QVERIFY2(chain.RunIn(ns,
-                         {QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"),
-                          QStringLiteral("-W"), QStringLiteral("5"), NetnsChain::HopAddress4(1)},
-                         &error),
-             qPrintable(error));
-    SysfsVolumeMeter meter(sysfs.NetRoot());
+    QVERIFY2(pair.Up(QStringLiteral("new"), &error), qPrintable(error));
+    const QString link = pair.Link();
+    SysfsVolumeMeter meter(pair.NetRoot());
     const Reading before = meter.Read(link);
     QVERIFY(before);
     QVERIFY(before->Sent > 0 && before->Received > 0);
 
-    QVERIFY2(
-        chain.RunIn(ns, {QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("del"), link},
-                    &error),
-        qPrintable(error));
+    QVERIFY2(pair.Run({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("del"), link},
+                      &error),
+             qPrintable(error));
     QCOMPARE(meter.Read(link), Reading());
 
-    QVERIFY2(chain.RunIn(ns,
-                         {QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("add"), link,
-                          QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"),
-                          QStringLiteral("name"), link + QStringLiteral("p")},
-                         &error),
+    QVERIFY2(pair.Run({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("add"), link,
+                       QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"),
+                       QStringLiteral("name"), link + QStringLiteral("p")},
+                      &error),
              qPrintable(error));
     const Reading anew = meter.Read(link);
     QVERIFY(anew);
