@@ -160,7 +160,10 @@ void UsageChartForm::Export()
     if (!problem.isEmpty()) {
         m_prompts.ShowNotice(Prompter::Warning, tr("The chart could not be saved as %1: %2")
                                                     .arg(QDir::toNativeSeparators(path), problem));
+        return;
     }
+    m_prompts.ShowNotice(Prompter::Information,
+                         tr("The chart was saved as %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void RegisterUsageChart(TMainForm &window)

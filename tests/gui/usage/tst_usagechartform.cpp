@@ -240,7 +240,10 @@ void TestUsageChartForm::exportWritesPictures()
     });
     Child<QPushButton>(f.form.get(), QStringLiteral("UsageExport"))->click();
     QCOMPARE(asked, 1);
-    QCOMPARE(f.prompts.CallCount(), 0);
+    // The user is told where it went.
+    QCOMPARE(f.prompts.CallCount(), 1);
+    QCOMPARE(f.prompts.Calls().first().kind, int(Prompter::Information));
+    QVERIFY(f.prompts.Calls().first().text.contains(QDir::toNativeSeparators(path)));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
