@@ -7,6 +7,7 @@
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 #include "base/platform/volumemeter.h"
+#include "base/timing/providerbook.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,16 +99,6 @@ bool ParseUsageOptions(const QStringList &args, UsageOptions &o, QTextStream &er
     return true;
 }
 
-bool HasProvider(const ProviderTable &providers, const QString &name)
-{
-    const int count = qMin(int(providers.Count), ProviderTable::Capacity);
-    for (int i = 0; i < count; ++i) {
-        if (providers.Records[size_t(i)].ProviderName == name)
-            return true;
-    }
-    return false;
-}
-
 int RunCounters(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString interface;
@@ -165,7 +156,7 @@ int RunUsageCommand(const QString &command, const QStringList &args, const CliOp
     Workspace work(MakeEnvironment(options), clock);
     if (!DataFolderReadable(work, err) || !LoadWithoutWriting(work, err))
         return 2;
-    if (!o.Provider.isEmpty() && !HasProvider(work.Providers(), o.Provider)) {
+    if (!o.Provider.isEmpty() && !ProviderExists(work.Providers(), o.Provider)) {
         err << "tollbeam-cli: no provider named \"" << o.Provider << "\"\n";
         return 2;
     }
@@ -179,8 +170,7 @@ int RunUsageCommand(const QString &command, const QStringList &args, const CliOp
     query.Count = o.Count;
     query.Today = o.End.value_or(clock.Today());
     query.Provider = o.Provider;
-    if (!o.Provider.isEmpty())
-        query.PeriodStartDay = ReadAllowance(work.Store(), o.Provider).PeriodStartDay;
+    query.PeriodStartDay = ReportPeriodStartDay(work.Store(), o.Provider);
     const QList<UsageRow> rows = BuildUsageRows(work.Providers(), work.CallLog(), &store, query);
 
     QByteArray bytes;

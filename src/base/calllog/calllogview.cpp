@@ -9,7 +9,6 @@
 #include "base/platform/clock.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -148,7 +147,8 @@ void CallLogView::ReadVolumes()
 {
     m_volumes.clear();
     m_volumeTotal = {};
-    if (!m_showVolumes || m_rows.empty() || !QFileInfo::exists(m_work.UsagePath()))
+    const UsageStore *store = m_showVolumes && !m_rows.empty() ? m_work.ExistingUsage() : nullptr;
+    if (!store)
         return;
     // One read for the range's days; an entry whose stamp holds no date is
     // in no day and shows no volume.
@@ -164,7 +164,7 @@ void CallLogView::ReadVolumes()
     }
     if (!first.isValid())
         return;
-    const QHash<QString, ByteCounters> segments = m_work.Usage().SegmentsOfDays(first, last);
+    const QHash<QString, ByteCounters> segments = store->SegmentsOfDays(first, last);
     m_volumes.reserve(m_rows.size());
     for (quint16 index : m_rows) {
         const rcalllog &e = log.Records[index];

@@ -17,14 +17,6 @@ constexpr qint64 HoursFrom = 2 * 3600; // seconds: below, the bars count minutes
 constexpr quint64 Mebibyte = quint64(1) << 20;
 constexpr quint64 Gibibyte = quint64(1) << 30;
 
-quint64 BarBytes(const UsageRow &row)
-{
-    quint64 sum = 0;
-    if (__builtin_add_overflow(row.Bytes.Received, row.Bytes.Sent, &sum))
-        sum = ~quint64(0);
-    return sum;
-}
-
 // The volume with its unit and the exact number of bytes.
 QString BytesText(quint64 bytes, const QLocale &locale)
 {
@@ -44,8 +36,7 @@ UsageChartData UsageChartData::Build(const ProviderTable &providers, const CallL
     rows.Count = query.Span == UsageSpan::Days ? DayBars : PeriodBars;
     rows.Today = query.Today;
     rows.Provider = query.Provider;
-    rows.PeriodStartDay =
-        query.Provider.isEmpty() ? 1 : ReadAllowance(settings, query.Provider).PeriodStartDay;
+    rows.PeriodStartDay = ReportPeriodStartDay(settings, query.Provider);
     return {BuildUsageRows(providers, log, store, rows), query.Span, query.Metric};
 }
 
@@ -66,7 +57,7 @@ UsageChartData::UsageChartData(QList<UsageRow> rows, UsageSpan span, UsageMetric
     case UsageMetric::Volume: {
         quint64 most = 0;
         for (const UsageRow &r : m_rows)
-            most = qMax(most, BarBytes(r));
+            most = qMax(most, SaturatingSum(r.Bytes));
         m_unit = most >= Gibibyte   ? UsageUnit::Gigabytes
                  : most >= Mebibyte ? UsageUnit::Megabytes
                                     : UsageUnit::Kilobytes;
@@ -127,7 +118,7 @@ double UsageChartData::Highest() const
 {
     double highest = 0;
     for (const UsageRow &r : m_rows)
-        highest = qMax(highest, Scaled(r.Seconds, r.Cost, BarBytes(r)));
+        highest = qMax(highest, Scaled(r.Seconds, r.Cost, SaturatingSum(r.Bytes)));
     return highest;
 }
 

@@ -58,6 +58,11 @@ QString RangeText(const BillingPeriod &range, UsageSpan span, const DisplayForma
 
 } // namespace
 
+int ReportPeriodStartDay(const SettingsStore &settings, const QString &provider)
+{
+    return provider.isEmpty() ? 1 : ReadAllowance(settings, provider).PeriodStartDay;
+}
+
 QList<UsageRow> BuildUsageRows(const ProviderTable &providers, const CallLogTable &log,
                                const UsageStore *store, const UsageQuery &query)
 {

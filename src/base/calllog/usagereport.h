@@ -12,6 +12,7 @@
 #include <QString>
 
 class DisplayFormats;
+class SettingsStore;
 class UsageStore;
 
 // What one row of a usage report covers: a day, or a billing period (a
@@ -42,6 +43,10 @@ struct UsageQuery
     QString Provider;       // empty: every provider
     int PeriodStartDay = 1; // of Periods
 };
+
+// The day a report's periods start on: the provider's allowance's start day,
+// the 1st (calendar months) for every provider together.
+int ReportPeriodStartDay(const SettingsStore &settings, const QString &provider);
 
 // The rows of the query, oldest first, every day or period of the range
 // (the quiet ones too, with zeros). Time and cost come from the call log's

@@ -44,12 +44,18 @@ UsageStore &Workspace::Usage()
     return *m_usage;
 }
 
+UsageStore *Workspace::ExistingUsage()
+{
+    return m_usage || QFileInfo::exists(UsagePath()) ? &Usage() : nullptr;
+}
+
 void Workspace::ForgetUsage(const CallStamp &start, const QString &provider, const QString &user)
 {
-    if (!m_usage && !QFileInfo::exists(UsagePath()))
+    UsageStore *store = ExistingUsage();
+    if (!store)
         return;
     ++m_usageGeneration;
-    Usage().RemoveSegment(start, provider, user);
+    store->RemoveSegment(start, provider, user);
 }
 
 bool Workspace::RecordUsage(const UsageSegment &segment)

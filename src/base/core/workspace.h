@@ -195,6 +195,9 @@ public:
     // opened at first use; a database that had to be set aside is reported
     // once through SaveFailed.
     UsageStore &Usage();
+    // The usage database when there is one (open already, or its file
+    // exists); nullptr otherwise, so a reader never makes one.
+    UsageStore *ExistingUsage();
     QString UsagePath() const;
     // Keeps a log segment's volume; a failure is reported once per run
     // through SaveFailed and never stops the timer.

@@ -205,11 +205,21 @@ SimulatedDialUp::Connection *SimulatedDialUp::Find(quint64 handle)
     return nullptr;
 }
 
+namespace {
+
+// The interface a simulated connection's traffic goes through.
+QString InterfaceOf(quint64 handle)
+{
+    return QStringLiteral("sim%1").arg(handle);
+}
+
+} // namespace
+
 QString SimulatedDialUp::ConnectionInterface(quint64 handle) const
 {
     for (const Connection &c : m_connections) {
         if (c.Handle == handle)
-            return QStringLiteral("sim%1").arg(handle);
+            return InterfaceOf(handle);
     }
     return {};
 }
@@ -217,7 +227,7 @@ QString SimulatedDialUp::ConnectionInterface(quint64 handle) const
 std::optional<ByteCounters> SimulatedDialUp::Read(const QString &interface)
 {
     for (const Connection &c : std::as_const(m_connections)) {
-        if (interface != QStringLiteral("sim%1").arg(c.Handle))
+        if (interface != InterfaceOf(c.Handle))
             continue;
         const SimulatedEntry *entry = FindEntry(c.Entry);
         const qint64 ms = c.Up.isValid() ? c.Up.elapsed() : 0;

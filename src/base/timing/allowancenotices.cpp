@@ -9,7 +9,7 @@
 
 AllowanceNotices::AllowanceNotices(TimingEngine &engine, Workspace &work, Prompter &prompts,
                                    Notifier &notifier, QObject *parent)
-    : QObject(parent), m_engine(engine), m_work(work), m_prompts(prompts), m_notifier(notifier)
+    : QObject(parent), m_engine(engine), m_prompts(prompts), m_notifier(notifier)
 {
     if (!engine.Usage())
         return;
@@ -32,10 +32,9 @@ QString AllowanceNotices::Text(AllowanceLevel level, quint64 used, const DataAll
 
 void AllowanceNotices::Second()
 {
-    const ProviderTable &providers = m_work.Providers();
-    const quint16 index = m_engine.Session().SessionProvider;
-    if (index < providers.Count)
-        m_watch->Second(providers.Records[index].ProviderName);
+    const QString provider = m_engine.SessionProviderName();
+    if (!provider.isEmpty())
+        m_watch->Second(provider);
 }
 
 void AllowanceNotices::Reached(AllowanceLevel level, quint64 used, const DataAllowance &allowance)

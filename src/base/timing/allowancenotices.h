@@ -42,7 +42,6 @@ private:
     void Reached(AllowanceLevel level, quint64 used, const DataAllowance &allowance);
 
     TimingEngine &m_engine;
-    Workspace &m_work;
     Prompter &m_prompts;
     Notifier &m_notifier;
     std::unique_ptr<AllowanceWatch> m_watch;

@@ -14,11 +14,9 @@ DataReadoutTexts DataReadouts::Texts(const QLocale &locale)
     const DataAllowance allowance = ReadAllowance(m_work.Store(), provider);
     const BillingPeriod period = PeriodHolding(today, allowance.PeriodStartDay);
     ByteCounters running;
-    const ProviderTable &providers = m_work.Providers();
-    const quint16 index = m_engine.Session().SessionProvider;
     const SessionUsage *usage = m_engine.Usage();
-    if (m_engine.SessionActive() && usage && usage->Running() && index < providers.Count &&
-        providers.Records[index].ProviderName == provider)
+    if (m_engine.SessionActive() && usage && usage->Running() &&
+        m_engine.SessionProviderName() == provider)
         running = usage->CurrentSegment();
 
     ByteCounters day = m_kept.Between(provider, {today, today});

@@ -3,8 +3,6 @@
 #include "base/calllog/usagestore.h"
 #include "base/core/workspace.h"
 
-#include <QFileInfo>
-
 ByteCounters KeptVolume::Between(const QString &provider, const BillingPeriod &range)
 {
     const quint64 generation = m_work.UsageGeneration();
@@ -16,8 +14,8 @@ ByteCounters KeptVolume::Between(const QString &provider, const BillingPeriod &r
         }
     }
     ByteCounters bytes;
-    if (QFileInfo::exists(m_work.UsagePath()))
-        bytes = m_work.Usage().Between(range.First, range.Last, provider);
+    if (const UsageStore *store = m_work.ExistingUsage())
+        bytes = store->Between(range.First, range.Last, provider);
     m_answers.prepend({provider, range, generation, bytes});
     if (m_answers.size() > Remembered)
         m_answers.removeLast();

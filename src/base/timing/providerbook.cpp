@@ -7,6 +7,12 @@ QString StoredProviderName(const QString &name)
     return FitShortString(name, rprovider::NameCapacity);
 }
 
+QString ProviderNameAt(const ProviderTable &providers, int index)
+{
+    const int count = qMin(int(providers.Count), ProviderTable::Capacity);
+    return index >= 0 && index < count ? providers.Records[size_t(index)].ProviderName : QString();
+}
+
 int FindProvider(const ProviderTable &providers, const QString &name)
 {
     const QString stored = StoredProviderName(name);

@@ -13,6 +13,8 @@
 // is longer than a record holds still finds its one provider.
 QString StoredProviderName(const QString &name);
 
+// The name of the provider record in use at `index`, empty when there is none.
+QString ProviderNameAt(const ProviderTable &providers, int index);
 // Whether a provider record in use has exactly this name.
 bool ProviderExists(const ProviderTable &providers, const QString &name);
 // The index of the first provider with exactly this name, -1 when none.

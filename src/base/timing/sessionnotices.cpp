@@ -13,18 +13,11 @@ SessionNotices::SessionNotices(TimingEngine &engine, Workspace &work, Notifier &
     connect(&engine, &TimingEngine::SessionEnded, this, &SessionNotices::Ended);
 }
 
-QString SessionNotices::ProviderName() const
-{
-    const ProviderTable &providers = m_work.Providers();
-    const quint16 index = m_engine.Session().SessionProvider;
-    return index < providers.Count ? providers.Records[index].ProviderName : QString();
-}
-
 void SessionNotices::Started()
 {
     // The session's figures are cleared when it ends, so the end reports
     // what its last second showed.
-    m_provider = ProviderName();
+    m_provider = m_engine.SessionProviderName();
     m_seconds = 0;
     m_cost = 0;
     m_notifier.Notify(tr("Connected"), tr("Timing the session with %1.").arg(m_provider));

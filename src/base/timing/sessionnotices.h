@@ -24,7 +24,6 @@ private:
     void Started();
     void Counted();
     void Ended();
-    QString ProviderName() const;
 
     TimingEngine &m_engine;
     Workspace &m_work;

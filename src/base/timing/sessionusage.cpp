@@ -8,8 +8,7 @@ SessionUsage::SessionUsage(VolumeMeter &meter, std::function<QString()> defaultI
 void SessionUsage::Begin(const QString &connectionInterface)
 {
     m_connectionInterface = connectionInterface;
-    const QString iface = connectionInterface.isEmpty() && m_defaultInterface ? m_defaultInterface()
-                                                                              : connectionInterface;
+    const QString iface = Interface();
     m_volume.Start(iface, m_meter.Read(iface));
     m_segmentStart = {};
     m_running = true;
@@ -19,11 +18,15 @@ void SessionUsage::Sample()
 {
     if (!m_running)
         return;
-    // The manual timer follows the default route wherever it moves.
-    const QString iface = m_connectionInterface.isEmpty() && m_defaultInterface
-                              ? m_defaultInterface()
-                              : m_connectionInterface;
+    const QString iface = Interface();
     m_volume.Add(iface, m_meter.Read(iface));
+}
+
+QString SessionUsage::Interface() const
+{
+    // The manual timer follows the default route wherever it moves.
+    return m_connectionInterface.isEmpty() && m_defaultInterface ? m_defaultInterface()
+                                                                 : m_connectionInterface;
 }
 
 ByteCounters SessionUsage::TakeSegment()

@@ -37,6 +37,9 @@ public:
     void End() { m_running = false; }
 
 private:
+    // The interface to read now: the connection's, or the default route's.
+    QString Interface() const;
+
     VolumeMeter &m_meter;
     std::function<QString()> m_defaultInterface;
     QString m_connectionInterface;

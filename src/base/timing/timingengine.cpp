@@ -639,6 +639,11 @@ void TimingEngine::CheckpointSession(bool now)
     WriteSessionJournal(m_work.Paths().DataDir, j);
 }
 
+QString TimingEngine::SessionProviderName() const
+{
+    return ProviderNameAt(m_work.Providers(), Session().SessionProvider);
+}
+
 void TimingEngine::HandleLogWrite(LogWrite written)
 {
     if (m_usage && m_usage->Running()) {
@@ -646,11 +651,9 @@ void TimingEngine::HandleLogWrite(LogWrite written)
         const CallLogTable &log = m_work.CallLog();
         if (written != LogWrite::LogFull && m_saveOnSessionEnd && log.Count > 0) {
             const rcalllog &entry = log.Records[size_t(log.Count - 1)];
-            const ProviderTable &providers = m_work.Providers();
-            const QString provider = entry.LogProvider < providers.Count
-                                         ? providers.Records[entry.LogProvider].ProviderName
-                                         : QString();
-            m_work.RecordUsage({entry.StartStamp, provider, entry.LogUser, bytes});
+            m_work.RecordUsage({entry.StartStamp,
+                                ProviderNameAt(m_work.Providers(), entry.LogProvider),
+                                entry.LogUser, bytes});
         }
     }
     if (written != LogWrite::LogFull || m_logFullWarned)

@@ -55,6 +55,8 @@ public:
 
     // State.
     const SessionState &Session() const { return m_costing.State(); }
+    // The name of the session's provider (of the last session when none runs).
+    QString SessionProviderName() const;
     bool SessionActive() const { return m_costing.SessionActive(); }
     bool DialMode() const { return m_dialMode; }
     bool Dialling() const { return m_dialling; }

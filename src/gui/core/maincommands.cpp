@@ -116,8 +116,6 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     DeleteAllLog = Make(tr("Delete all"), "DeleteAllLog");
     DeleteLog = Make(tr("Delete"), "DeleteLog");
     EditLogEntry = Make(tr("Edit entry"), "EditLogEntry");
-    ShowUsage = Make(tr("&Usage..."), "ShowUsage", QStringLiteral("usage"),
-                     tr("Time, cost and volume per day and per month as a chart"));
     for (QAction *a : {DeleteAllLog, DeleteLog, EditLogEntry})
         a->setEnabled(false);
 
@@ -239,8 +237,9 @@ void MainCommands::BuildMenuBar(QMenuBar *bar)
     m_timerMenu->addActions({ExportLog, PrintLog});
     m_timerMenu->addSeparator();
     m_timerMenu->addActions({DeleteAllLog, DeleteLog, EditLogEntry});
+    // The usage chart's own tool action, listed with the timer's too.
     m_timerMenu->addSeparator();
-    m_timerMenu->addAction(ShowUsage);
+    m_timerMenu->addAction(OpenTool[size_t(ToolKind::Usage)]);
 
     m_foldersMenu = bar->addMenu(tr("F&olders"));
     m_foldersMenu->addActions({AddFolder, AddSubFolder, RenameFolder, DeleteFolder, FolderIcon});

@@ -52,7 +52,7 @@ public:
     // Utilities
     std::array<QAction *, ToolCount> OpenTool{};
     // Timer
-    QAction *ExportLog, *PrintLog, *DeleteAllLog, *DeleteLog, *EditLogEntry, *ShowUsage;
+    QAction *ExportLog, *PrintLog, *DeleteAllLog, *DeleteLog, *EditLogEntry;
     // Folders and Bookmarks
     QAction *AddFolder, *AddSubFolder, *RenameFolder, *DeleteFolder, *FolderIcon;
     QAction *AddBookmark, *EditBookmark, *DeleteBookmarks, *ChangeBookmarkIcon;

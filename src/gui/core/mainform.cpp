@@ -270,7 +270,6 @@ void TMainForm::ConnectCommands()
         const ToolKind kind = ToolKind(i);
         connect(c.OpenTool[size_t(i)], &QAction::triggered, this, [this, kind] { OpenTool(kind); });
     }
-    connect(c.ShowUsage, &QAction::triggered, this, [this] { OpenTool(ToolKind::Usage); });
     connect(c.Exit, &QAction::triggered, this, &QWidget::close);
     connect(c.ViewTitleBar, &QAction::triggered, this,
             [this] { ToggleView(m_commands->ViewTitleBar, m_titlePanel); });
@@ -373,7 +372,6 @@ void TMainForm::RefreshToolButtons()
         open->setToolTip(tip);
         open->setStatusTip(tip);
     }
-    m_commands->ShowUsage->setEnabled(m_tools->IsAvailable(ToolKind::Usage));
     m_commands->ShowToolItems(m_tools->Exists(ToolKind::InternetTimer),
                               m_tools->Exists(ToolKind::HotWeb),
                               m_tools->Exists(ToolKind::DomainChecker));

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -119,9 +118,8 @@ void UsageChartForm::Refresh()
     query.Provider = m_provider->currentData().toString();
     query.Today = m_work.GetClock().Today();
     // Looking at the chart never makes a usage database.
-    const UsageStore *store = QFileInfo::exists(m_work.UsagePath()) ? &m_work.Usage() : nullptr;
-    m_data =
-        UsageChartData::Build(m_work.Providers(), m_work.CallLog(), store, m_work.Store(), query);
+    m_data = UsageChartData::Build(m_work.Providers(), m_work.CallLog(), m_work.ExistingUsage(),
+                                   m_work.Store(), query);
     m_generation = m_work.UsageGeneration();
     m_today = query.Today;
     m_view->Show(m_data, m_data.Labels(m_work.Formats(), locale()),

@@ -302,14 +302,14 @@ void TestUsageChartForm::opensFromTheMainWindow()
     window->show();
     window->OpenTool(ToolKind::InternetTimer);
     MainCommands &c = window->Commands();
-    QVERIFY(c.ShowUsage->isEnabled());
-    QVERIFY(c.TimerMenu()->actions().contains(c.ShowUsage));
+    QVERIFY(c.OpenTool[size_t(ToolKind::Usage)]->isEnabled());
+    QVERIFY(c.TimerMenu()->actions().contains(c.OpenTool[size_t(ToolKind::Usage)]));
     QToolButton *button =
         Child<QToolButton>(&window->LeftBar(), QStringLiteral("ToolButton_Usage"));
     QVERIFY(button->isEnabled());
     QVERIFY(!button->isChecked());
     if (fromMenu)
-        c.ShowUsage->trigger();
+        c.OpenTool[size_t(ToolKind::Usage)]->trigger();
     else
         button->click();
     QVERIFY(window->Tools().Exists(ToolKind::Usage));
