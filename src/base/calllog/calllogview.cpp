@@ -348,15 +348,16 @@ bool CallLogView::SortBy(int column)
     return true;
 }
 
-void CallLogView::Forget(rcalllog &entry)
+void CallLogView::Forget(rcalllog &entry, QList<SegmentId> &volumes) const
 {
-    m_work.ForgetUsage(entry.StartStamp, ProviderName(entry.LogProvider), entry.LogUser);
+    volumes.append({entry.StartStamp, ProviderName(entry.LogProvider), entry.LogUser});
     entry.LogProvider = rcalllog::DeletedProvider;
 }
 
 int CallLogView::DeleteRows(const QList<int> &rows)
 {
     CallLogTable &log = m_work.CallLog();
+    QList<SegmentId> volumes;
     int marked = 0;
     for (int row : rows) {
         const int index = LogIndex(row);
@@ -364,10 +365,11 @@ int CallLogView::DeleteRows(const QList<int> &rows)
             continue;
         rcalllog &e = log.Records[size_t(index)];
         if (e.LogProvider < rcalllog::DeletedProvider) {
-            Forget(e);
+            Forget(e, volumes);
             ++marked;
         }
     }
+    m_work.ForgetUsage(volumes);
     return marked;
 }
 
@@ -376,13 +378,15 @@ int CallLogView::DeleteAllShown()
     CallLogTable &log = m_work.CallLog();
     const int count = qMin(int(log.Count), CallLogTable::Capacity);
     const EntryFilter filter(m_filter);
+    QList<SegmentId> volumes;
     int marked = 0;
     for (int i = 0; i < count; ++i) {
         rcalllog &e = log.Records[size_t(i)];
         if (filter.Passes(e)) {
-            Forget(e);
+            Forget(e, volumes);
             ++marked;
         }
     }
+    m_work.ForgetUsage(volumes);
     return marked;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Workspace;
+struct SegmentId;
 
 // The call-log view without its window: the filters, the row map (the log
 // index of each shown row, in log order; the log is never copied), the totals
@@ -121,8 +122,8 @@ public:
     int FindTariffById(int id) const;
 
 private:
-    // Marks an entry deleted, and its data volume with it.
-    void Forget(rcalllog &entry);
+    // Marks an entry deleted and adds its data volume to those to forget.
+    void Forget(rcalllog &entry, QList<SegmentId> &volumes) const;
     void ReadVolumes();
 
     Workspace &m_work;

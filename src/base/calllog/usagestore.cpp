@@ -271,43 +271,54 @@ bool UsageStore::AddSegment(const UsageSegment &segment)
     return true;
 }
 
-bool UsageStore::RemoveSegment(const CallStamp &start, const QString &provider, const QString &user)
+int UsageStore::RemoveSegments(const QList<SegmentId> &segments)
 {
-    if (!m_open)
-        return false;
-    const std::optional<ByteCounters> bytes = SegmentVolume(start, provider, user);
-    if (!bytes)
-        return false;
+    if (!m_open || segments.isEmpty())
+        return 0;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return Fail(db.lastError().text());
-    QSqlQuery query(db);
-    QString error;
-    query.prepare(QStringLiteral("UPDATE days SET received = received - ?, sent = sent - ? "
-                                 "WHERE day = ? AND provider = ?"));
-    for (const QVariant &v : {QVariant(Stored(bytes->Received)), QVariant(Stored(bytes->Sent)),
-                              QVariant(DayOf(start)), QVariant(provider)})
-        query.addBindValue(v);
-    bool ok = Exec(query, error);
-    if (ok) {
-        query.prepare(
-            QStringLiteral("DELETE FROM segments WHERE start = ? AND provider = ? AND user = ?"));
-        for (const QVariant &v :
-             {QVariant(StampIsoText(start)), QVariant(provider), QVariant(user)})
-            query.addBindValue(v);
-        ok = Exec(query, error);
+    if (!db.transaction()) {
+        Fail(db.lastError().text());
+        return 0;
     }
-    if (ok) {
-        query.prepare(QStringLiteral("DELETE FROM days WHERE received <= 0 AND sent <= 0"));
-        ok = Exec(query, error);
+    QSqlQuery update(db);
+    QSqlQuery remove(db);
+    update.prepare(QStringLiteral("UPDATE days SET received = received - ?, sent = sent - ? "
+                                  "WHERE day = ? AND provider = ?"));
+    remove.prepare(
+        QStringLiteral("DELETE FROM segments WHERE start = ? AND provider = ? AND user = ?"));
+    QString error;
+    bool ok = true;
+    int removed = 0;
+    for (const SegmentId &id : segments) {
+        const std::optional<ByteCounters> bytes = SegmentVolume(id.Start, id.Provider, id.User);
+        if (!bytes)
+            continue;
+        // The statements are prepared once and bound afresh for each segment.
+        update.bindValue(0, Stored(bytes->Received));
+        update.bindValue(1, Stored(bytes->Sent));
+        update.bindValue(2, DayOf(id.Start));
+        update.bindValue(3, id.Provider);
+        remove.bindValue(0, StampIsoText(id.Start));
+        remove.bindValue(1, id.Provider);
+        remove.bindValue(2, id.User);
+        ok = Exec(update, error) && Exec(remove, error);
+        if (!ok)
+            break;
+        ++removed;
+    }
+    if (ok && removed > 0) {
+        QSqlQuery emptied(db);
+        emptied.prepare(QStringLiteral("DELETE FROM days WHERE received <= 0 AND sent <= 0"));
+        ok = Exec(emptied, error);
     }
     if (!ok || !db.commit()) {
         db.rollback();
-        return Fail(Tr("Could not write the usage database %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path),
-                             error.isEmpty() ? db.lastError().text() : error));
+        Fail(Tr("Could not write the usage database %1: %2")
+                 .arg(QDir::toNativeSeparators(m_path),
+                      error.isEmpty() ? db.lastError().text() : error));
+        return 0;
     }
-    return true;
+    return removed;
 }
 
 std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,

@@ -21,6 +21,14 @@ struct UsageSegment
     ByteCounters Bytes;
 };
 
+// Which segment: its call-log entry's start stamp, provider and user.
+struct SegmentId
+{
+    CallStamp Start;
+    QString Provider;
+    QString User;
+};
+
 // One day's volume of one provider.
 struct DayUsage
 {
@@ -68,8 +76,14 @@ public:
     // Adds a segment (a segment already there is replaced); its day's sum
     // follows in the same transaction.
     bool AddSegment(const UsageSegment &segment);
-    // Removes a segment with its part of the day's sum; true when it was there.
-    bool RemoveSegment(const CallStamp &start, const QString &provider, const QString &user);
+    // Removes segments with their parts of the days' sums, all in one
+    // transaction; returns how many were there (0 when the write failed).
+    int RemoveSegments(const QList<SegmentId> &segments);
+    // The same for one segment; true when it was there.
+    bool RemoveSegment(const CallStamp &start, const QString &provider, const QString &user)
+    {
+        return RemoveSegments({{start, provider, user}}) == 1;
+    }
     std::optional<ByteCounters> SegmentVolume(const CallStamp &start, const QString &provider,
                                               const QString &user) const;
     // Every segment of the days from `first` to `last`, under SegmentKey.

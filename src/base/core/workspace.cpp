@@ -49,13 +49,13 @@ UsageStore *Workspace::ExistingUsage()
     return m_usage || QFileInfo::exists(UsagePath()) ? &Usage() : nullptr;
 }
 
-void Workspace::ForgetUsage(const CallStamp &start, const QString &provider, const QString &user)
+void Workspace::ForgetUsage(const QList<SegmentId> &segments)
 {
-    UsageStore *store = ExistingUsage();
+    UsageStore *store = segments.isEmpty() ? nullptr : ExistingUsage();
     if (!store)
         return;
     ++m_usageGeneration;
-    store->RemoveSegment(start, provider, user);
+    store->RemoveSegments(segments);
 }
 
 bool Workspace::RecordUsage(const UsageSegment &segment)

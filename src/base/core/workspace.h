@@ -20,6 +20,7 @@
 class Clock;
 class QLockFile;
 class UsageStore;
+struct SegmentId;
 struct UsageSegment;
 
 // What happened to one data file while the program started.
@@ -202,9 +203,9 @@ public:
     // Keeps a log segment's volume; a failure is reported once per run
     // through SaveFailed and never stops the timer.
     bool RecordUsage(const UsageSegment &segment);
-    // A deleted log entry's volume goes with it (nothing is made when there
-    // is no usage database yet).
-    void ForgetUsage(const CallStamp &start, const QString &provider, const QString &user);
+    // Deleted log entries' volumes go with them, in one write (nothing is
+    // made when there is no usage database yet).
+    void ForgetUsage(const QList<SegmentId> &segments);
     // Counts the changes of the usage database made through this workspace,
     // so readers know when what they read from it is out of date.
     quint64 UsageGeneration() const { return m_usageGeneration; }

@@ -115,6 +115,19 @@ void TestUsageStore::removedSegmentLeavesItsDay()
     // Gone is gone.
     QVERIFY(!store.RemoveSegment(At(2026, 12, 6, 9), QStringLiteral("Mobile"),
                                  QStringLiteral("Administrator")));
+
+    // Several at once (a deletion of many log entries): one write, the
+    // absent one passed over, each day's sum following its segments.
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 7, 8), "Mobile", 1000, 100)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 7, 9), "Mobile", 300, 30)));
+    QVERIFY(store.AddSegment(Segment(At(2026, 12, 8, 9), "DSL", 5, 5)));
+    const QString admin = QStringLiteral("Administrator");
+    QCOMPARE(store.RemoveSegments({{At(2026, 12, 7, 8), QStringLiteral("Mobile"), admin},
+                                   {At(2026, 12, 7, 10), QStringLiteral("Mobile"), admin},
+                                   {At(2026, 12, 8, 9), QStringLiteral("DSL"), admin}}),
+             2);
+    QCOMPARE(store.Days(QDate(2026, 12, 1), QDate(2026, 12, 31)),
+             (QList<DayUsage>{{QDate(2026, 12, 7), QStringLiteral("Mobile"), {300, 30}}}));
 }
 
 void TestUsageStore::keptAcrossRuns()
