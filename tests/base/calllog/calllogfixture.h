@@ -1,12 +1,15 @@
 #pragma once
 
+#include "base/calllog/usagestore.h"
 #include "base/core/dateserial.h"
 #include "base/core/workspace.h"
 #include "support/fakeclock.h"
 #include "support/testrecords.h"
 #include "support/testworkspace.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QTest>
 
 // A workspace on a temporary folder with tables the test fills, for the
 // call-log tests. Formats are those of the United Kingdom unless a locale is
@@ -64,6 +67,15 @@ struct CallLogFixture
         CallLogTable &t = work.CallLog();
         t.Records[t.Count] = CallEntry(provider, start, seconds, cost, tariff, user);
         return t.Count++;
+    }
+
+    // The data volume of the entry that starts at `start`, kept in the
+    // workspace's Usage.sqlite (made in the data folder when needed).
+    void AddVolume(const QDateTime &start, const QString &provider, quint64 rx, quint64 tx,
+                   const QString &user = QStringLiteral("Administrator"))
+    {
+        QVERIFY(QDir().mkpath(work.Paths().DataDir));
+        QVERIFY(work.RecordUsage({CallStamp::FromDateTime(start), provider, user, {rx, tx}}));
     }
 
     static QDateTime At(int y, int m, int d, int hh = 12, int mm = 0, int ss = 0)

@@ -43,11 +43,8 @@ struct ChartFixture : CallLogFixture
                  quint64 tx)
     {
         AddEntry(provider, start, seconds, cost);
-        if (rx || tx) {
-            const QString name = work.Providers().Records[size_t(provider)].ProviderName;
-            QVERIFY(work.RecordUsage(
-                {CallStamp::FromDateTime(start), name, QStringLiteral("Administrator"), {rx, tx}}));
-        }
+        if (rx || tx)
+            AddVolume(start, work.Providers().Records[size_t(provider)].ProviderName, rx, tx);
     }
 
     UsageChartData Chart(UsageSpan span, UsageMetric metric, const QString &provider = {})

@@ -28,17 +28,11 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CallLogFixture> m_fix;
-    std::unique_ptr<UsageStore> m_store;
-
-    void AddVolume(const QDateTime &start, const QString &provider, quint64 rx, quint64 tx)
-    {
-        QVERIFY(m_store->AddSegment(
-            {CallStamp::FromDateTime(start), provider, QStringLiteral("Administrator"), {rx, tx}}));
-    }
     QList<UsageRow> Rows(UsageSpan span, int count, QDate today, const QString &provider = {},
                          int startDay = 1) const
     {
-        return BuildUsageRows(m_fix->work.Providers(), m_fix->work.CallLog(), m_store.get(),
+        return BuildUsageRows(m_fix->work.Providers(), m_fix->work.CallLog(),
+                              m_fix->work.ExistingUsage(),
                               {span, count, today, provider, startDay});
     }
 };
@@ -49,8 +43,6 @@ void TestUsageReport::init()
         QSKIP("Qt's SQLite driver (libqt6sql6-sqlite) is not installed");
     m_dir = std::make_unique<QTemporaryDir>();
     m_fix = std::make_unique<CallLogFixture>(m_dir->path());
-    m_store = std::make_unique<UsageStore>(m_dir->filePath(QStringLiteral("Usage.sqlite")));
-    QVERIFY(m_store->IsOpen());
 }
 
 // Rows are consecutive and end with the one holding today; a period starting
@@ -107,8 +99,8 @@ void TestUsageReport::entriesAndVolumesLandInTheirRows()
     const int gone = m_fix->AddEntry(dsl, CallLogFixture::At(2026, 12, 15, 8), 999, 9999);
     m_fix->Entry(gone).LogProvider = rcalllog::DeletedProvider;
     m_fix->AddEntry(dsl, CallLogFixture::At(2026, 12, 1, 8), 30, 50); // before the range
-    AddVolume(morning, QStringLiteral("DSL"), 4000, 400);
-    AddVolume(CallLogFixture::At(2026, 12, 15, 0, 0, 0), QStringLiteral("DSL"), 2000, 200);
+    m_fix->AddVolume(morning, QStringLiteral("DSL"), 4000, 400);
+    m_fix->AddVolume(CallLogFixture::At(2026, 12, 15, 0, 0, 0), QStringLiteral("DSL"), 2000, 200);
 
     const QList<UsageRow> days = Rows(UsageSpan::Days, 3, QDate(2026, 12, 16));
     QCOMPARE(days.size(), 3);
@@ -130,8 +122,8 @@ void TestUsageReport::providerFilter()
     const int mobile = m_fix->AddProvider(QStringLiteral("Mobile"));
     m_fix->AddEntry(dsl, CallLogFixture::At(2026, 12, 10), 100, 10);
     m_fix->AddEntry(mobile, CallLogFixture::At(2026, 12, 10, 13), 300, 30);
-    AddVolume(CallLogFixture::At(2026, 12, 10), QStringLiteral("DSL"), 1, 2);
-    AddVolume(CallLogFixture::At(2026, 12, 10, 13), QStringLiteral("Mobile"), 30, 40);
+    m_fix->AddVolume(CallLogFixture::At(2026, 12, 10), QStringLiteral("DSL"), 1, 2);
+    m_fix->AddVolume(CallLogFixture::At(2026, 12, 10, 13), QStringLiteral("Mobile"), 30, 40);
 
     const UsageRow all = Rows(UsageSpan::Days, 1, QDate(2026, 12, 10)).value(0);
     QCOMPARE(all.Calls, 2);

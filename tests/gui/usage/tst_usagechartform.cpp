@@ -50,16 +50,11 @@ struct Fixture
         log.AddEntry(mobile, CallLogFixture::At(2026, 12, 16, 10), 1800, 15000);
         log.AddEntry(dsl, CallLogFixture::At(2026, 12, 16, 11), 600, 5000);
         log.AddEntry(mobile, CallLogFixture::At(2026, 11, 2, 9), 7200, 30000);
-        Record(CallLogFixture::At(2026, 12, 16, 10), QStringLiteral("Mobile"), 3 * MiB, MiB);
-        Record(CallLogFixture::At(2026, 12, 16, 11), QStringLiteral("DSL"), 5 * MiB, 2 * MiB);
+        log.AddVolume(CallLogFixture::At(2026, 12, 16, 10), QStringLiteral("Mobile"), 3 * MiB, MiB);
+        log.AddVolume(CallLogFixture::At(2026, 12, 16, 11), QStringLiteral("DSL"), 5 * MiB,
+                      2 * MiB);
         form = std::make_unique<UsageChartForm>(log.work, prompts);
         form->resize(700, 400);
-    }
-
-    void Record(const QDateTime &start, const QString &provider, quint64 rx, quint64 tx)
-    {
-        QVERIFY(log.work.RecordUsage(
-            {CallStamp::FromDateTime(start), provider, QStringLiteral("Administrator"), {rx, tx}}));
     }
 
     void Choose(const char *combo, const QVariant &value)
@@ -191,7 +186,7 @@ void TestUsageChartForm::followsNewUsage()
     f.form->show();
     f.Choose("UsageMetric", int(UsageMetric::Volume));
     QCOMPARE(f.Bar(29), (QList<double>{0.0, 0.0}));
-    f.Record(CallLogFixture::At(2026, 12, 15, 8), QStringLiteral("Mobile"), 4 * MiB, 0);
+    f.log.AddVolume(CallLogFixture::At(2026, 12, 15, 8), QStringLiteral("Mobile"), 4 * MiB, 0);
     f.form->RefreshIfChanged();
     QCOMPARE(f.Bar(29), (QList<double>{4.0, 0.0}));
 }
