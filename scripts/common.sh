@@ -11,7 +11,7 @@ TOLLBEAM_PACKAGES=(
   dbus-daemon python3-dbusmock xvfb xauth poppler-utils
   network-manager iproute2 util-linux
   nftables iputils-ping iputils-tracepath traceroute
-  whois
+  whois bash-completion groff-base
   dnsmasq-base bind9-dnsutils
   liblz4-dev libqt6sql6-sqlite
   appstream desktop-file-utils dpkg-dev

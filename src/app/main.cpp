@@ -160,16 +160,48 @@ struct ProgramOptions
     }
 };
 
-// Whether the command line asks for the help or the version.
-bool AsksForUsage(int argc, char **argv)
+// The arguments without those Qt's GUI application takes for itself
+// ("-platform offscreen", "-style fusion", "-reverse", ...), which it removes
+// only once it exists.
+QStringList WithoutQtGuiOptions(const QStringList &arguments)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all" ||
-            arg == "--version" || arg == "-v")
-            return true;
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("visual"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet")};
+    static const QStringList alone{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                   QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (i == 0 || !arg.startsWith(u'-') || arg == u"--") {
+            kept << arg;
+            continue;
+        }
+        const QString name =
+            arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1).section(u'=', 0, 0);
+        if (name.startsWith(QStringLiteral("qmljsdebugger")) || alone.contains(name))
+            continue;
+        if (withValue.contains(name)) {
+            if (!arg.contains(u'='))
+                ++i; // its value
+            continue;
+        }
+        kept << arg;
     }
-    return false;
+    return kept;
 }
 
 } // namespace
@@ -180,12 +212,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tollbeam"));
     QApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TOLLBEAM_APP_ID));
-    // Help and version need no display: they are answered before the GUI
-    // starts, so they work over ssh and in scripts.
-    if (AsksForUsage(argc, argv)) {
+    // The command line is read before the GUI starts: help, version and
+    // mistakes need no display, so they work over ssh and in scripts.
+    {
         QCoreApplication usage(argc, argv);
         ProgramOptions options;
-        return qMax(0, options.Read(QCoreApplication::arguments()));
+        if (const int status = options.Read(WithoutQtGuiOptions(QCoreApplication::arguments()));
+            status >= 0)
+            return status;
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);

@@ -6,6 +6,7 @@
 #include "base/hotweb/favoritesimport.h"
 #include "base/hotweb/firefoximport.h"
 #include "base/hotweb/hotwebcollection.h"
+#include "base/hotweb/hotwebimport.h"
 #include "base/hotweb/netscapeexport.h"
 #include "base/hotweb/netscapeimport.h"
 #include "base/hotweb/operaimport.h"
@@ -16,9 +17,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-// Commands: bookmarks dump FILE.hwb | resave IN.hwb -o OUT.hwb | find FILE.hwb TEXT |
-// import --KIND [SRC] -o OUT.hwb | export --netscape IN.hwb -o OUT.html |
-// capture [--browser NAME] [--port N].
+// Commands: bookmarks dump, resave, find, import, export and capture.
 namespace {
 
 // Loads a bookmark file as the manager opens it; false with one line on
@@ -69,46 +68,48 @@ QJsonObject Dump(const HotWebCollection &c)
                        {QStringLiteral("nextFolderId"), c.NextFolderId}};
 }
 
-int RunDump(const QStringList &args, QTextStream &out, QTextStream &err)
+// Writes the collection as a bookmark file to `output` ("-": standard output).
+int SaveCollection(HotWebCollection &c, const QString &output, QTextStream &out, QTextStream &err)
 {
-    if (args.size() != 1) {
-        err << "tollbeam-cli: usage: bookmarks dump FILE.hwb\n";
-        return 2;
+    if (IsStandardOutput(output))
+        return EmitOutput(c.EncodeHotWebFile(), output, out, err);
+    const SaveResult saved = c.SaveHotWebFile(output);
+    if (!saved.Ok) {
+        err << "tollbeam-cli: " << saved.Error << "\n";
+        return WriteFailedStatus;
     }
+    return 0;
+}
+
+int RunDump(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
+{
     HotWebCollection c;
-    if (!LoadBookmarks(c, args[0], err))
+    if (!LoadBookmarks(c, line.Argument(0), err))
         return 2;
     out << QJsonDocument(Dump(c)).toJson(QJsonDocument::Indented);
     return 0;
 }
 
-int RunResave(const QStringList &args, QTextStream &err)
+int RunResave(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    if (args.size() != 3 || (args[1] != u"-o" && args[1] != u"--output")) {
-        err << "tollbeam-cli: usage: bookmarks resave IN.hwb -o OUT.hwb\n";
-        return 2;
-    }
     HotWebCollection c;
-    if (!LoadBookmarks(c, args[0], err))
+    if (!LoadBookmarks(c, line.Argument(0), err))
         return 2;
-    const SaveResult saved = c.SaveHotWebFile(args[2]);
-    if (!saved.Ok) {
-        err << "tollbeam-cli: " << saved.Error << "\n";
-        return 2;
-    }
-    return 0;
+    return SaveCollection(c, line.Value(QStringLiteral("output")), out, err);
 }
 
-int RunFind(const QStringList &args, QTextStream &out, QTextStream &err)
+int RunFind(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    if (args.size() != 2 || args[1].isEmpty()) {
-        err << "tollbeam-cli: usage: bookmarks find FILE.hwb TEXT\n";
+    const QString &text = line.Argument(1);
+    if (text.isEmpty()) {
+        err << "tollbeam-cli: bookmarks find: TEXT is empty\n";
         return 2;
     }
     HotWebCollection c;
-    if (!LoadBookmarks(c, args[0], err))
+    if (!LoadBookmarks(c, line.Argument(0), err))
         return 2;
-    const QString &text = args[1];
+    const bool json = line.Format() == u"json";
+    QJsonArray found;
     // In the order of the file: folders as the tree shows them, each
     // folder's bookmarks in table order.
     QHash<qint32, QList<int>> byFolder;
@@ -121,72 +122,79 @@ int RunFind(const QStringList &args, QTextStream &out, QTextStream &err)
             const rhotweb &b = c.Bookmarks[i];
             const QString name = HotWebText(b.Name);
             const QString url = HotWebText(b.Url);
-            if (name.contains(text, Qt::CaseInsensitive) ||
-                url.contains(text, Qt::CaseInsensitive) ||
-                HotWebText(b.Description).contains(text, Qt::CaseInsensitive))
+            if (!name.contains(text, Qt::CaseInsensitive) &&
+                !url.contains(text, Qt::CaseInsensitive) &&
+                !HotWebText(b.Description).contains(text, Qt::CaseInsensitive))
+                continue;
+            if (json)
+                found.append(QJsonObject{{QStringLiteral("folder"), path},
+                                         {QStringLiteral("name"), name},
+                                         {QStringLiteral("url"), url}});
+            else
                 out << path << '\t' << name << '\t' << url << '\n';
         }
     }
+    if (json)
+        out << QJsonDocument(found).toJson(QJsonDocument::Indented);
     return 0;
 }
 
-// The value after "-o" / "--output" taken out of `args`; empty when missing.
-QString TakeOutput(QStringList &args)
+// The kinds of source, by the switch that names each.
+struct ImportKind
 {
-    for (int i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == u"-o" || args[i] == u"--output") {
-            const QString out = args[i + 1];
-            args.remove(i, 2);
-            return out;
-        }
-    }
-    return {};
-}
+    const char *Switch;
+    HotWebSource Kind;
+    const char *Description;
+};
+constexpr ImportKind ImportKinds[] = {
+    {"netscape", HotWebSource::Netscape, "An HTML bookmark file."},
+    {"opera", HotWebSource::Opera, "An Opera hotlist (.adr)."},
+    {"folder", HotWebSource::Favorites, "A Favorites folder of .url and .desktop links."},
+    {"firefox", HotWebSource::Firefox, "A Firefox profile."},
+    {"chromium", HotWebSource::Chromium, "A Chromium or Chrome profile."},
+};
 
-int RunImport(QStringList args, QTextStream &err)
+int RunImport(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    const QString usage = QStringLiteral(
-        "tollbeam-cli: usage: bookmarks import --netscape|--opera|--folder|--firefox|--chromium "
-        "SRC -o OUT.hwb\n");
-    const QString output = TakeOutput(args);
-    if (output.isEmpty() || args.isEmpty() || args.size() > 2) {
-        err << usage;
-        return 2;
-    }
-    const QString kind = args[0];
-    QString source = args.value(1);
-    const QString home = QDir::homePath();
-    // Without SRC the browsers' own places are read.
-    if (source.isEmpty()) {
-        if (kind == u"--firefox")
-            source = DefaultFirefoxProfile(home);
-        else if (kind == u"--chromium")
-            source = DefaultChromiumProfile(home);
-        else if (kind == u"--folder")
-            source = DefaultFavoritesFolder(home);
-        if (source.isEmpty()) {
-            err << "tollbeam-cli: no browser profile found under " << QDir::toNativeSeparators(home)
-                << "\n";
+    std::optional<HotWebSource> kind;
+    for (const ImportKind &k : ImportKinds) {
+        if (!line.IsSet(QLatin1String(k.Switch)))
+            continue;
+        if (kind) {
+            err << "tollbeam-cli: bookmarks import: one kind of source only (usage: "
+                << CommandSynopsis(line.Declaration()) << ")\n";
             return 2;
         }
+        kind = k.Kind;
+    }
+    if (!kind) {
+        err << "tollbeam-cli: bookmarks import needs the kind of source: --netscape, --opera, "
+               "--folder, --firefox or --chromium (usage: "
+            << CommandSynopsis(line.Declaration()) << ")\n";
+        return 2;
+    }
+    QString source = line.Argument(0);
+    // Without SRC the usual place of that kind is read, when it has one.
+    if (source.isEmpty()) {
+        const QString home = QDir::homePath();
+        const std::optional<QString> usual = UsualImportSource(*kind, home);
+        if (!usual) {
+            if (*kind == HotWebSource::Netscape || *kind == HotWebSource::Opera)
+                err << "tollbeam-cli: bookmarks import: name the file to import\n";
+            else if (*kind == HotWebSource::Favorites)
+                err << "tollbeam-cli: bookmarks import: there is no "
+                    << QDir::toNativeSeparators(QDir(home).filePath(QStringLiteral("Favorites")))
+                    << " folder; name the folder to import\n";
+            else
+                err << "tollbeam-cli: no browser profile found under "
+                    << QDir::toNativeSeparators(home) << "; name the profile to import\n";
+            return 2;
+        }
+        source = *usual;
     }
     const double now = DateTimeToSerial(QDateTime::currentDateTime());
     const qint32 next = 0; // a new collection numbers its folders from 1
-    HotWebImportResult r;
-    if (kind == u"--netscape")
-        r = ImportNetscapeFile(source, next, now);
-    else if (kind == u"--opera")
-        r = ImportOperaHotlist(source, next, now);
-    else if (kind == u"--folder")
-        r = ImportFavoritesFolder(source, now);
-    else if (kind == u"--firefox")
-        r = ImportFirefoxPlaces(source, next, now);
-    else if (kind == u"--chromium")
-        r = ImportChromiumBookmarks(source, next, now);
-    else {
-        err << usage;
-        return 2;
-    }
+    HotWebImportResult r = ImportHotWebSource(*kind, source, next, now);
     switch (r.Status) {
     case HotWebImport::Imported:
         break;
@@ -200,64 +208,30 @@ int RunImport(QStringList args, QTextStream &err)
         err << "tollbeam-cli: " << r.Message << "\n";
         return 2;
     }
-    const SaveResult saved = r.Collection.SaveHotWebFile(output);
-    if (!saved.Ok) {
-        err << "tollbeam-cli: " << saved.Error << "\n";
-        return 2;
-    }
-    return 0;
+    return SaveCollection(r.Collection, line.Value(QStringLiteral("output")), out, err);
 }
 
-int RunExport(QStringList args, QTextStream &err)
+int RunExport(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    const QString output = TakeOutput(args);
-    if (output.isEmpty() || args.size() != 2 || args[0] != u"--netscape") {
-        err << "tollbeam-cli: usage: bookmarks export --netscape IN.hwb -o OUT.html\n";
-        return 2;
-    }
     HotWebCollection c;
-    if (!LoadBookmarks(c, args[1], err))
+    if (!LoadBookmarks(c, line.Argument(0), err))
         return 2;
-    const SaveResult saved = ExportNetscapeFile(c, output);
-    if (!saved.Ok) {
-        err << "tollbeam-cli: " << saved.Error << "\n";
-        return 2;
-    }
-    return 0;
+    return EmitOutput(EncodeNetscapeFile(c), line.Value(QStringLiteral("output")), out, err);
 }
 
-int RunCapture(const QStringList &args, QTextStream &out, QTextStream &err)
+int RunCapture(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    const QString usage = QStringLiteral(
-        "tollbeam-cli: usage: bookmarks capture [--browser firefox|chromium|opera] [--port N]\n");
     std::optional<BrowserIndex> only;
     BrowserBridge::Config config;
     config.Home = QDir::homePath();
-    for (int i = 0; i < args.size(); ++i) {
-        const QString value = args.value(i + 1);
-        if (args[i] == u"--browser" && !value.isEmpty()) {
-            for (const KnownBrowser &b : KnownBrowsers()) {
-                if (value == QLatin1String(b.CliName))
-                    only = b.Index;
-            }
-            if (!only) {
-                err << usage;
-                return 2;
-            }
-        } else if (args[i] == u"--port" && !value.isEmpty()) {
-            bool ok = false;
-            const uint port = value.toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
-                err << usage;
-                return 2;
-            }
-            config.ChromiumPort = config.OperaPort = quint16(port);
-        } else {
-            err << usage;
-            return 2;
+    if (const auto browser = line.Given(QStringLiteral("browser"))) {
+        for (const KnownBrowser &b : KnownBrowsers()) {
+            if (*browser == QLatin1String(b.CliName))
+                only = b.Index;
         }
-        ++i;
     }
+    if (line.IsSet(QStringLiteral("port")))
+        config.ChromiumPort = config.OperaPort = quint16(line.Number(QStringLiteral("port")));
     BrowserBridge bridge(config);
     BrowserPage page;
     if (only) {
@@ -281,25 +255,65 @@ int RunCapture(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-int RunBookmarkCommand(const QString &command, const QStringList &args, const CliOptions &,
-                       QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> BookmarkCommands()
 {
-    if (command != u"bookmarks")
-        return NotMine;
-    const QString sub = args.value(0);
-    if (sub == u"dump")
-        return RunDump(args.mid(1), out, err);
-    if (sub == u"resave")
-        return RunResave(args.mid(1), err);
-    if (sub == u"find")
-        return RunFind(args.mid(1), out, err);
-    if (sub == u"import")
-        return RunImport(args.mid(1), err);
-    if (sub == u"export")
-        return RunExport(args.mid(1), err);
-    if (sub == u"capture")
-        return RunCapture(args.mid(1), out, err);
-    err << "tollbeam-cli: bookmarks needs a subcommand: dump, resave, find, import, export or "
-           "capture\n";
-    return 2;
+    using namespace CliDecl;
+    const ArgumentDeclaration file = Argument(QStringLiteral("FILE.hwb"), ValueKind::File);
+    QList<OptionDeclaration> importOptions;
+    for (const ImportKind &k : ImportKinds)
+        importOptions << Flag(QLatin1String(k.Switch), QLatin1String(k.Description));
+    OptionDeclaration importOutput = Output(QStringLiteral("the bookmark file"));
+    importOutput.Required = true;
+    importOptions << importOutput;
+    OptionDeclaration resaveOutput = importOutput;
+    QStringList browsers;
+    for (const KnownBrowser &b : KnownBrowsers())
+        browsers << QLatin1String(b.CliName);
+    return {
+        {QStringLiteral("bookmarks dump"),
+         QStringLiteral("Print a bookmark file as JSON."),
+         {file},
+         {Format({QStringLiteral("json")})},
+         RunDump,
+         {}},
+        {QStringLiteral("bookmarks resave"),
+         QStringLiteral("Load and save a bookmark file as the manager does."),
+         {file},
+         {resaveOutput},
+         RunResave,
+         {}},
+        {QStringLiteral("bookmarks find"),
+         QStringLiteral("Bookmarks whose name, address or description hold TEXT."),
+         {file, Argument(QStringLiteral("TEXT"))},
+         {Format({QStringLiteral("text"), QStringLiteral("json")})},
+         RunFind,
+         QStringLiteral("One line per bookmark: folder path, name and address, separated by "
+                        "tabs.")},
+        {QStringLiteral("bookmarks import"),
+         QStringLiteral("A browser's bookmarks as a new bookmark file (SRC: a file, a folder or "
+                        "a profile folder; a profile or Favorites folder may be left out)."),
+         {OptionalArgument(QStringLiteral("SRC"), ValueKind::File)},
+         importOptions,
+         RunImport,
+         QStringLiteral("Without SRC, --firefox and --chromium read the default profile and "
+                        "--folder reads ~/Favorites; when there is none the command stops with "
+                        "status 2.")},
+        {QStringLiteral("bookmarks export"),
+         QStringLiteral("A bookmark file as HTML that browsers import."),
+         {file},
+         {Flag(QStringLiteral("netscape"),
+               QStringLiteral("As an HTML bookmark file (the only format; may be left out).")),
+          Output(QStringLiteral("the HTML file"))},
+         RunExport,
+         {}},
+        {QStringLiteral("bookmarks capture"),
+         QStringLiteral("The page a running browser shows (url<TAB>title)."),
+         {},
+         {Choice({QStringLiteral("browser")}, QStringLiteral("Ask only this browser."), browsers),
+          Number({QStringLiteral("port")},
+                 QStringLiteral("The browser's remote debugging port on 127.0.0.1."),
+                 QStringLiteral("n"), 1, 65535)},
+         RunCapture,
+         QStringLiteral("Exit status 1 when no browser answers.")},
+    };
 }

@@ -14,9 +14,6 @@
 
 // Commands: report, log.
 //
-//   report [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--provider NAME] [--user NAME] [-o FILE]
-//   log --format csv|json [the same filters] [-o FILE]
-//
 // Both read the data files and change nothing. The filters and the text are
 // those of the Internet Timer's call-log view for an administrator: the range
 // defaults to today - 31 .. today + 31, all providers and all users.
@@ -29,54 +26,12 @@ struct LogOptions
     std::optional<QDate> To;
     std::optional<QString> Provider;
     std::optional<QString> User;
-    QString Output;
-    QString Format;
 };
 
-bool ParseLogOptions(const QString &command, const QStringList &args, LogOptions &o,
-                     QTextStream &err)
+LogOptions ReadLogOptions(const CommandLine &line)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool takesValue = a == u"--from" || a == u"--to" || a == u"--provider" ||
-                                a == u"--user" || a == u"-o" || a == u"--output" ||
-                                (command == u"log" && a == u"--format");
-        if (!takesValue) {
-            err << "tollbeam-cli: " << command << ": unknown argument " << a << "\n";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            err << "tollbeam-cli: " << a << " needs a value\n";
-            return false;
-        }
-        const QString value = args[++i];
-        if (a == u"--from" || a == u"--to") {
-            const QDate date = QDate::fromString(value, Qt::ISODate);
-            if (!date.isValid()) {
-                err << "tollbeam-cli: " << a << " needs a date as YYYY-MM-DD, not \"" << value
-                    << "\"\n";
-                return false;
-            }
-            (a == u"--from" ? o.From : o.To) = date;
-        } else if (a == u"--provider") {
-            o.Provider = value;
-        } else if (a == u"--user") {
-            o.User = value;
-        } else if (a == u"--format") {
-            if (value != u"csv" && value != u"json") {
-                err << "tollbeam-cli: --format takes csv or json\n";
-                return false;
-            }
-            o.Format = value;
-        } else {
-            o.Output = value;
-        }
-    }
-    if (command == u"log" && o.Format.isEmpty()) {
-        err << "tollbeam-cli: log needs --format csv or --format json\n";
-        return false;
-    }
-    return true;
+    return {line.Date(QStringLiteral("from")), line.Date(QStringLiteral("to")),
+            line.Given(QStringLiteral("provider")), line.Given(QStringLiteral("user"))};
 }
 
 bool ApplyFilters(CallLogView &view, const LogOptions &o, QDate today, QTextStream &err)
@@ -111,32 +66,76 @@ bool ApplyFilters(CallLogView &view, const LogOptions &o, QDate today, QTextStre
     return true;
 }
 
-} // namespace
-
-int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                      QTextStream &out, QTextStream &err)
+// Loads the data files and shows the entries the filters select, as the
+// call-log view does; false after saying why not.
+bool LoadFilteredView(Workspace &work, CallLogView &view, const LogOptions &o, QDate today,
+                      QTextStream &err)
 {
-    if (command != u"report" && command != u"log")
-        return NotMine;
-
-    LogOptions o;
-    if (!ParseLogOptions(command, args, o, err))
-        return 2;
-
-    SystemClock clock;
-    Workspace work(MakeEnvironment(options), clock);
     if (!DataFolderReadable(work, err) || !LoadWithoutWriting(work, err))
-        return 2;
-
-    const QDate today = clock.Today();
-    CallLogView view(work);
+        return false;
     if (!ApplyFilters(view, o, today, err))
-        return 2;
+        return false;
     // Nothing is saved, so the totals rebuild changes nothing on disk.
     view.Refresh(false);
+    return true;
+}
 
-    if (command == u"report")
-        return EmitOutput(LogReportText(LogReportLines(view, today)), o.Output, out, err);
-    return EmitOutput(o.Format == u"csv" ? LogEntriesCsv(view) : LogEntriesJson(view), o.Output,
-                      out, err);
+int RunReport(const CommandLine &line, const CliOptions &options, QTextStream &out,
+              QTextStream &err)
+{
+    SystemClock clock;
+    Workspace work(MakeEnvironment(options), clock);
+    CallLogView view(work);
+    const QDate today = clock.Today();
+    if (!LoadFilteredView(work, view, ReadLogOptions(line), today, err))
+        return 2;
+    return EmitOutput(LogReportText(LogReportLines(view, today)),
+                      line.Value(QStringLiteral("output")), out, err);
+}
+
+int RunLog(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
+{
+    SystemClock clock;
+    Workspace work(MakeEnvironment(options), clock);
+    CallLogView view(work);
+    if (!LoadFilteredView(work, view, ReadLogOptions(line), clock.Today(), err))
+        return 2;
+    const QByteArray bytes = line.Format() == u"csv" ? LogEntriesCsv(view) : LogEntriesJson(view);
+    return EmitOutput(bytes, line.Value(QStringLiteral("output")), out, err);
+}
+
+QList<OptionDeclaration> CallLogFilterOptions()
+{
+    using namespace CliDecl;
+    return {Value({QStringLiteral("from")}, QStringLiteral("First day (YYYY-MM-DD)."),
+                  QStringLiteral("date"), ValueKind::Date),
+            Value({QStringLiteral("to")}, QStringLiteral("Last day (YYYY-MM-DD)."),
+                  QStringLiteral("date"), ValueKind::Date),
+            Value({QStringLiteral("provider")}, QStringLiteral("Only this provider's entries."),
+                  QStringLiteral("name")),
+            Value({QStringLiteral("user")}, QStringLiteral("Only this user's entries."),
+                  QStringLiteral("name"))};
+}
+
+} // namespace
+
+QList<CommandDeclaration> CallLogCommands()
+{
+    using namespace CliDecl;
+    return {
+        {QStringLiteral("report"),
+         QStringLiteral("The call-log report."),
+         {},
+         CallLogFilterOptions() + QList{Output(QStringLiteral("the report"))},
+         RunReport,
+         QStringLiteral("The range defaults to today - 31 .. today + 31, all providers and all "
+                        "users, as the call-log view shows them to an administrator.")},
+        {QStringLiteral("log"),
+         QStringLiteral("The call-log entries for spreadsheets and scripts."),
+         {},
+         QList{Format({QStringLiteral("csv"), QStringLiteral("json")}, true)} +
+             CallLogFilterOptions() + QList{Output(QStringLiteral("the entries"))},
+         RunLog,
+         {}},
+    };
 }

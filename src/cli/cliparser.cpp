@@ -1,236 +1,366 @@
 #include "cli/cliparser.h"
+#include "cli/commands.h"
 
 #include <QCommandLineParser>
 
+QString OptionDeclaration::Spelling() const
+{
+    for (const QString &name : Names) {
+        if (name.size() > 1)
+            return QStringLiteral("--") + name;
+    }
+    return u'-' + Names.value(0);
+}
+
+const OptionDeclaration *CommandDeclaration::FindOption(QStringView name) const
+{
+    for (const OptionDeclaration &option : Options) {
+        if (option.Names.contains(name))
+            return &option;
+    }
+    return nullptr;
+}
+
 namespace {
-QCommandLineOption Value(const QStringList &names, const QString &description,
-                         const QString &valueName)
+
+// "a, b or c".
+QString ChoiceList(const QStringList &choices)
 {
-    return QCommandLineOption(names, description, valueName);
+    QString list;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == choices.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        list += choices[i];
+    }
+    return list;
 }
-QCommandLineOption Flag(const QString &name, const QString &description)
+
+} // namespace
+
+namespace CliDecl {
+
+OptionDeclaration Flag(const QString &name, const QString &description)
 {
-    return QCommandLineOption(name, description);
+    OptionDeclaration o;
+    o.Names = {name};
+    o.Description = description;
+    return o;
 }
-QCommandLineOption Output(const QString &what)
+
+OptionDeclaration Value(const QStringList &names, const QString &description,
+                        const QString &valueName, ValueKind kind)
+{
+    OptionDeclaration o;
+    o.Names = names;
+    o.Description = description;
+    o.ValueName = valueName;
+    o.Kind = kind;
+    return o;
+}
+
+OptionDeclaration Number(const QStringList &names, const QString &description,
+                         const QString &valueName, qint64 low, qint64 high)
+{
+    OptionDeclaration o = Value(names, description, valueName, ValueKind::Number);
+    o.Low = low;
+    o.High = high;
+    return o;
+}
+
+OptionDeclaration Choice(const QStringList &names, const QString &description,
+                         const QStringList &choices, const QString &defaultChoice)
+{
+    OptionDeclaration o = Value(names, description, names.constLast(), ValueKind::Choice);
+    o.Choices = choices;
+    o.Default = defaultChoice;
+    return o;
+}
+
+OptionDeclaration Output(const QString &what)
 {
     return Value({QStringLiteral("o"), QStringLiteral("output")},
-                 QStringLiteral("Write %1 to <file>.").arg(what), QStringLiteral("file"));
+                 QStringLiteral("Write %1 to <file> (- for standard output).").arg(what),
+                 QStringLiteral("file"), ValueKind::File);
 }
-QList<QCommandLineOption> CallLogFilters()
+
+OptionDeclaration Format(const QStringList &formats, bool required)
 {
-    return {Value({QStringLiteral("from")}, QStringLiteral("First day (YYYY-MM-DD)."),
-                  QStringLiteral("date")),
-            Value({QStringLiteral("to")}, QStringLiteral("Last day (YYYY-MM-DD)."),
-                  QStringLiteral("date")),
-            Value({QStringLiteral("provider")}, QStringLiteral("Only this provider's entries."),
-                  QStringLiteral("name")),
-            Value({QStringLiteral("user")}, QStringLiteral("Only this user's entries."),
-                  QStringLiteral("name"))};
+    QString description;
+    if (formats.size() == 1)
+        description = QStringLiteral("Print %1 (the only format).").arg(formats.first());
+    else if (required)
+        description = QStringLiteral("Print %1.").arg(ChoiceList(formats));
+    else
+        description =
+            QStringLiteral("Print %1 (default %2).").arg(ChoiceList(formats), formats.first());
+    OptionDeclaration o = Choice({QStringLiteral("format")}, description, formats,
+                                 required ? QString() : formats.first());
+    o.Required = required;
+    return o;
 }
-QCommandLineOption Server(const QString &what)
+
+OptionDeclaration JsonSwitch()
+{
+    return Flag(QStringLiteral("json"), QStringLiteral("The same as --format json."));
+}
+
+OptionDeclaration Server(const QString &what)
 {
     return Value({QStringLiteral("server")}, QStringLiteral("Ask %1 <host[:port]>.").arg(what),
                  QStringLiteral("host"));
 }
 
-QList<CommandDeclaration> MakeDeclarations()
+ArgumentDeclaration Argument(const QString &name, ValueKind kind)
 {
-    using L = QList<QCommandLineOption>;
-    QList<CommandDeclaration> decls;
-    decls.append({QStringLiteral("init"),
-                  {},
-                  QStringLiteral("Prepare the data folder as a first start does."),
-                  {}});
-    decls.append({QStringLiteral("dump"),
-                  QStringLiteral("FILE"),
-                  QStringLiteral("Print a data file as JSON (Providers.data, Log.data, "
-                                 "Tariffs.data, Alerts.data, Users.data)."),
-                  {Flag(QStringLiteral("all"), QStringLiteral("Print every slot."))}});
-    decls.append({QStringLiteral("tariff-at"),
-                  QStringLiteral("\"YYYY-MM-DD HH:MM:SS\""),
-                  QStringLiteral("The tariff in force at that moment."),
-                  {}});
-    decls.append(
-        {QStringLiteral("simulate"),
-         {},
-         QStringLiteral("Time and price one session on a simulated clock."),
-         {Value({QStringLiteral("start")},
-                QStringLiteral("Start at <moment> (YYYY-MM-DD HH:MM:SS)."),
-                QStringLiteral("moment")),
-          Value({QStringLiteral("seconds")}, QStringLiteral("Run for <n> seconds."),
-                QStringLiteral("n")),
-          Value({QStringLiteral("provider")}, QStringLiteral("The session's provider."),
-                QStringLiteral("name")),
-          Value({QStringLiteral("user")}, QStringLiteral("The signed-in user."),
-                QStringLiteral("name")),
-          Value({QStringLiteral("tick-ms")}, QStringLiteral("Milliseconds between ticks."),
-                QStringLiteral("ms")),
-          Value({QStringLiteral("counter-start")},
-                QStringLiteral("Start value of the millisecond counter."), QStringLiteral("c")),
-          Value({QStringLiteral("rx-bytes")},
-                QStringLiteral("The session receives <n> bytes, spread evenly over it."),
-                QStringLiteral("n")),
-          Value({QStringLiteral("tx-bytes")},
-                QStringLiteral("The session sends <n> bytes, spread evenly over it."),
-                QStringLiteral("n")),
-          Flag(QStringLiteral("commit"), QStringLiteral("Save the session in the data folder."))}});
-    decls.append({QStringLiteral("tariffs export"),
-                  {},
-                  QStringLiteral("Write the tariff table as JSON."),
-                  {Value({QStringLiteral("o")}, QStringLiteral("Write the JSON to <file>."),
-                         QStringLiteral("file"))}});
-    decls.append({QStringLiteral("tariffs import"),
-                  QStringLiteral("FILE"),
-                  QStringLiteral("Add the tariffs of a JSON file."),
-                  {}});
-    decls.append({QStringLiteral("report"),
-                  {},
-                  QStringLiteral("The call-log report."),
-                  CallLogFilters() + L{Output(QStringLiteral("the report"))}});
-    decls.append({QStringLiteral("log"),
-                  {},
-                  QStringLiteral("The call-log entries for spreadsheets and scripts."),
-                  L{Value({QStringLiteral("format")}, QStringLiteral("csv or json."),
-                          QStringLiteral("format"))} +
-                      CallLogFilters() + L{Output(QStringLiteral("the entries"))}});
-    decls.append(
-        {QStringLiteral("usage"),
-         {},
-         QStringLiteral("Time, cost and data volume per day or per billing period."),
-         {Value({QStringLiteral("days")}, QStringLiteral("The last <n> days (default 31)."),
-                QStringLiteral("n")),
-          Value({QStringLiteral("months")},
-                QStringLiteral("The last <n> months; a provider's billing periods start on its "
-                               "allowance's start day."),
-                QStringLiteral("n")),
-          Value({QStringLiteral("provider")}, QStringLiteral("Only this provider."),
-                QStringLiteral("name")),
-          Value({QStringLiteral("end")}, QStringLiteral("Last day (YYYY-MM-DD, default today)."),
-                QStringLiteral("date")),
-          Value({QStringLiteral("format")}, QStringLiteral("text, csv or json."),
-                QStringLiteral("format")),
-          Output(QStringLiteral("the figures"))}});
-    decls.append({QStringLiteral("counters"),
-                  QStringLiteral("[IFACE]"),
-                  QStringLiteral("An interface's byte counters as the timer reads them (the "
-                                 "default route's unless named)."),
-                  {Flag(QStringLiteral("json"), QStringLiteral("Print JSON."))}});
-    decls.append({QStringLiteral("users report"),
-                  {},
-                  QStringLiteral("The users report."),
-                  {Output(QStringLiteral("the report"))}});
-    const QCommandLineOption wait =
-        Value({QStringLiteral("W")}, QStringLiteral("Wait up to <seconds> for each reply."),
-              QStringLiteral("seconds"));
-    const QCommandLineOption json = Flag(QStringLiteral("json"), QStringLiteral("Print JSON."));
-    decls.append({QStringLiteral("ping"),
-                  QStringLiteral("HOST"),
-                  QStringLiteral("Echo requests with time-to-live 1..N until HOST answers."),
-                  {Value({QStringLiteral("c")}, QStringLiteral("At most <n> requests."),
-                         QStringLiteral("n")),
-                   wait, json}});
-    decls.append({QStringLiteral("trace"),
-                  QStringLiteral("HOST"),
-                  QStringLiteral("The route to HOST, at most 64 hops."),
-                  {Value({QStringLiteral("s")}, QStringLiteral("<size> bytes of echo data."),
-                         QStringLiteral("size")),
-                   wait, json}});
-    decls.append({QStringLiteral("bookmarks dump"),
-                  QStringLiteral("FILE.hwb"),
-                  QStringLiteral("Print a bookmark file as JSON."),
-                  {}});
-    decls.append({QStringLiteral("bookmarks resave"),
-                  QStringLiteral("IN.hwb"),
-                  QStringLiteral("Load and save a bookmark file as the manager does."),
-                  {Output(QStringLiteral("the bookmark file"))}});
-    decls.append({QStringLiteral("bookmarks find"),
-                  QStringLiteral("FILE.hwb TEXT"),
-                  QStringLiteral("Bookmarks whose name, address or description hold TEXT."),
-                  {}});
-    decls.append(
-        {QStringLiteral("bookmarks import"),
-         QStringLiteral("[SRC]"),
-         QStringLiteral("A browser's bookmarks as a new bookmark file (SRC: a file, a "
-                        "folder or a profile folder; the default one when left out)."),
-         {Flag(QStringLiteral("netscape"), QStringLiteral("An HTML bookmark file.")),
-          Flag(QStringLiteral("opera"), QStringLiteral("An Opera hotlist (.adr).")),
-          Flag(QStringLiteral("folder"),
-               QStringLiteral("A Favorites folder of .url and .desktop links.")),
-          Flag(QStringLiteral("firefox"), QStringLiteral("A Firefox profile.")),
-          Flag(QStringLiteral("chromium"), QStringLiteral("A Chromium or Chrome profile.")),
-          Output(QStringLiteral("the bookmark file"))}});
-    decls.append({QStringLiteral("bookmarks export"),
-                  QStringLiteral("IN.hwb"),
-                  QStringLiteral("A bookmark file as HTML that browsers import."),
-                  {Flag(QStringLiteral("netscape"), QStringLiteral("As an HTML bookmark file.")),
-                   Output(QStringLiteral("the HTML file"))}});
-    decls.append({QStringLiteral("bookmarks capture"),
-                  {},
-                  QStringLiteral("The page a running browser shows (url<TAB>title)."),
-                  {Value({QStringLiteral("browser")}, QStringLiteral("firefox, chromium or opera."),
-                         QStringLiteral("name")),
-                   Value({QStringLiteral("port")},
-                         QStringLiteral("The browser's remote debugging port on 127.0.0.1."),
-                         QStringLiteral("n"))}});
-    decls.append({QStringLiteral("whois"),
-                  QStringLiteral("NAME"),
-                  QStringLiteral("Ask the whois server of NAME's top-level domain."),
-                  {Server(QStringLiteral("the whois server"))}});
-    const QCommandLineOption tlds =
-        Value({QStringLiteral("tlds")},
-              QStringLiteral("Top-level domains (.com,.net,.org,CUSTOM)."), QStringLiteral("list"));
-    decls.append({QStringLiteral("dnc check"),
-                  QStringLiteral("FILE.dnc"),
-                  QStringLiteral("Look up the ticked names of a domain list, as CSV."),
-                  {tlds, Server(QStringLiteral("the whois server")),
-                   Flag(QStringLiteral("all"), QStringLiteral("Look up every name.")),
-                   Output(QStringLiteral("the list with its results"))}});
-    decls.append(
-        {QStringLiteral("dnc export"),
-         QStringLiteral("FILE.dnc"),
-         QStringLiteral("The selected-domains report."),
-         {tlds,
-          Flag(QStringLiteral("available"), QStringLiteral("Only the pairs found available.")),
-          Output(QStringLiteral("the report"))}});
-    decls.append({QStringLiteral("daytime"),
-                  QStringLiteral("HOST[:PORT]"),
-                  QStringLiteral("Ask a daytime (or NTP) server for the time."),
-                  {Flag(QStringLiteral("ntp"), QStringLiteral("Ask an NTP server (SNTP).")),
-                   Flag(QStringLiteral("set"), QStringLiteral("Set the clock from the reply."))}});
-    decls.append(
-        {QStringLiteral("dns"),
-         QStringLiteral("NAME"),
-         QStringLiteral("Look a name up at a name server."),
-         {Value({QStringLiteral("type")}, QStringLiteral("A, NS, CNAME, SOA, PTR, MX or ALL."),
-                QStringLiteral("type")),
-          Server(QStringLiteral("the name server"))}});
-    return decls;
+    return ArgumentDeclaration{name, kind, false, {}};
 }
 
-// A parser for one command's declared options; single-dash words are whole
-// option names ("-o", "-W").
+ArgumentDeclaration OptionalArgument(const QString &name, ValueKind kind)
+{
+    return ArgumentDeclaration{name, kind, true, {}};
+}
+
+} // namespace CliDecl
+
+namespace {
+
+QCommandLineOption ToQt(const OptionDeclaration &o)
+{
+    return QCommandLineOption(o.Names, o.Description, o.ValueName);
+}
+
+// Single letters are short options that may be compacted ("-c3").
 void Prepare(QCommandLineParser &parser, const CommandDeclaration &decl)
 {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(decl.Options);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const OptionDeclaration &o : decl.Options)
+        parser.addOption(ToQt(o));
+}
+
+// An option named as the user wrote it.
+QString AsWritten(const QString &name, const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg == u"--")
+            break;
+        if (arg == QStringLiteral("--") + name ||
+            arg.startsWith(QStringLiteral("--") + name + u'='))
+            return QStringLiteral("--") + name;
+        if (name.size() == 1 && arg.startsWith(u'-') && !arg.startsWith(QStringLiteral("--")) &&
+            arg.contains(name))
+            return u'-' + name;
+    }
+    return name.size() == 1 ? u'-' + name : QStringLiteral("--") + name;
+}
+
+// The value option at the end of `args` that has no value, if any.
+QString OptionWithoutValue(const CommandDeclaration &decl, const QStringList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == u"--")
+            break;
+        QString name;
+        if (arg.startsWith(QStringLiteral("--")) && !arg.contains(u'='))
+            name = arg.mid(2);
+        else if (arg.startsWith(u'-') && arg.size() >= 2 && !arg.startsWith(QStringLiteral("--")))
+            name = arg.right(1); // "-c" or the last of "-xc"
+        const OptionDeclaration *o = name.isEmpty() ? nullptr : decl.FindOption(name);
+        if (o && o->TakesValue()) {
+            if (i + 1 >= args.size())
+                return arg;
+            ++i; // its value
+        }
+    }
+    return {};
+}
+
+// The declared choice that `value` names in any case.
+std::optional<QString> DeclaredChoice(const OptionDeclaration &o, const QString &value)
+{
+    for (const QString &choice : o.Choices) {
+        if (choice.compare(value, Qt::CaseInsensitive) == 0)
+            return choice;
+    }
+    return std::nullopt;
+}
+
+// Why `value` does not suit the option, or an empty text.
+QString CheckValue(const OptionDeclaration &o, const QString &value)
+{
+    switch (o.Kind) {
+    case ValueKind::Number: {
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (ok && n >= o.Low && n <= o.High)
+            return {};
+        return QStringLiteral("%1 takes a number from %2 to %3, not \"%4\"")
+            .arg(o.Spelling())
+            .arg(o.Low)
+            .arg(o.High)
+            .arg(value);
+    }
+    case ValueKind::Date:
+        if (QDate::fromString(value, Qt::ISODate).isValid() && value.size() == 10)
+            return {};
+        return QStringLiteral("%1 needs a date as YYYY-MM-DD, not \"%2\"").arg(o.Spelling(), value);
+    case ValueKind::Choice:
+        if (DeclaredChoice(o, value))
+            return {};
+        return QStringLiteral("%1 takes %2, not \"%3\"")
+            .arg(o.Spelling(), ChoiceList(o.Choices), value);
+    case ValueKind::Text:
+    case ValueKind::File:
+    case ValueKind::Folder:
+    case ValueKind::Interface:
+    case ValueKind::DataFile:
+        break;
+    }
+    return {};
+}
+
+QString ArgumentSynopsis(const CommandDeclaration &decl)
+{
+    QStringList parts;
+    for (const ArgumentDeclaration &a : decl.Arguments)
+        parts << (a.Optional ? u'[' + a.Name + u']' : a.Name);
+    return parts.join(u' ');
 }
 
 } // namespace
 
+std::optional<CommandLine> CommandLine::Parse(const CommandDeclaration &decl,
+                                              const QStringList &args, QString &error)
+{
+    QCommandLineParser parser;
+    Prepare(parser, decl);
+    if (!parser.parse(QStringList{QStringLiteral("tollbeam-cli")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            error = QStringLiteral("unknown option ") + AsWritten(unknown.first(), args);
+        else if (const QString bare = OptionWithoutValue(decl, args); !bare.isEmpty())
+            error = bare + QStringLiteral(" needs a value");
+        else
+            error = parser.errorText();
+        return std::nullopt;
+    }
+    CommandLine line;
+    line.m_decl = &decl;
+    line.m_arguments = parser.positionalArguments();
+    for (const OptionDeclaration &o : decl.Options) {
+        if (!parser.isSet(o.Names.first())) {
+            if (o.Required) {
+                error = QStringLiteral("%1 needs %2").arg(decl.Name, o.Spelling());
+                if (o.TakesValue())
+                    error += u' ' + o.ValueName.toUpper();
+                return std::nullopt;
+            }
+            continue;
+        }
+        QStringList values =
+            o.TakesValue() ? parser.values(o.Names.first()) : QStringList{QString()};
+        for (QString &value : values) {
+            if (const QString problem = CheckValue(o, value); !problem.isEmpty()) {
+                error = problem;
+                return std::nullopt;
+            }
+            // A choice is taken in any case and kept as declared.
+            if (o.Kind == ValueKind::Choice)
+                value = *DeclaredChoice(o, value);
+        }
+        for (const QString &name : o.Names)
+            line.m_values.insert(name, values);
+    }
+    qsizetype required = 0;
+    for (const ArgumentDeclaration &a : decl.Arguments)
+        required += a.Optional ? 0 : 1;
+    if (line.m_arguments.size() < required) {
+        error = QStringLiteral("%1 is missing").arg(decl.Arguments[line.m_arguments.size()].Name);
+        return std::nullopt;
+    }
+    if (line.m_arguments.size() > decl.Arguments.size()) {
+        error = QStringLiteral("unexpected argument \"%1\"")
+                    .arg(line.m_arguments[decl.Arguments.size()]);
+        return std::nullopt;
+    }
+    return line;
+}
+
+bool CommandLine::IsSet(const QString &option) const
+{
+    return m_values.contains(option);
+}
+
+QString CommandLine::Value(const QString &option) const
+{
+    if (const auto given = Given(option))
+        return *given;
+    const OptionDeclaration *o = m_decl->FindOption(option);
+    return o ? o->Default : QString();
+}
+
+std::optional<QString> CommandLine::Given(const QString &option) const
+{
+    const auto it = m_values.constFind(option);
+    if (it == m_values.constEnd() || it->isEmpty())
+        return std::nullopt;
+    return it->constLast();
+}
+
+qint64 CommandLine::Number(const QString &option, qint64 fallback) const
+{
+    const auto given = Given(option);
+    return given ? given->toLongLong() : fallback;
+}
+
+std::optional<QDate> CommandLine::Date(const QString &option) const
+{
+    const auto given = Given(option);
+    if (!given)
+        return std::nullopt;
+    return QDate::fromString(*given, Qt::ISODate);
+}
+
+QString CommandLine::Format() const
+{
+    if (IsSet(QStringLiteral("json")))
+        return QStringLiteral("json");
+    return Value(QStringLiteral("format"));
+}
+
 QString CommandSynopsis(const CommandDeclaration &decl)
 {
     QString line = decl.Name;
-    if (!decl.Arguments.isEmpty())
-        line += u' ' + decl.Arguments;
-    if (!decl.Options.isEmpty())
+    if (const QString arguments = ArgumentSynopsis(decl); !arguments.isEmpty())
+        line += u' ' + arguments;
+    bool optional = false;
+    for (const OptionDeclaration &o : decl.Options) {
+        if (!o.Required) {
+            optional = true;
+            continue;
+        }
+        line += u' ' + o.Spelling();
+        if (o.Kind == ValueKind::Choice)
+            line += u' ' + o.Choices.join(u'|');
+        else if (o.TakesValue())
+            line += u' ' + o.ValueName.toUpper();
+    }
+    if (optional)
         line += QStringLiteral(" [options]");
     return line;
 }
 
 const QList<CommandDeclaration> &CommandDeclarations()
 {
-    static const QList<CommandDeclaration> decls = MakeDeclarations();
+    static const QList<CommandDeclaration> decls = [] {
+        QList<CommandDeclaration> all;
+        for (auto group :
+             {DataFileCommands, TimingCommands, TariffCommands, CallLogCommands, UsageCommands,
+              UsersCommands, ProbeCommands, BookmarkCommands, DncCommands, TimeDnsCommands})
+            all += group();
+        return all;
+    }();
     return decls;
 }
 
@@ -276,13 +406,17 @@ QString GlobalUsage()
                        "       tollbeam-cli help COMMAND\n"
                        "       tollbeam-cli COMMAND --help\n"
                        "\n"
-                       "Options:\n"
-                       "  --data-dir DIR   keep the data files in DIR\n"
-                       "  --config FILE    read and write the settings in FILE\n"
-                       "  -h, --help       print this text\n"
-                       "  --version        print the version\n"
-                       "\n"
-                       "Commands:\n");
+                       "Options:\n");
+    for (const OptionDeclaration &o : GlobalOptionDeclarations()) {
+        QString names;
+        for (const QString &name : o.Names)
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
+                     (name.size() == 1 ? u'-' + name : QStringLiteral("--") + name);
+        if (o.TakesValue())
+            names += u' ' + o.ValueName.toUpper();
+        text += QStringLiteral("  ") + names.leftJustified(16) + u' ' + o.Description + u'\n';
+    }
+    text += QStringLiteral("\nCommands:\n");
     for (const CommandDeclaration &decl : CommandDeclarations()) {
         const QString synopsis = CommandSynopsis(decl);
         text += QStringLiteral("  ") + synopsis.leftJustified(32) +
@@ -290,24 +424,6 @@ QString GlobalUsage()
                 decl.Summary + u'\n';
     }
     return text;
-}
-
-QString UnknownOption(const CommandDeclaration &decl, const QStringList &args)
-{
-    QCommandLineParser parser;
-    Prepare(parser, decl);
-    parser.parse(QStringList{QStringLiteral("tollbeam-cli")} + args);
-    const QStringList unknown = parser.unknownOptionNames();
-    if (unknown.isEmpty())
-        return {};
-    // Name it as it was written.
-    const QString name = unknown.first();
-    for (const QString &arg : args) {
-        if (arg == u'-' + name || arg == QStringLiteral("--") + name ||
-            arg.startsWith(QStringLiteral("--") + name + u'='))
-            return arg;
-    }
-    return name.size() == 1 ? u'-' + name : QStringLiteral("--") + name;
 }
 
 bool AsksForHelp(const QStringList &args)
@@ -321,33 +437,38 @@ bool AsksForHelp(const QStringList &args)
     return false;
 }
 
+QList<OptionDeclaration> GlobalOptionDeclarations()
+{
+    using namespace CliDecl;
+    return {Value({QStringLiteral("data-dir")}, QStringLiteral("keep the data files in DIR"),
+                  QStringLiteral("dir"), ValueKind::Folder),
+            Value({QStringLiteral("config")}, QStringLiteral("read and write the settings in FILE"),
+                  QStringLiteral("file"), ValueKind::File),
+            Value({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("print this text"),
+                  QString()),
+            Flag(QStringLiteral("version"), QStringLiteral("print the version"))};
+}
+
 GlobalOptions ParseGlobalOptions(const QStringList &args)
 {
     GlobalOptions global;
     QCommandLineParser parser;
     // Options end at the command: what follows is the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
-    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("file"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({dataDir, config, help, version});
+    for (const OptionDeclaration &o : GlobalOptionDeclarations())
+        parser.addOption(ToQt(o));
     if (!parser.parse(QStringList{QStringLiteral("tollbeam-cli")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString name = unknown.first();
-            global.Error = QStringLiteral("unknown option ") +
-                           (name.size() == 1 ? u'-' + name : QStringLiteral("--") + name);
-        } else {
-            // The only other fault: a value option at the end without its value.
+        if (!unknown.isEmpty())
+            global.Error = QStringLiteral("unknown option ") + AsWritten(unknown.first(), args);
+        else // the only other fault: a value option at the end without its value
             global.Error = args.last() + QStringLiteral(" needs a value");
-        }
         return global;
     }
-    global.DataDir = parser.value(dataDir);
-    global.ConfigFile = parser.value(config);
-    global.Help = parser.isSet(help);
-    global.Version = parser.isSet(version);
+    global.DataDir = parser.value(QStringLiteral("data-dir"));
+    global.ConfigFile = parser.value(QStringLiteral("config"));
+    global.Help = parser.isSet(QStringLiteral("help"));
+    global.Version = parser.isSet(QStringLiteral("version"));
     global.Rest = parser.positionalArguments();
     return global;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -126,7 +127,7 @@ QString OutcomeText(LoadOutcome outcome)
 // Exit status of init when a file was set aside or could not be read.
 constexpr int InitFoundDamage = 3;
 
-int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
+int RunInit(const CommandLine &, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     SystemClock clock;
     Workspace workspace(MakeEnvironment(options), clock);
@@ -181,10 +182,12 @@ int RunInit(const CliOptions &options, QTextStream &out, QTextStream &err)
     return status;
 }
 
+constexpr DataFileId DumpableFiles[] = {DataFileId::Providers, DataFileId::CallLog,
+                                        DataFileId::Tariffs, DataFileId::Alerts, DataFileId::Users};
+
 std::optional<DataFileId> FileByName(const QString &name)
 {
-    for (DataFileId id : {DataFileId::Providers, DataFileId::CallLog, DataFileId::Tariffs,
-                          DataFileId::Alerts, DataFileId::Users}) {
+    for (DataFileId id : DumpableFiles) {
         if (name.compare(QLatin1String(InfoOf(id).FileName), Qt::CaseInsensitive) == 0)
             return id;
     }
@@ -234,20 +237,10 @@ int DumpWith(const QString &name, const DataFiles &files, DataFileId id, Load lo
     return 0;
 }
 
-int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out, QTextStream &err)
+int RunDump(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
-    QString fileName;
-    bool all = false;
-    for (const QString &a : args) {
-        if (a == u"--all")
-            all = true;
-        else if (fileName.isEmpty())
-            fileName = a;
-        else {
-            err << "tollbeam-cli: dump takes one file name\n";
-            return 2;
-        }
-    }
+    const QString fileName = line.Argument(0);
+    const bool all = line.IsSet(QStringLiteral("all"));
     const std::optional<DataFileId> id = FileByName(fileName);
     if (!id) {
         err << "tollbeam-cli: unknown data file \"" << fileName
@@ -293,50 +286,62 @@ int RunDump(const QStringList &args, const CliOptions &options, QTextStream &out
 
 } // namespace
 
-// Writes to the output file, or to standard output when none is given.
+QList<CommandDeclaration> DataFileCommands()
+{
+    using namespace CliDecl;
+    ArgumentDeclaration file = Argument(QStringLiteral("FILE"), ValueKind::DataFile);
+    for (DataFileId id : DumpableFiles)
+        file.Choices << QString::fromLatin1(InfoOf(id).FileName);
+    return {
+        {QStringLiteral("init"),
+         QStringLiteral("Prepare the data folder as a first start does."),
+         {},
+         {},
+         RunInit,
+         QStringLiteral("Damaged files are copied to their .bad names (exit status 3).")},
+        {QStringLiteral("dump"),
+         QStringLiteral("Print a data file as JSON (Providers.data, Log.data, Tariffs.data, "
+                        "Alerts.data, Users.data)."),
+         {file},
+         {Flag(QStringLiteral("all"), QStringLiteral("Print every slot.")),
+          Format({QStringLiteral("json")})},
+         RunDump,
+         {}},
+    };
+}
+
 void WriteRaw(QTextStream &out, const QByteArray &bytes)
 {
     out.flush();
-    if (out.device())
-        out.device()->write(bytes);
-    else
+    QIODevice *device = out.device();
+    if (!device) {
         out << QString::fromUtf8(bytes);
-    out.flush();
+        return;
+    }
+    auto *file = qobject_cast<QFileDevice *>(device);
+    if (device->write(bytes) == bytes.size() && (!file || file->flush()))
+        return;
+    // The device forgets its error at its next operation; the end of main
+    // reports it from here.
+    device->setProperty(WriteErrorProperty, device->errorString());
+    out.setStatus(QTextStream::WriteFailed);
+}
+
+bool IsStandardOutput(const QString &output)
+{
+    return output.isEmpty() || output == u"-";
 }
 
 int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err)
 {
-    if (!output.isEmpty()) {
-        const SaveResult result = WriteTextFile(output, bytes);
-        if (!result.Ok) {
-            err << "tollbeam-cli: cannot write " << output << ": " << result.Error << "\n";
-            return 2;
-        }
+    if (IsStandardOutput(output)) {
+        WriteRaw(out, bytes);
         return 0;
     }
-    WriteRaw(out, bytes);
+    const SaveResult result = WriteTextFile(output, bytes);
+    if (!result.Ok) {
+        err << "tollbeam-cli: cannot write " << output << ": " << result.Error << "\n";
+        return WriteFailedStatus;
+    }
     return 0;
-}
-
-int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
-               QTextStream &out, QTextStream &err)
-{
-    if (command == u"init") {
-        if (!args.isEmpty()) {
-            err << "tollbeam-cli: init takes no arguments\n";
-            return 2;
-        }
-        return RunInit(options, out, err);
-    }
-    if (command == u"dump")
-        return RunDump(args, options, out, err);
-    for (auto group :
-         {RunTimingCommand, RunTariffCommand, RunCallLogCommand, RunUsersCommand, RunPingCommand,
-          RunBookmarkCommand, RunDncCommand, RunTimeDnsCommand, RunUsageCommand}) {
-        const int status = group(command, args, options, out, err);
-        if (status != NotMine)
-            return status;
-    }
-    err << "tollbeam-cli: unknown command \"" << command << "\"\n";
-    return 2;
 }

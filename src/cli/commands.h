@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/workspace.h"
+#include "cli/cliparser.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,11 +13,6 @@ struct CliOptions
     QString DataDir;
     QString ConfigFile;
 };
-
-// Runs one command; returns the exit status (0 success, 2 usage or file error;
-// init: 3 when it set a file aside or could not read one).
-int RunCommand(const QString &command, const QStringList &args, const CliOptions &options,
-               QTextStream &out, QTextStream &err);
 
 // The program's folders and formats for these options, as the desktop
 // program would use them.
@@ -34,30 +30,29 @@ QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome ou
 bool DataFolderReadable(const Workspace &work, QTextStream &err);
 
 // Writes `bytes` as they are to the stream's device (after what the stream
-// holds), or as UTF-8 text to a stream without one.
+// holds), or as UTF-8 text to a stream without one. A failed write leaves
+// the stream's status WriteFailed and the reason in the device's
+// WriteErrorProperty, for the end of the program to report.
 void WriteRaw(QTextStream &out, const QByteArray &bytes);
-// Writes `bytes` to `output`, or to standard output when it is empty; 2 with
-// a message when the file cannot be written.
+inline constexpr char WriteErrorProperty[] = "tollbeamWriteError";
+// Writes `bytes` to `output` ("-" or empty: standard output). A file that
+// cannot be written is one line on stderr and status 1.
 int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out, QTextStream &err);
+// Whether `output` names standard output.
+bool IsStandardOutput(const QString &output);
 
-// Command groups kept in their own files. Each returns the exit status, or
-// NotMine when the command is not one of its own.
-inline constexpr int NotMine = -1;
-int RunTimingCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                     QTextStream &out, QTextStream &err);
-int RunTariffCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                     QTextStream &out, QTextStream &err);
-int RunUsersCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                    QTextStream &out, QTextStream &err);
-int RunTimeDnsCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                      QTextStream &out, QTextStream &err);
-int RunCallLogCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                      QTextStream &out, QTextStream &err);
-int RunPingCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                   QTextStream &out, QTextStream &err);
-int RunBookmarkCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                       QTextStream &out, QTextStream &err);
-int RunDncCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                  QTextStream &out, QTextStream &err);
-int RunUsageCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                    QTextStream &out, QTextStream &err);
+// The status of a failed write to standard output or an output file.
+inline constexpr int WriteFailedStatus = 1;
+
+// The commands of each group with their handlers, in the order of the usage
+// text; each group lives in its own file.
+QList<CommandDeclaration> DataFileCommands();
+QList<CommandDeclaration> TimingCommands();
+QList<CommandDeclaration> TariffCommands();
+QList<CommandDeclaration> CallLogCommands();
+QList<CommandDeclaration> UsageCommands();
+QList<CommandDeclaration> UsersCommands();
+QList<CommandDeclaration> ProbeCommands();
+QList<CommandDeclaration> BookmarkCommands();
+QList<CommandDeclaration> DncCommands();
+QList<CommandDeclaration> TimeDnsCommands();

@@ -8,64 +8,15 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
-// Commands: whois NAME [--server HOST[:PORT]];
-// dnc check FILE.dnc [--tlds LIST] [--server HOST[:PORT]] [--all] [-o OUT.dnc];
-// dnc export FILE.dnc [--tlds LIST] [--available] -o OUT.txt.
+#include <array>
+
+// Commands: whois, dnc check, dnc export.
 namespace {
-
-struct DncArgs
-{
-    QString File;
-    QString Output;
-    QString Server;
-    QString Tlds;
-    bool All = false;
-    bool Available = false;
-};
-
-// Reads the options a command allows; false after telling what is wrong.
-bool ParseArgs(const QString &command, const QStringList &args, const QStringList &allowed,
-               DncArgs &parsed, QTextStream &err)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool takesValue =
-            a == u"-o" || a == u"--output" || a == u"--server" || a == u"--tlds";
-        if (!a.startsWith(u'-')) {
-            if (!parsed.File.isEmpty()) {
-                err << "tollbeam-cli: " << command << ": one name only, not also " << a << "\n";
-                return false;
-            }
-            parsed.File = a;
-            continue;
-        }
-        if (!allowed.contains(a)) {
-            err << "tollbeam-cli: " << command << ": unknown argument " << a << "\n";
-            return false;
-        }
-        if (takesValue && i + 1 >= args.size()) {
-            err << "tollbeam-cli: " << a << " needs a value\n";
-            return false;
-        }
-        if (a == u"-o" || a == u"--output")
-            parsed.Output = args[++i];
-        else if (a == u"--server")
-            parsed.Server = args[++i];
-        else if (a == u"--tlds")
-            parsed.Tlds = args[++i];
-        else if (a == u"--all")
-            parsed.All = true;
-        else if (a == u"--available")
-            parsed.Available = true;
-    }
-    if (parsed.File.isEmpty()) {
-        err << "tollbeam-cli: " << command << " needs a name\n";
-        return false;
-    }
-    return true;
-}
 
 // The configured servers, with --server over everything.
 bool LoadServers(const CliOptions &options, const QString &server, WhoisServers &servers,
@@ -102,15 +53,12 @@ QString ResultWord(int result)
     }
 }
 
-int RunWhois(const QStringList &args, const CliOptions &options, QTextStream &out, QTextStream &err)
+int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
-    DncArgs a;
-    if (!ParseArgs(QStringLiteral("whois"), args, {QStringLiteral("--server")}, a, err))
-        return 2;
     WhoisServers servers;
-    if (!LoadServers(options, a.Server, servers, err))
+    if (!LoadServers(options, line.Value(QStringLiteral("server")), servers, err))
         return 2;
-    const QString name = a.File.trimmed();
+    const QString name = line.Argument(0).trimmed();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString tld = dot < 0 ? QString() : name.mid(dot).toLower();
     const WhoisServer server = servers.ServerFor(tld);
@@ -142,7 +90,32 @@ int RunWhois(const QStringList &args, const CliOptions &options, QTextStream &ou
     if (!text.isEmpty() && !text.endsWith('\n'))
         text += '\n';
     WriteRaw(out, text + "result: " + ResultWord(found.Result).toUtf8() + '\n');
-    return found.Result == DncResult::Error ? 1 : 0;
+    if (found.Result != DncResult::Error)
+        return 0;
+    // A failed lookup is said where scripts look for failures too.
+    err << "tollbeam-cli: whois: " << name << ": " << found.Text.section(u'\n', 0, 0).trimmed()
+        << "\n";
+    return 1;
+}
+
+// The looked-up rows as JSON: one object per name with the result of each
+// selected top-level domain.
+QByteArray ResultsJson(const DomainList &list, const QList<int> &rows)
+{
+    const std::array<QString, DncColumnCount> tlds{QStringLiteral(".com"), QStringLiteral(".net"),
+                                                   QStringLiteral(".org"), list.CustomTld};
+    QJsonArray names;
+    for (int row : rows) {
+        const rdncGridOutput &r = list.Row(row);
+        QJsonObject results;
+        for (int c = 0; c < DncColumnCount; ++c) {
+            if (list.Selected[size_t(c)] && !tlds[size_t(c)].isEmpty())
+                results.insert(tlds[size_t(c)], ResultWord(r.Results[size_t(c)]));
+        }
+        names.append(
+            QJsonObject{{QStringLiteral("name"), r.Name}, {QStringLiteral("results"), results}});
+    }
+    return QJsonDocument(names).toJson(QJsonDocument::Indented);
 }
 
 bool ReadList(const QString &path, DomainList &list, QTextStream &err)
@@ -187,20 +160,15 @@ bool ApplyTlds(const QString &tlds, DomainList &list, QTextStream &err)
     return true;
 }
 
-int RunDncCheck(const QStringList &args, const CliOptions &options, QTextStream &out,
+int RunDncCheck(const CommandLine &line, const CliOptions &options, QTextStream &out,
                 QTextStream &err)
 {
-    DncArgs a;
-    if (!ParseArgs(QStringLiteral("dnc check"), args,
-                   {QStringLiteral("--tlds"), QStringLiteral("--server"), QStringLiteral("--all"),
-                    QStringLiteral("-o"), QStringLiteral("--output")},
-                   a, err))
-        return 2;
     DomainList list;
-    if (!ReadList(a.File, list, err) || !ApplyTlds(a.Tlds, list, err))
+    if (!ReadList(line.Argument(0), list, err) ||
+        !ApplyTlds(line.Value(QStringLiteral("tlds")), list, err))
         return 2;
     WhoisServers servers;
-    if (!LoadServers(options, a.Server, servers, err))
+    if (!LoadServers(options, line.Value(QStringLiteral("server")), servers, err))
         return 2;
 
     DncLookup lookup(list, servers);
@@ -208,7 +176,7 @@ int RunDncCheck(const QStringList &args, const CliOptions &options, QTextStream 
     QEventLoop loop;
     QObject::connect(&lookup, &DncLookup::RowDone, &loop, [&rows](int row) { rows << row; });
     QObject::connect(&lookup, &DncLookup::Finished, &loop, &QEventLoop::quit);
-    if (lookup.Run(a.All))
+    if (lookup.Run(line.IsSet(QStringLiteral("all"))))
         loop.exec();
 
     QByteArray csv = "name,.com,.net,.org," +
@@ -222,54 +190,59 @@ int RunDncCheck(const QStringList &args, const CliOptions &options, QTextStream 
                                                    : QByteArray("-"));
         csv += '\n';
     }
-    WriteRaw(out, csv);
-    if (!a.Output.isEmpty()) {
-        const SaveResult saved = WriteDncFile(a.Output, list);
-        if (!saved.Ok) {
-            err << "tollbeam-cli: cannot write " << a.Output << ": " << saved.Error << "\n";
-            return 2;
-        }
-    }
+    const QString output = line.Value(QStringLiteral("output"));
+    // With "-o -" the list itself goes to standard output, in place of the table.
+    if (output.isEmpty() || !IsStandardOutput(output))
+        WriteRaw(out, line.Format() == u"json" ? ResultsJson(list, rows) : csv);
+    if (!output.isEmpty())
+        return EmitOutput(DncFileBytes(list), output, out, err);
     return 0;
 }
 
-int RunDncExport(const QStringList &args, QTextStream &err)
+int RunDncExport(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    DncArgs a;
-    if (!ParseArgs(QStringLiteral("dnc export"), args,
-                   {QStringLiteral("--tlds"), QStringLiteral("--available"), QStringLiteral("-o"),
-                    QStringLiteral("--output")},
-                   a, err))
-        return 2;
-    if (a.Output.isEmpty()) {
-        err << "tollbeam-cli: dnc export needs -o OUT.txt\n";
-        return 2;
-    }
     DomainList list;
-    if (!ReadList(a.File, list, err) || !ApplyTlds(a.Tlds, list, err))
+    if (!ReadList(line.Argument(0), list, err) ||
+        !ApplyTlds(line.Value(QStringLiteral("tlds")), list, err))
         return 2;
-    const SaveResult saved = WriteSelectedDomainsReport(a.Output, list, a.Available);
-    if (!saved.Ok) {
-        err << "tollbeam-cli: cannot write " << a.Output << ": " << saved.Error << "\n";
-        return 2;
-    }
-    return 0;
+    return EmitOutput(SelectedDomainsReport(list, line.IsSet(QStringLiteral("available"))),
+                      line.Value(QStringLiteral("output")), out, err);
 }
 
 } // namespace
 
-int RunDncCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                  QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> DncCommands()
 {
-    if (command == u"whois")
-        return RunWhois(args, options, out, err);
-    if (command != u"dnc")
-        return NotMine;
-    if (!args.isEmpty() && args.first() == u"check")
-        return RunDncCheck(args.mid(1), options, out, err);
-    if (!args.isEmpty() && args.first() == u"export")
-        return RunDncExport(args.mid(1), err);
-    err << "tollbeam-cli: dnc needs a subcommand: dnc check FILE.dnc ... | dnc export FILE.dnc "
-           "...\n";
-    return 2;
+    using namespace CliDecl;
+    const OptionDeclaration tlds =
+        Value({QStringLiteral("tlds")},
+              QStringLiteral("The top-level domains to look up, e.g. .com,.net,.org,.co.uk (any "
+                             "ending other than .com, .net and .org is the list's custom one)."),
+              QStringLiteral("list"));
+    const OptionDeclaration server = Server(QStringLiteral("the whois server"));
+    return {
+        {QStringLiteral("whois"),
+         QStringLiteral("Ask the whois server of NAME's top-level domain."),
+         {Argument(QStringLiteral("NAME"))},
+         {server},
+         RunWhois,
+         {}},
+        {QStringLiteral("dnc check"),
+         QStringLiteral("Look up the ticked names of a domain list, as CSV."),
+         {Argument(QStringLiteral("FILE.dnc"), ValueKind::File)},
+         {tlds, server, Flag(QStringLiteral("all"), QStringLiteral("Look up every name.")),
+          Format({QStringLiteral("csv"), QStringLiteral("json")}),
+          Output(QStringLiteral("the list with its results"))},
+         RunDncCheck,
+         QStringLiteral("With -o - the list with its results goes to standard output in place "
+                        "of the table.")},
+        {QStringLiteral("dnc export"),
+         QStringLiteral("The selected-domains report."),
+         {Argument(QStringLiteral("FILE.dnc"), ValueKind::File)},
+         {tlds,
+          Flag(QStringLiteral("available"), QStringLiteral("Only the pairs found available.")),
+          Output(QStringLiteral("the report"))},
+         RunDncExport,
+         {}},
+    };
 }

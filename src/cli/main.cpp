@@ -4,7 +4,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <QFileDevice>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
 // "help", "help COMMAND", "COMMAND --help": the usage on stdout, status 0; an
@@ -28,19 +33,10 @@ int PrintHelp(const QString &command, const QStringList &args, QTextStream &out,
         out << (i ? "\n" : "") << CommandUsage(*group[i]);
     return 0;
 }
-} // namespace
-
-int main(int argc, char *argv[])
+// Runs the command line; returns the exit status.
+int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tollbeam"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
-    const GlobalOptions global = ParseGlobalOptions(QCoreApplication::arguments().mid(1));
+    const GlobalOptions global = ParseGlobalOptions(arguments);
     if (!global.Error.isEmpty()) {
         err << "tollbeam-cli: " << global.Error << "\n";
         return 2;
@@ -62,19 +58,77 @@ int main(int argc, char *argv[])
     if (AsksForHelp(args))
         return PrintHelp(command, args, out, err);
 
-    // Options the command does not declare are refused here; everything
-    // else (values, positional arguments) is the command's to check.
-    if (const CommandDeclaration *decl = FindCommand(command, args)) {
-        const int nameWords = int(decl->Name.count(u' '));
-        const QString unknown = UnknownOption(*decl, args.mid(nameWords));
-        if (!unknown.isEmpty()) {
-            err << "tollbeam-cli: " << decl->Name << ": unknown option " << unknown
-                << " (usage: " << CommandSynopsis(*decl) << ")\n";
+    const CommandDeclaration *decl = FindCommand(command, args);
+    if (!decl) {
+        const QList<const CommandDeclaration *> group = CommandsNamed(command);
+        if (group.isEmpty()) {
+            err << "tollbeam-cli: unknown command \"" << command << "\"\n";
             return 2;
         }
+        QStringList subcommands;
+        for (const CommandDeclaration *member : group)
+            subcommands << member->Name.section(u' ', 1);
+        err << "tollbeam-cli: " << command << " needs a subcommand: " << subcommands.join(", ")
+            << "\n";
+        return 2;
+    }
+    const int nameWords = int(decl->Name.count(u' '));
+    QString error;
+    const std::optional<CommandLine> line = CommandLine::Parse(*decl, args.mid(nameWords), error);
+    if (!line) {
+        err << "tollbeam-cli: " << decl->Name << ": " << error
+            << " (usage: " << CommandSynopsis(*decl) << ")\n";
+        return 2;
     }
     CliOptions options;
     options.DataDir = global.DataDir;
     options.ConfigFile = global.ConfigFile;
-    return RunCommand(command, args, options, out, err);
+    return decl->Run(*line, options, out, err);
+}
+
+// Whatever a command printed must have reached standard output: a full disk
+// or a closed pipe is a failure, not a success with nothing said. Returns
+// why it did not, or nullopt.
+std::optional<QString> StandardOutputProblem(QTextStream &out)
+{
+    out.flush();
+    bool failed = out.status() != QTextStream::Ok;
+    QString reason =
+        out.device() ? out.device()->property(WriteErrorProperty).toString() : QString();
+    if (const auto *file = qobject_cast<QFileDevice *>(out.device());
+        file && file->error() != QFileDevice::NoError) {
+        failed = true;
+        if (reason.isEmpty())
+            reason = file->errorString();
+    }
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        failed = true;
+        if (errno != 0 && reason.isEmpty())
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!failed)
+        return std::nullopt;
+    return reason;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tollbeam"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOLLBEAM_VERSION));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int status = Run(QCoreApplication::arguments().mid(1), out, err);
+    if (const std::optional<QString> problem = StandardOutputProblem(out)) {
+        err << "tollbeam-cli: cannot write to standard output"
+            << (problem->isEmpty() ? QString() : QStringLiteral(": ") + *problem) << "\n";
+        status = WriteFailedStatus;
+    }
+    err.flush();
+    return status;
 }

@@ -16,73 +16,9 @@
 
 namespace {
 
-struct ProbeArguments
-{
-    QString Host;
-    int Count = 5;
-    int Size = 56;
-    int TimeoutSeconds = 10;
-    bool Json = false;
-};
-
-std::optional<int> NumberIn(const QString &text, int low, int high)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// Reads HOST and the options of the command; false (with a message) on a mistake.
-bool ParseArguments(EchoRunKind kind, QStringList args, ProbeArguments &parsed, QTextStream &err)
-{
-    const QString command =
-        kind == EchoRunKind::Ping ? QStringLiteral("ping") : QStringLiteral("trace");
-    struct Option
-    {
-        QString Name;
-        int Low;
-        int High;
-        int *Target;
-    };
-    QList<Option> options{{QStringLiteral("-W"), 1, 3600, &parsed.TimeoutSeconds}};
-    if (kind == EchoRunKind::Ping)
-        options.append({QStringLiteral("-c"), 1, 255, &parsed.Count});
-    else
-        options.append({QStringLiteral("-s"), 0, 65500, &parsed.Size});
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == u"--json") {
-            parsed.Json = true;
-            continue;
-        }
-        auto option = std::find_if(options.begin(), options.end(),
-                                   [&arg](const Option &o) { return o.Name == arg; });
-        if (option != options.end()) {
-            const std::optional<int> value =
-                args.isEmpty() ? std::nullopt
-                               : NumberIn(args.takeFirst(), option->Low, option->High);
-            if (!value) {
-                err << "tollbeam-cli " << command << ": " << arg << " needs a number from "
-                    << option->Low << " to " << option->High << "\n";
-                return false;
-            }
-            *option->Target = *value;
-            continue;
-        }
-        if (arg.startsWith(u'-') || !parsed.Host.isEmpty()) {
-            err << "tollbeam-cli " << command << ": unexpected argument \"" << arg << "\"\n";
-            return false;
-        }
-        parsed.Host = arg;
-    }
-    if (parsed.Host.isEmpty()) {
-        err << "tollbeam-cli " << command << ": which host?\n";
-        return false;
-    }
-    return true;
-}
+constexpr int DefaultCount = 5;
+constexpr int DefaultSize = 56;
+constexpr int DefaultTimeoutSeconds = 10;
 
 int ExitStatus(const EchoProbeRun &run)
 {
@@ -97,31 +33,29 @@ int ExitStatus(const EchoProbeRun &run)
     }
 }
 
-int RunProbe(EchoRunKind kind, const QStringList &args, QTextStream &out, QTextStream &err)
+int RunProbe(EchoRunKind kind, const CommandLine &line, QTextStream &out, QTextStream &err)
 {
-    ProbeArguments parsed;
-    if (!ParseArguments(kind, args, parsed, err))
-        return 2;
+    const QString host = line.Argument(0);
     IcmpEchoProbe probe;
     EchoResultTable results;
     EchoProbeRun run(probe, results);
     EchoRunParameters parameters;
     parameters.Kind = kind;
-    parameters.Size = kind == EchoRunKind::Ping ? 56 : parsed.Size;
-    parameters.TimeoutSeconds = parsed.TimeoutSeconds;
-    const int count = parsed.Count;
+    parameters.Size = int(line.Number(QStringLiteral("s"), DefaultSize));
+    parameters.TimeoutSeconds = int(line.Number(QStringLiteral("W"), DefaultTimeoutSeconds));
+    const int count = int(line.Number(QStringLiteral("c"), DefaultCount));
     parameters.Limit = [count] { return count; };
 
     QEventLoop loop;
     QObject::connect(&run, &EchoProbeRun::Finished, &loop, &QEventLoop::quit);
-    if (!run.Begin(parsed.Host, parameters).Started) {
+    if (!run.Begin(host, parameters).Started) {
         err << "tollbeam-cli: " << EchoProbeRun::EmptyAddressText() << "\n";
         return 2;
     }
     if (run.IsRunning())
         loop.exec();
 
-    if (parsed.Json) {
+    if (line.Format() == u"json") {
         QJsonArray rows;
         for (int i = 0; i < results.Count; ++i) {
             const EchoResultRow &r = results.Rows[i];
@@ -144,14 +78,44 @@ int RunProbe(EchoRunKind kind, const QStringList &args, QTextStream &out, QTextS
     return ExitStatus(run);
 }
 
+int RunPing(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
+{
+    return RunProbe(EchoRunKind::Ping, line, out, err);
+}
+
+int RunTrace(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
+{
+    return RunProbe(EchoRunKind::Trace, line, out, err);
+}
+
 } // namespace
 
-int RunPingCommand(const QString &command, const QStringList &args, const CliOptions &,
-                   QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> ProbeCommands()
 {
-    if (command == u"ping")
-        return RunProbe(EchoRunKind::Ping, args, out, err);
-    if (command == u"trace")
-        return RunProbe(EchoRunKind::Trace, args, out, err);
-    return NotMine;
+    using namespace CliDecl;
+    const OptionDeclaration wait =
+        Number({QStringLiteral("W")}, QStringLiteral("Wait up to <seconds> for each reply."),
+               QStringLiteral("seconds"), 1, 3600);
+    const QList<OptionDeclaration> format{Format({QStringLiteral("text"), QStringLiteral("json")}),
+                                          JsonSwitch()};
+    return {
+        {QStringLiteral("ping"),
+         QStringLiteral("Echo requests with time-to-live 1..N until HOST answers."),
+         {Argument(QStringLiteral("HOST"))},
+         QList{Number({QStringLiteral("c")}, QStringLiteral("At most <n> requests."),
+                      QStringLiteral("n"), 1, 255),
+               wait} +
+             format,
+         RunPing,
+         {}},
+        {QStringLiteral("trace"),
+         QStringLiteral("The route to HOST, at most 64 hops."),
+         {Argument(QStringLiteral("HOST"))},
+         QList{Number({QStringLiteral("s")}, QStringLiteral("<size> bytes of echo data."),
+                      QStringLiteral("size"), 0, 65500),
+               wait} +
+             format,
+         RunTrace,
+         {}},
+    };
 }

@@ -9,19 +9,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <memory>
 
-// Commands: tariffs export [-o FILE], tariffs import FILE.
+// Commands: tariffs export, tariffs import.
 namespace {
-
-void PrintTariffsUsage(QTextStream &err)
-{
-    err << "Usage: tollbeam-cli tariffs export [-o FILE]\n"
-           "       tollbeam-cli tariffs import FILE\n";
-}
 
 DataFiles FilesOf(const Workspace::Environment &env, const SettingsStore &store)
 {
@@ -61,45 +54,26 @@ bool LoadTariffTable(const DataFiles &files, TariffTable &table, bool missingIsE
     return false;
 }
 
-int RunExport(const QStringList &args, const CliOptions &options, QTextStream &out,
+int RunExport(const CommandLine &line, const CliOptions &options, QTextStream &out,
               QTextStream &err)
 {
-    QString target;
-    if (args.size() == 2 && args[0] == u"-o") {
-        target = args[1];
-    } else if (!args.isEmpty()) {
-        PrintTariffsUsage(err);
-        return 2;
-    }
     const Workspace::Environment env = MakeEnvironment(options);
     const SettingsStore store(env.Paths.ConfigFile);
     const DataFiles files = FilesOf(env, store);
     auto table = std::make_unique<TariffTable>();
     if (!LoadTariffTable(files, *table, false, err))
         return 2;
-    const QByteArray json = TariffsToJson(*table).toJson(QJsonDocument::Indented);
-    if (target.isEmpty()) {
-        out << QString::fromUtf8(json);
-        return 0;
-    }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        err << "tollbeam-cli: cannot write " << target << ": " << file.errorString() << "\n";
-        return 2;
-    }
-    return 0;
+    return EmitOutput(TariffsToJson(*table).toJson(QJsonDocument::Indented),
+                      line.Value(QStringLiteral("output")), out, err);
 }
 
-int RunImport(const QStringList &args, const CliOptions &options, QTextStream &out,
+int RunImport(const CommandLine &line, const CliOptions &options, QTextStream &out,
               QTextStream &err)
 {
-    if (args.size() != 1) {
-        PrintTariffsUsage(err);
-        return 2;
-    }
-    QFile source(args[0]);
+    const QString path = line.Argument(0);
+    QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
-        err << "tollbeam-cli: cannot read " << args[0] << ": " << source.errorString() << "\n";
+        err << "tollbeam-cli: cannot read " << path << ": " << source.errorString() << "\n";
         return 2;
     }
     const QByteArray json = source.readAll();
@@ -123,7 +97,7 @@ int RunImport(const QStringList &args, const CliOptions &options, QTextStream &o
     int counter = settings.LastTariffIdNumber;
     const TariffImportResult result = ImportTariffs(json, *table, counter);
     if (!result.Ok) {
-        err << "tollbeam-cli: " << args[0] << ": " << WithoutFinalStop(result.Error)
+        err << "tollbeam-cli: " << path << ": " << WithoutFinalStop(result.Error)
             << "; nothing was imported\n";
         return 2;
     }
@@ -147,16 +121,21 @@ int RunImport(const QStringList &args, const CliOptions &options, QTextStream &o
 
 } // namespace
 
-int RunTariffCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                     QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> TariffCommands()
 {
-    if (command != u"tariffs")
-        return NotMine;
-    const QString action = args.value(0);
-    if (action == u"export")
-        return RunExport(args.mid(1), options, out, err);
-    if (action == u"import")
-        return RunImport(args.mid(1), options, out, err);
-    PrintTariffsUsage(err);
-    return 2;
+    using namespace CliDecl;
+    return {
+        {QStringLiteral("tariffs export"),
+         QStringLiteral("Write the tariff table as JSON."),
+         {},
+         {Format({QStringLiteral("json")}), Output(QStringLiteral("the JSON"))},
+         RunExport,
+         {}},
+        {QStringLiteral("tariffs import"),
+         QStringLiteral("Add the tariffs of a JSON file."),
+         {Argument(QStringLiteral("FILE"), ValueKind::File)},
+         {},
+         RunImport,
+         {}},
+    };
 }

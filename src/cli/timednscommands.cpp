@@ -33,22 +33,11 @@ QString OneLine(const QString &text)
     return out;
 }
 
-int RunDaytime(const QStringList &args, QTextStream &out, QTextStream &err)
+int RunDaytime(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    QString entry;
-    bool ntp = false;
-    bool set = false;
-    for (const QString &a : args) {
-        if (a == u"--ntp")
-            ntp = true;
-        else if (a == u"--set")
-            set = true;
-        else if (a.startsWith(u'-') || !entry.isEmpty()) {
-            err << "tollbeam-cli: daytime HOST[:PORT] [--ntp] [--set]\n";
-            return 2;
-        } else
-            entry = a;
-    }
+    const QString entry = line.Argument(0);
+    const bool ntp = line.IsSet(QStringLiteral("ntp"));
+    const bool set = line.IsSet(QStringLiteral("set"));
     const TimeServer server =
         ParseTimeServer(entry, ntp ? TimeProtocol::Sntp : TimeProtocol::Daytime);
     if (server.Host.isEmpty()) {
@@ -115,38 +104,11 @@ int RunDaytime(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-int RunDns(const QStringList &args, QTextStream &out, QTextStream &err)
+int RunDns(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    QString name;
-    DnsType type = DnsType::A;
-    QString server;
-    const QString usage = QStringLiteral(
-        "tollbeam-cli: dns NAME [--type A|NS|CNAME|SOA|PTR|MX|ALL] [--server HOST[:PORT]]\n");
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if ((a == u"--type" || a == u"--server") && i + 1 < args.size()) {
-            const QString value = args.at(++i);
-            if (a == u"--server") {
-                server = value;
-                continue;
-            }
-            const auto t = DnsTypeFromName(value);
-            if (!t) {
-                err << "tollbeam-cli: unknown record type \"" << value << "\"\n" << usage;
-                return 2;
-            }
-            type = *t;
-        } else if (a.startsWith(u'-') || !name.isEmpty()) {
-            err << usage;
-            return 2;
-        } else {
-            name = a;
-        }
-    }
-    if (name.isEmpty()) {
-        err << usage;
-        return 2;
-    }
+    const QString name = line.Argument(0);
+    const DnsType type = *DnsTypeFromName(line.Value(QStringLiteral("type")));
+    QString server = line.Value(QStringLiteral("server"));
     if (server.isEmpty())
         server = SystemNameServer();
     QString host;
@@ -197,12 +159,29 @@ int RunDns(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-int RunTimeDnsCommand(const QString &command, const QStringList &args, const CliOptions &,
-                      QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> TimeDnsCommands()
 {
-    if (command == u"daytime")
-        return RunDaytime(args, out, err);
-    if (command == u"dns")
-        return RunDns(args, out, err);
-    return NotMine;
+    using namespace CliDecl;
+    QStringList types;
+    for (const DnsType type : DnsOfferedTypes)
+        types << DnsTypeName(type);
+    OptionDeclaration type =
+        Choice({QStringLiteral("type")},
+               QStringLiteral("The record type: %1 (default A).").arg(types.join(u", ")), types,
+               DnsTypeName(DnsType::A));
+    return {
+        {QStringLiteral("daytime"),
+         QStringLiteral("Ask a daytime (or NTP) server for the time."),
+         {Argument(QStringLiteral("HOST[:PORT]"))},
+         {Flag(QStringLiteral("ntp"), QStringLiteral("Ask an NTP server (SNTP).")),
+          Flag(QStringLiteral("set"), QStringLiteral("Set the clock from the reply."))},
+         RunDaytime,
+         {}},
+        {QStringLiteral("dns"),
+         QStringLiteral("Look a name up at a name server."),
+         {Argument(QStringLiteral("NAME"))},
+         {type, Server(QStringLiteral("the name server"))},
+         RunDns,
+         {}},
+    };
 }

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <limits>
 #include <optional>
 
 // Commands: tariff-at, simulate.
@@ -153,20 +154,19 @@ public:
     bool RunCommandLine(const QString &) override { return false; }
 };
 
-// Collects the call-log entries a session writes.
+// Collects the call-log entries a session writes, also where the full log
+// made room by dropping deleted entries (its count does not grow then).
 class EntryCollector
 {
 public:
-    explicit EntryCollector(const CallLogTable &log) : m_log(log), m_lastCount(log.Count) {}
+    explicit EntryCollector(const CallLogTable &log) : m_log(log) {}
 
-    void LogChanged()
+    void Written(LogWrite written)
     {
-        // A full log that could not make room writes nothing.
-        if (m_log.Count == m_lastCount || m_log.Count == 0) {
+        if (written == LogWrite::LogFull || m_log.Count == 0) {
             Missed = true;
             return;
         }
-        m_lastCount = m_log.Count;
         Entries.append(ToJson(m_log.Records[size_t(m_log.Count - 1)]));
     }
 
@@ -175,23 +175,19 @@ public:
 
 private:
     const CallLogTable &m_log;
-    quint16 m_lastCount;
 };
 
-int RunTariffAt(const QStringList &args, const CliOptions &options, QTextStream &out,
+int RunTariffAt(const CommandLine &line, const CliOptions &options, QTextStream &out,
                 QTextStream &err)
 {
-    if (args.size() != 1) {
-        err << "tollbeam-cli: tariff-at takes one moment, \"YYYY-MM-DD HH:MM:SS[.zzz]\"\n";
-        return 2;
-    }
-    const TypedMoment typed = ParseMoment(args.first());
+    const QString typedText = line.Argument(0);
+    const TypedMoment typed = ParseMoment(typedText);
     if (typed.What == TypedMoment::Malformed) {
-        err << "tollbeam-cli: \"" << args.first()
+        err << "tollbeam-cli: \"" << typedText
             << "\" is not a moment of the form YYYY-MM-DD HH:MM:SS[.zzz]\n";
         return 2;
     }
-    if (!MomentUsable(typed, args.first(), QString(), err))
+    if (!MomentUsable(typed, typedText, QString(), err))
         return 2;
     const QDateTime moment = typed.Moment;
     const Workspace::Environment env = MakeEnvironment(options);
@@ -258,68 +254,44 @@ private:
     ByteCounters m_total;
 };
 
-std::optional<SimulateOptions> ParseSimulate(QStringList args, QTextStream &err)
+std::optional<SimulateOptions> ReadSimulate(const CommandLine &line, QTextStream &err)
 {
     SimulateOptions o;
-    bool startGiven = false;
-    while (!args.isEmpty()) {
-        const QString option = args.takeFirst();
-        if (option == u"--commit") {
-            o.Commit = true;
-            continue;
-        }
-        if (args.isEmpty()) {
-            err << "tollbeam-cli: simulate: " << option << " needs a value\n";
-            return std::nullopt;
-        }
-        const QString value = args.takeFirst();
-        bool ok = true;
-        if (option == u"--start") {
-            const TypedMoment start = ParseMoment(value);
-            if (start.What == TypedMoment::Skipped) {
-                MomentUsable(start, value, QStringLiteral("simulate: --start "), err);
-                return std::nullopt;
-            }
-            ok = start.What == TypedMoment::Found;
-            if (ok)
-                o.Start = start.Moment;
-            startGiven = ok;
-        } else if (option == u"--seconds") {
-            o.Seconds = value.toLongLong(&ok);
-            ok = ok && o.Seconds >= 0 && o.Seconds <= qint64(10) * 365 * 86400;
-        } else if (option == u"--provider") {
-            o.Provider = value;
-            ok = !value.isEmpty();
-        } else if (option == u"--user") {
-            o.User = value;
-        } else if (option == u"--tick-ms") {
-            o.TickMs = value.toLongLong(&ok);
-            ok = ok && o.TickMs >= 1 && o.TickMs <= qint64(86400) * 1000;
-        } else if (option == u"--counter-start") {
-            o.CounterStart = value.toUInt(&ok);
-        } else if (option == u"--rx-bytes" || option == u"--tx-bytes") {
-            const quint64 bytes = value.toULongLong(&ok);
-            (option == u"--rx-bytes" ? o.ReceivedBytes : o.SentBytes) = bytes;
-        } else {
-            err << "tollbeam-cli: simulate: unknown option " << option << "\n";
-            return std::nullopt;
-        }
-        if (!ok) {
-            err << "tollbeam-cli: simulate: bad value \"" << value << "\" for " << option << "\n";
-            return std::nullopt;
-        }
-    }
-    if (!startGiven || o.Seconds < 0) {
-        err << "tollbeam-cli: simulate needs --start \"YYYY-MM-DD HH:MM:SS\" and --seconds N\n";
+    const QString startText = line.Value(QStringLiteral("start"));
+    const TypedMoment start = ParseMoment(startText);
+    if (start.What == TypedMoment::Skipped) {
+        MomentUsable(start, startText, QStringLiteral("simulate: --start "), err);
         return std::nullopt;
     }
+    if (start.What != TypedMoment::Found) {
+        err << "tollbeam-cli: simulate: bad value \"" << startText
+            << "\" for --start (YYYY-MM-DD HH:MM:SS)\n";
+        return std::nullopt;
+    }
+    o.Start = start.Moment;
+    o.Seconds = line.Number(QStringLiteral("seconds"));
+    if (const auto provider = line.Given(QStringLiteral("provider"))) {
+        if (provider->isEmpty()) {
+            err << "tollbeam-cli: simulate: --provider needs a name\n";
+            return std::nullopt;
+        }
+        o.Provider = *provider;
+    }
+    o.User = line.Given(QStringLiteral("user"));
+    o.TickMs = line.Number(QStringLiteral("tick-ms"), o.TickMs);
+    o.CounterStart = quint32(line.Number(QStringLiteral("counter-start")));
+    if (line.IsSet(QStringLiteral("rx-bytes")))
+        o.ReceivedBytes = quint64(line.Number(QStringLiteral("rx-bytes")));
+    if (line.IsSet(QStringLiteral("tx-bytes")))
+        o.SentBytes = quint64(line.Number(QStringLiteral("tx-bytes")));
+    o.Commit = line.IsSet(QStringLiteral("commit"));
     return o;
 }
 
-int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream &out,
+int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream &out,
                 QTextStream &err)
 {
-    const std::optional<SimulateOptions> o = ParseSimulate(args, err);
+    const std::optional<SimulateOptions> o = ReadSimulate(line, err);
     if (!o)
         return 2;
 
@@ -369,7 +341,8 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
         DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
     EntryCollector collector(work.CallLog());
     TimingEngine engine(work, clock, dialUp, prompts, desktop);
-    QObject::connect(&engine, &TimingEngine::LogChanged, [&collector] { collector.LogChanged(); });
+    QObject::connect(&engine, &TimingEngine::LogEntryWritten,
+                     [&collector](LogWrite written) { collector.Written(written); });
     engine.SetSaveOnSessionEnd(o->Commit);
     // --tick-ms spaces the ticks on purpose: the unit counter steps once per
     // tick however far apart they are, as it always has here.
@@ -439,12 +412,48 @@ int RunSimulate(const QStringList &args, const CliOptions &options, QTextStream 
 
 } // namespace
 
-int RunTimingCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                     QTextStream &out, QTextStream &err)
+QList<CommandDeclaration> TimingCommands()
 {
-    if (command == u"tariff-at")
-        return RunTariffAt(args, options, out, err);
-    if (command == u"simulate")
-        return RunSimulate(args, options, out, err);
-    return NotMine;
+    using namespace CliDecl;
+    OptionDeclaration start =
+        Value({QStringLiteral("start")}, QStringLiteral("Start at <moment> (YYYY-MM-DD HH:MM:SS)."),
+              QStringLiteral("moment"));
+    start.Required = true;
+    OptionDeclaration seconds =
+        Number({QStringLiteral("seconds")}, QStringLiteral("Run for <n> seconds."),
+               QStringLiteral("n"), 0, qint64(10) * 365 * 86400);
+    seconds.Required = true;
+    const qint64 anyBytes = std::numeric_limits<qint64>::max();
+    return {
+        {QStringLiteral("tariff-at"),
+         QStringLiteral("The tariff in force at that moment."),
+         {Argument(QStringLiteral("\"YYYY-MM-DD HH:MM:SS\""))},
+         {},
+         RunTariffAt,
+         QStringLiteral("The moment is local time.")},
+        {QStringLiteral("simulate"),
+         QStringLiteral("Time and price one session on a simulated clock."),
+         {},
+         {start, seconds,
+          Value({QStringLiteral("provider")}, QStringLiteral("The session's provider."),
+                QStringLiteral("name")),
+          Value({QStringLiteral("user")}, QStringLiteral("The signed-in user."),
+                QStringLiteral("name")),
+          Number({QStringLiteral("tick-ms")}, QStringLiteral("Milliseconds between ticks."),
+                 QStringLiteral("ms"), 1, qint64(86400) * 1000),
+          Number({QStringLiteral("counter-start")},
+                 QStringLiteral("Start value of the millisecond counter."), QStringLiteral("c"), 0,
+                 std::numeric_limits<quint32>::max()),
+          Number({QStringLiteral("rx-bytes")},
+                 QStringLiteral("The session receives <n> bytes, spread evenly over it."),
+                 QStringLiteral("n"), 0, anyBytes),
+          Number({QStringLiteral("tx-bytes")},
+                 QStringLiteral("The session sends <n> bytes, spread evenly over it."),
+                 QStringLiteral("n"), 0, anyBytes),
+          Flag(QStringLiteral("commit"), QStringLiteral("Save the session in the data folder.")),
+          Format({QStringLiteral("json")})},
+         RunSimulate,
+         QStringLiteral("With --rx-bytes and --tx-bytes the output holds received and sent, and "
+                        "a committed session keeps each log entry's part in Usage.sqlite.")},
+    };
 }

@@ -16,103 +16,20 @@
 
 #include <optional>
 
-// Commands: usage, counters.
-//
-//   usage [--days N | --months N] [--provider NAME] [--end YYYY-MM-DD]
-//         [--format text|csv|json] [-o FILE]
-//
-// Time, cost and data volume per day (the last N days, default 31) or per
-// month (the last N billing periods: a provider's periods start on its
-// allowance's start day, those of all providers on the 1st). Reads the data
-// files and Usage.sqlite and changes nothing.
-//
-//   counters [IFACE] [--json]
-//
-// The byte counters of a network interface as the timer reads them each
-// second (the default route's interface unless one is named).
+// Commands: usage, counters. Both change nothing: usage reads the data files
+// and Usage.sqlite; counters reads an interface's byte counters as the timer
+// does each second.
 
 namespace {
 
 constexpr int MaxDays = 3660;
 constexpr int MaxMonths = 120;
+constexpr int DefaultDays = 31;
 
-struct UsageOptions
+int RunCounters(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    UsageSpan Span = UsageSpan::Days;
-    int Count = 31;
-    bool CountGiven = false;
-    QString Provider;
-    std::optional<QDate> End;
-    QString Format = QStringLiteral("text");
-    QString Output;
-};
-
-bool ParseUsageOptions(const QStringList &args, UsageOptions &o, QTextStream &err)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool known = a == u"--days" || a == u"--months" || a == u"--provider" ||
-                           a == u"--end" || a == u"--format" || a == u"-o" || a == u"--output";
-        if (!known) {
-            err << "tollbeam-cli: usage: unknown argument " << a << "\n";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            err << "tollbeam-cli: " << a << " needs a value\n";
-            return false;
-        }
-        const QString value = args[++i];
-        if (a == u"--days" || a == u"--months") {
-            if (o.CountGiven) {
-                err << "tollbeam-cli: usage takes one of --days and --months\n";
-                return false;
-            }
-            const int limit = a == u"--days" ? MaxDays : MaxMonths;
-            bool ok = false;
-            const int n = value.toInt(&ok);
-            if (!ok || n < 1 || n > limit) {
-                err << "tollbeam-cli: " << a << " takes a number from 1 to " << limit << "\n";
-                return false;
-            }
-            o.Span = a == u"--days" ? UsageSpan::Days : UsageSpan::Periods;
-            o.Count = n;
-            o.CountGiven = true;
-        } else if (a == u"--provider") {
-            o.Provider = value;
-        } else if (a == u"--end") {
-            const QDate date = QDate::fromString(value, Qt::ISODate);
-            if (!date.isValid()) {
-                err << "tollbeam-cli: --end needs a date as YYYY-MM-DD, not \"" << value << "\"\n";
-                return false;
-            }
-            o.End = date;
-        } else if (a == u"--format") {
-            if (value != u"text" && value != u"csv" && value != u"json") {
-                err << "tollbeam-cli: --format takes text, csv or json\n";
-                return false;
-            }
-            o.Format = value;
-        } else {
-            o.Output = value;
-        }
-    }
-    return true;
-}
-
-int RunCounters(const QStringList &args, QTextStream &out, QTextStream &err)
-{
-    QString interface;
-    bool json = false;
-    for (const QString &a : args) {
-        if (a == u"--json") {
-            json = true;
-        } else if (a.startsWith(u'-') || !interface.isEmpty()) {
-            err << "tollbeam-cli: counters: unknown argument " << a << "\n";
-            return 2;
-        } else {
-            interface = a;
-        }
-    }
+    QString interface = line.Argument(0);
+    const bool json = line.Format() == u"json";
     if (interface.isEmpty()) {
         interface = DefaultRouteInterface();
         if (interface.isEmpty()) {
@@ -138,26 +55,27 @@ int RunCounters(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-} // namespace
-
-int RunUsageCommand(const QString &command, const QStringList &args, const CliOptions &options,
-                    QTextStream &out, QTextStream &err)
+int RunUsage(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
-    if (command == u"counters")
-        return RunCounters(args, out, err);
-    if (command != u"usage")
-        return NotMine;
-
-    UsageOptions o;
-    if (!ParseUsageOptions(args, o, err))
+    const QString days = QStringLiteral("days");
+    const QString months = QStringLiteral("months");
+    if (line.IsSet(days) && line.IsSet(months)) {
+        err << "tollbeam-cli: usage takes one of --days and --months\n";
         return 2;
+    }
+    const UsageSpan span = line.IsSet(months) ? UsageSpan::Periods : UsageSpan::Days;
+    const int count =
+        int(span == UsageSpan::Periods ? line.Number(months) : line.Number(days, DefaultDays));
+    const QString provider = line.Value(QStringLiteral("provider"));
+    const std::optional<QDate> end = line.Date(QStringLiteral("end"));
+    const QString format = line.Format();
 
     SystemClock clock;
     Workspace work(MakeEnvironment(options), clock);
     if (!DataFolderReadable(work, err) || !LoadWithoutWriting(work, err))
         return 2;
-    if (!o.Provider.isEmpty() && !ProviderExists(work.Providers(), o.Provider)) {
-        err << "tollbeam-cli: no provider named \"" << o.Provider << "\"\n";
+    if (!provider.isEmpty() && !ProviderExists(work.Providers(), provider)) {
+        err << "tollbeam-cli: no provider named \"" << provider << "\"\n";
         return 2;
     }
 
@@ -166,19 +84,58 @@ int RunUsageCommand(const QString &command, const QStringList &args, const CliOp
         err << "tollbeam-cli: volumes left out: " << store.Problem() << "\n";
 
     UsageQuery query;
-    query.Span = o.Span;
-    query.Count = o.Count;
-    query.Today = o.End.value_or(clock.Today());
-    query.Provider = o.Provider;
-    query.PeriodStartDay = ReportPeriodStartDay(work.Store(), o.Provider);
+    query.Span = span;
+    query.Count = count;
+    query.Today = end.value_or(clock.Today());
+    query.Provider = provider;
+    query.PeriodStartDay = ReportPeriodStartDay(work.Store(), provider);
     const QList<UsageRow> rows = BuildUsageRows(work.Providers(), work.CallLog(), &store, query);
 
     QByteArray bytes;
-    if (o.Format == u"csv")
+    if (format == u"csv")
         bytes = UsageCsv(rows);
-    else if (o.Format == u"json")
-        bytes = UsageJson(rows, o.Span, o.Provider);
+    else if (format == u"json")
+        bytes = UsageJson(rows, span, provider);
     else
-        bytes = UsageText(rows, o.Span, work.Formats(), QLocale());
-    return EmitOutput(bytes, o.Output, out, err);
+        bytes = UsageText(rows, span, work.Formats(), QLocale());
+    return EmitOutput(bytes, line.Value(QStringLiteral("output")), out, err);
+}
+
+} // namespace
+
+QList<CommandDeclaration> UsageCommands()
+{
+    using namespace CliDecl;
+    return {
+        {QStringLiteral("usage"),
+         QStringLiteral("Time, cost and data volume per day or per billing period."),
+         {},
+         {Number({QStringLiteral("days")}, QStringLiteral("The last <n> days (default 31)."),
+                 QStringLiteral("n"), 1, MaxDays),
+          Number({QStringLiteral("months")},
+                 QStringLiteral("The last <n> months; a provider's billing periods start on its "
+                                "allowance's start day."),
+                 QStringLiteral("n"), 1, MaxMonths),
+          Value({QStringLiteral("provider")}, QStringLiteral("Only this provider."),
+                QStringLiteral("name")),
+          Value({QStringLiteral("end")}, QStringLiteral("Last day (YYYY-MM-DD, default today)."),
+                QStringLiteral("date"), ValueKind::Date),
+          Format({QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")}),
+          Output(QStringLiteral("the figures"))},
+         RunUsage,
+         QStringLiteral("Time, cost, bytes received and bytes sent per day (the last N days, 31 "
+                        "unless told) or per month (the last N billing periods: a provider's "
+                        "start on its allowance's start day, all providers' on the 1st), up to "
+                        "the --end day (today unless told). The JSON holds one object per period "
+                        "with ISO dates.")},
+        {QStringLiteral("counters"),
+         QStringLiteral("An interface's byte counters as the timer reads them (the default "
+                        "route's unless named)."),
+         {OptionalArgument(QStringLiteral("IFACE"), ValueKind::Interface)},
+         {Format({QStringLiteral("text"), QStringLiteral("json")}), JsonSwitch()},
+         RunCounters,
+         QStringLiteral("The bytes received and sent through a network interface, read from "
+                        "/sys/class/net as the timer reads them each second; the JSON gives the "
+                        "numbers as strings, exact beyond 2^53.")},
+    };
 }

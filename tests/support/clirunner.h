@@ -12,3 +12,5 @@ struct CliResult
 };
 
 CliResult RunCli(const QStringList &args, int timeoutMs = 60000);
+// The same with standard output going to `outputFile` (e.g. /dev/full).
+CliResult RunCliTo(const QStringList &args, const QString &outputFile, int timeoutMs = 60000);

@@ -112,7 +112,7 @@ std::optional<QByteArray> ReadIniValue(const QByteArray &content, QByteArrayView
 QString DefaultFavoritesFolder(const QString &home)
 {
     const QString favorites = QDir(home).filePath(QStringLiteral("Favorites"));
-    return QFileInfo(favorites).isDir() ? favorites : home;
+    return QFileInfo(favorites).isDir() ? favorites : QString();
 }
 
 HotWebImportResult ImportFavoritesFolder(const QString &folder, double now)

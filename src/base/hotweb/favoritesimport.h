@@ -7,7 +7,7 @@
 std::optional<QByteArray> ReadIniValue(const QByteArray &content, QByteArrayView section,
                                        QByteArrayView key);
 
-// The folder offered first: ~/Favorites when it exists, else the home folder.
+// ~/Favorites when it exists, else an empty text.
 QString DefaultFavoritesFolder(const QString &home);
 
 // Reads a folder of shortcut files: "*.url" files ([InternetShortcut] URL=)

@@ -188,22 +188,31 @@ HotWebImportResult ImportHotWebSource(HotWebSource kind, const QString &source, 
     return ImportFailure(HotWebImport::Missing);
 }
 
-QString DefaultImportSource(HotWebSource kind, const QString &home)
+std::optional<QString> UsualImportSource(HotWebSource kind, const QString &home)
 {
+    QString found;
     switch (kind) {
     case HotWebSource::Favorites:
-        return DefaultFavoritesFolder(home);
+        found = DefaultFavoritesFolder(home);
+        break;
     case HotWebSource::Firefox:
         if (const QString profile = DefaultFirefoxProfile(home); !profile.isEmpty())
-            return QDir(profile).filePath(QStringLiteral("places.sqlite"));
+            found = QDir(profile).filePath(QStringLiteral("places.sqlite"));
         break;
     case HotWebSource::Chromium:
         if (const QString profile = DefaultChromiumProfile(home); !profile.isEmpty())
-            return QDir(profile).filePath(QStringLiteral("Bookmarks"));
+            found = QDir(profile).filePath(QStringLiteral("Bookmarks"));
         break;
     case HotWebSource::Netscape:
     case HotWebSource::Opera:
         break;
     }
-    return home;
+    if (found.isEmpty())
+        return std::nullopt;
+    return found;
+}
+
+QString ImportDialogStart(HotWebSource kind, const QString &home)
+{
+    return UsualImportSource(kind, home).value_or(home);
 }

@@ -84,5 +84,9 @@ enum class HotWebSource
 HotWebImportResult ImportHotWebSource(HotWebSource kind, const QString &source, qint32 nextFolderId,
                                       double now);
 // Where the user's own source of that kind usually is, below `home`: the
-// default browser profile's file, the Favorites folder, else `home`.
-QString DefaultImportSource(HotWebSource kind, const QString &home);
+// default browser profile's file or the Favorites folder; nullopt when there
+// is none (a bookmark file or hotlist has no usual place).
+std::optional<QString> UsualImportSource(HotWebSource kind, const QString &home);
+// Where the file dialog for a source of that kind opens: the usual source,
+// else `home`. Only a place to start choosing, never a source by itself.
+QString ImportDialogStart(HotWebSource kind, const QString &home);

@@ -156,8 +156,7 @@ QString DnsTypeName(DnsType type)
 
 std::optional<DnsType> DnsTypeFromName(const QString &name)
 {
-    for (DnsType t : {DnsType::A, DnsType::NS, DnsType::CNAME, DnsType::SOA, DnsType::PTR,
-                      DnsType::MX, DnsType::All}) {
+    for (DnsType t : DnsOfferedTypes) {
         if (name.compare(DnsTypeName(t), Qt::CaseInsensitive) == 0)
             return t;
     }

@@ -28,6 +28,9 @@ enum class DnsType
 };
 inline constexpr DnsType DnsSingleTypes[] = {DnsType::A,   DnsType::NS,  DnsType::CNAME,
                                              DnsType::SOA, DnsType::PTR, DnsType::MX};
+// Every type offered, in the order of the type list.
+inline constexpr DnsType DnsOfferedTypes[] = {
+    DnsType::A, DnsType::NS, DnsType::CNAME, DnsType::SOA, DnsType::PTR, DnsType::MX, DnsType::All};
 
 // "A", "NS", ... "ALL" (the names of the type list, also the CLI's words).
 QString DnsTypeName(DnsType type);

@@ -646,6 +646,7 @@ QString TimingEngine::SessionProviderName() const
 
 void TimingEngine::HandleLogWrite(LogWrite written)
 {
+    Q_EMIT LogEntryWritten(written);
     if (m_usage && m_usage->Running()) {
         const ByteCounters bytes = m_usage->TakeSegment();
         const CallLogTable &log = m_work.CallLog();

@@ -142,6 +142,9 @@ Q_SIGNALS:
     void SessionEnded();
     // The call log changed (an entry was written): the call-log view rebuilds.
     void LogChanged();
+    // A session's entry was written (as the log's last record), or could not
+    // be, the log being full (`written` says which).
+    void LogEntryWritten(LogWrite written);
     // Once per second of a session, after its time and cost are up to date:
     // the moment to check the alarms.
     void SecondCharged();

@@ -1110,7 +1110,7 @@ void THotWebForm::ImportFrom(HotWebSource kind)
 {
     if (m_editing)
         return;
-    const QString path = AskSource(kind, DefaultImportSource(kind, QDir::homePath()));
+    const QString path = AskSource(kind, ImportDialogStart(kind, QDir::homePath()));
     if (path.isEmpty())
         return;
     HotWebImportResult r =

@@ -62,8 +62,7 @@ TNSLookupForm::TNSLookupForm(Prompter &prompts, QWidget *parent)
     m_serverDrop = MakeDropDown(QStringLiteral("ServerDropDown"), ExampleServers(), this);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("TypeChoice"));
-    for (DnsType t : {DnsType::A, DnsType::NS, DnsType::CNAME, DnsType::SOA, DnsType::PTR,
-                      DnsType::MX, DnsType::All})
+    for (DnsType t : DnsOfferedTypes)
         m_type->addItem(DnsTypeName(t), int(t));
     m_type->setCurrentIndex(-1);
     m_lookupButton = new QPushButton(tr("Lookup"), this);

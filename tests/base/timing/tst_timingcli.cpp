@@ -4,6 +4,7 @@
 #include "base/calllog/usagestore.h"
 #include "base/core/datafiles.h"
 #include "base/core/dateserial.h"
+#include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
 #include "base/core/settingsstore.h"
 #include "support/clirunner.h"
@@ -351,6 +352,51 @@ private Q_SLOTS:
             QCOMPARE(result.value(QStringLiteral("seconds")).toInt(), 5);
             QVERIFY(result.value(QStringLiteral("entries")).toArray().isEmpty());
             QCOMPARE(ReadWholeFile(files.PathOf(DataFileId::CallLog)), logBefore);
+        }
+    }
+
+    // A full log holding one deleted entry makes room for the session: the
+    // command reports what it wrote, also both entries of a session that
+    // crosses midnight (the second finds no more room and is said to be lost).
+    void simulateOnFullLogWithRoom()
+    {
+        QTemporaryDir other;
+        const QString data = other.path() + QStringLiteral("/data");
+        const QString config = other.path() + QStringLiteral("/c.conf");
+        const DataFiles files(data, 0);
+        QVERIFY(QDir().mkpath(data));
+        for (const bool midnight : {false, true}) {
+            auto log = std::make_unique<CallLogTable>();
+            for (int i = 0; i < CallLogTable::Capacity; ++i) {
+                log->Records[size_t(i)].LogProvider = 0;
+                log->Records[size_t(i)].LogDuration = 1;
+            }
+            log->Records[7].LogProvider = rcalllog::DeletedProvider;
+            log->Count = CallLogTable::Capacity;
+            QVERIFY(files.SaveCallLog(*log).Ok);
+            const CliResult run = RunCli(
+                {QStringLiteral("--data-dir"), data, QStringLiteral("--config"), config,
+                 QStringLiteral("simulate"), QStringLiteral("--start"),
+                 midnight ? QStringLiteral("2025-12-24 23:59:58")
+                          : QStringLiteral("2025-12-24 10:00:00"),
+                 QStringLiteral("--seconds"), QStringLiteral("5"), QStringLiteral("--commit")});
+            const QJsonArray entries = QJsonDocument::fromJson(run.Out)
+                                           .object()
+                                           .value(QStringLiteral("entries"))
+                                           .toArray();
+            QCOMPARE(entries.size(), 1);
+            const auto saved = std::make_unique<CallLogTable>();
+            QCOMPARE(files.LoadCallLog(*saved), LoadOutcome::Loaded);
+            QCOMPARE(int(saved->Count), CallLogTable::Capacity);
+            QCOMPARE(ToJson(saved->Records[size_t(saved->Count - 1)]), entries.first().toObject());
+            if (midnight) {
+                // The day after midnight had no room left.
+                QCOMPARE(run.Status, 1);
+                QVERIFY2(run.Err.contains("the session could not be logged"), run.Err.constData());
+            } else {
+                QVERIFY2(run.Status == 0, run.Err.constData());
+                QVERIFY2(run.Err.isEmpty(), run.Err.constData());
+            }
         }
     }
 

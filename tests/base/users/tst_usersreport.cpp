@@ -98,7 +98,8 @@ private Q_SLOTS:
                    QStringLiteral("report"), QStringLiteral("-o"),
                    f.dir.path() + QStringLiteral("/no/such/folder/r.txt")});
         QVERIFY(bad.waitForFinished(60000));
-        QCOMPARE(bad.exitCode(), 2);
+        // A write failure, as for every output of the tool.
+        QCOMPARE(bad.exitCode(), 1);
         QVERIFY(bad.readAllStandardError().contains("cannot write"));
     }
 
