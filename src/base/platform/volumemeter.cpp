@@ -89,24 +89,38 @@ std::optional<ByteCounters> SysfsVolumeMeter::ReadOpen() const
     return ByteCounters{*received, *sent};
 }
 
-QString DefaultRouteInterface(const QString &routeTable)
+namespace {
+
+// The lines of a kernel table below /proc. Such files report a size of 0, so
+// they are read to their end, never by their size; a table larger than any
+// routing table is cut.
+QList<QByteArray> KernelTableLines(const QString &path)
 {
-    QFile file(routeTable);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    constexpr quint32 RouteUp = 0x1;
+    constexpr qint64 Cap = 4 << 20;
+    QByteArray all;
+    while (all.size() < Cap) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        all += chunk;
+    }
+    return all.split('\n');
+}
+
+constexpr quint32 RouteUp = 0x1;
+constexpr quint32 RouteReject = 0x200;
+
+// /proc/net/route: Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+QString DefaultIpv4Route(const QString &table)
+{
     QString best;
     quint64 bestMetric = std::numeric_limits<quint64>::max();
-    bool header = true;
-    // A routing table is a few lines; a file that goes on is no routing table.
-    for (int lines = 0; lines < 4096 && !file.atEnd(); ++lines) {
-        const QByteArray line = file.readLine(4096);
-        if (header) {
-            header = false;
-            continue;
-        }
-        const QList<QByteArray> f = line.simplified().split(' ');
-        // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+    const QList<QByteArray> lines = KernelTableLines(table);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].simplified().split(' ');
         if (f.size() < 8)
             continue;
         bool ok = false;
@@ -117,7 +131,7 @@ QString DefaultRouteInterface(const QString &routeTable)
         if (!ok || mask != 0)
             continue;
         const quint32 flags = f[3].toUInt(&ok, 16);
-        if (!ok || !(flags & RouteUp))
+        if (!ok || !(flags & RouteUp) || (flags & RouteReject))
             continue;
         const quint64 metric = f[6].toULongLong(&ok);
         if (!ok || metric >= bestMetric)
@@ -126,6 +140,37 @@ QString DefaultRouteInterface(const QString &routeTable)
         bestMetric = metric;
     }
     return best;
+}
+
+// /proc/net/ipv6_route, no header: destination, its prefix length, source,
+// its prefix length, next hop, metric, reference count, use, flags, device.
+QString DefaultIpv6Route(const QString &table)
+{
+    QString best;
+    quint64 bestMetric = std::numeric_limits<quint64>::max();
+    for (const QByteArray &line : KernelTableLines(table)) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 10 || f[0] != QByteArray(32, '0') || f[1] != "00")
+            continue;
+        bool ok = false;
+        const quint32 flags = f[8].toUInt(&ok, 16);
+        if (!ok || !(flags & RouteUp) || (flags & RouteReject) || f[9] == "lo")
+            continue;
+        const quint64 metric = f[5].toULongLong(&ok, 16);
+        if (!ok || metric >= bestMetric)
+            continue;
+        best = QString::fromLocal8Bit(f[9]);
+        bestMetric = metric;
+    }
+    return best;
+}
+
+} // namespace
+
+QString DefaultRouteInterface(const QString &routeTable, const QString &ipv6RouteTable)
+{
+    const QString ipv4 = DefaultIpv4Route(routeTable);
+    return ipv4.isEmpty() ? DefaultIpv6Route(ipv6RouteTable) : ipv4;
 }
 
 void SessionVolume::Start(const QString &interface, std::optional<ByteCounters> first)

@@ -68,10 +68,13 @@ private:
     int m_sent = -1;
 };
 
-// The interface of the IPv4 default route in the kernel's routing table
-// (/proc/net/route): of the routes to 0.0.0.0/0 that are up, the one with the
-// lowest metric. Empty when there is none.
-QString DefaultRouteInterface(const QString &routeTable = QStringLiteral("/proc/net/route"));
+// The interface of the default route in the kernel's routing tables: of the
+// routes to 0.0.0.0/0 that are up (/proc/net/route), the one with the lowest
+// metric; without one, the same of the routes to ::/0 (/proc/net/ipv6_route),
+// for an IPv6-only line. Empty when there is none.
+QString
+DefaultRouteInterface(const QString &routeTable = QStringLiteral("/proc/net/route"),
+                      const QString &ipv6RouteTable = QStringLiteral("/proc/net/ipv6_route"));
 
 // A session's volume, summed from successive readings of its interface's
 // counters. It never goes backwards and never jumps:

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -149,6 +151,7 @@ private Q_SLOTS:
     void sysfsFolder();
     void defaultRoute_data();
     void defaultRoute();
+    void defaultRouteOfTheKernel();
     void sessionVolume_data();
     void sessionVolume();
 };
@@ -291,34 +294,95 @@ void TestVolumeMeter::defaultRoute_data()
     const QByteArray head = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU"
                             "\tWindow\tIRTT\n";
     QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("ipv6Table");
     QTest::addColumn<QString>("expected");
+    const QByteArray noIpv6;
+    const QByteArray zeros(32, '0');
+    // The kernel's own IPv6 lines: a reject route on lo, a prefix and a default.
+    const QByteArray ipv6 = zeros + " 00 " + zeros + " 00 " + zeros +
+                            " ffffffff 00000001 00000000 00200200       lo\n"
+                            "fd000000000000000000000000000000 40 " +
+                            zeros + " 00 " + zeros +
+                            " 00000100 00000001 00000000 00000001     eth1\n" + zeros + " 00 " +
+                            zeros +
+                            " 00 fd000000000000000000000000000001"
+                            " 00000400 00000001 00000000 00000003     wwan0\n";
     QTest::newRow("one default") << head + "eth0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0"
                                            "\t0\t0\neth0\t000200C0\t00000000\t0001\t0\t0\t100\t"
                                            "00FFFFFF\t0\t0\t0\n"
-                                 << "eth0";
+                                 << noIpv6 << "eth0";
     QTest::newRow("lowest metric wins")
         << head + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
                   "ppp0\t00000000\t00000000\t0001\t0\t0\t50\t00000000\t0\t0\t0\n"
                   "eth0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-        << "ppp0";
+        << noIpv6 << "ppp0";
     QTest::newRow("a route that is down") << head + "ppp0\t00000000\t00000000\t0000\t0\t0\t0\t"
                                                     "00000000\t0\t0\t0\n"
-                                          << "";
+                                          << noIpv6 << "";
     QTest::newRow("no default route")
         << head + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-        << "";
-    QTest::newRow("garbage") << QByteArray("not\na routing table\n\x01\x02\x03") << "";
-    QTest::newRow("empty") << QByteArray() << "";
+        << noIpv6 << "";
+    QTest::newRow("garbage") << QByteArray("not\na routing table\n\x01\x02\x03") << noIpv6 << "";
+    QTest::newRow("empty") << QByteArray() << noIpv6 << "";
+    QTest::newRow("IPv6 only") << head << ipv6 << "wwan0";
+    QTest::newRow("IPv4 first")
+        << head + "eth0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+        << ipv6 << "eth0";
 }
 
 void TestVolumeMeter::defaultRoute()
 {
     QFETCH(QByteArray, table);
+    QFETCH(QByteArray, ipv6Table);
     QFETCH(QString, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("route"));
+    const QString ipv6Path = dir.filePath(QStringLiteral("ipv6_route"));
     QVERIFY(WriteWholeFile(path, table));
-    QCOMPARE(DefaultRouteInterface(path), expected);
+    QVERIFY(WriteWholeFile(ipv6Path, ipv6Table));
+    QCOMPARE(DefaultRouteInterface(path, ipv6Path), expected);
+}
+
+// The kernel's own tables, read as the command-line tool reads them inside a
+// namespace made here: its IPv4 default route, then an IPv6-only one.
+void TestVolumeMeter::defaultRouteOfTheKernel()
+{
+    if (const QString missing = NetnsChain::MissingReason(false); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    NetnsChain chain;
+    QString error;
+    QVERIFY2(chain.Up(QStringLiteral("route"), 0, 0, &error), qPrintable(error));
+    const QString ns = chain.SenderNamespace();
+    const auto counters = [&] {
+        QProcess cli;
+        cli.start(QStringLiteral("ip"),
+                  InNamespace(ns, {QStringLiteral(TOLLBEAM_CLI_PATH), QStringLiteral("counters"),
+                                   QStringLiteral("--format"), QStringLiteral("json")}));
+        cli.waitForFinished(30000);
+        return QJsonDocument::fromJson(cli.readAllStandardOutput())
+            .object()
+            .value(QStringLiteral("interface"))
+            .toString();
+    };
+    QVERIFY2(
+        chain.RunIn(ns,
+                    {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
+                     QStringLiteral("default"), QStringLiteral("via"), NetnsChain::HopAddress4(1)},
+                    &error),
+        qPrintable(error));
+    QCOMPARE(counters(), chain.SenderLink());
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("del"),
+                          QStringLiteral("default")},
+                         &error),
+             qPrintable(error));
+    QVERIFY2(chain.RunIn(ns,
+                         {QStringLiteral("ip"), QStringLiteral("-6"), QStringLiteral("route"),
+                          QStringLiteral("add"), QStringLiteral("default"), QStringLiteral("via"),
+                          NetnsChain::HopAddress6(1), QStringLiteral("dev"), chain.SenderLink()},
+                         &error),
+             qPrintable(error));
+    QCOMPARE(counters(), chain.SenderLink());
 }
 
 // Each step is (interface, received, sent), -1 for a failed reading; the
