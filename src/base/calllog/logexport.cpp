@@ -1,5 +1,6 @@
 #include "base/calllog/logexport.h"
 
+#include "base/core/stampkey.h"
 #include "base/core/workspace.h"
 
 #include <QJsonArray>
@@ -7,11 +8,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QString Two(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
 
 // The filtered entries in log order.
 template <typename Visit> void ForEachShown(const CallLogView &view, Visit visit)
@@ -46,13 +42,8 @@ QString CsvField(const QString &text)
 
 QString StampIsoText(const CallStamp &stamp)
 {
-    const QDate date = stamp.Date();
-    const QString time =
-        Two(stamp.Hour()) + u':' + Two(stamp.Minute()) + u':' + Two(stamp.Second());
-    if (!date.isValid())
-        return Two(stamp.Day()) + u'_' + Two(stamp.Month()) + u'_' + Two(stamp.Year2()) + u' ' +
-               time;
-    return date.toString(Qt::ISODate) + u'T' + time;
+    // Today the export shows the stamps as the stored rows key them.
+    return StampKeyText(stamp);
 }
 
 QByteArray LogEntriesCsv(const CallLogView &view)

@@ -1,9 +1,9 @@
 #include "base/calllog/logreport.h"
 
+#include "base/core/filewrite.h"
 #include "base/core/workspace.h"
 
 #include <QHash>
-#include <QSaveFile>
 
 #include <array>
 
@@ -117,21 +117,13 @@ QByteArray LogReportText(const QStringList &lines)
 
 SaveResult WriteTextFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {};
+    SaveResult result = WriteFileWhole(fileName, bytes, false);
+    if (!result)
+        result.Error = result.Reason;
+    return result;
 }
 
 SaveResult WriteLogReportFile(const QString &fileName, const QStringList &lines)
 {
-    return WriteTextFile(fileName, LogReportText(lines));
+    return WriteFileWhole(fileName, LogReportText(lines), false);
 }

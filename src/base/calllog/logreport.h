@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/calllog/calllogview.h"
-#include "base/core/datafiles.h" // SaveResult
+#include "base/core/filewrite.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -22,10 +22,11 @@ QString LogReportHeading(bool byProvider, bool byUser);
 // The lines as the text file holds them: UTF-8, each line ending in CR LF.
 QByteArray LogReportText(const QStringList &lines);
 
-// Writes bytes to a file, replacing it whole (a writable file in a folder that
-// takes no new files is overwritten in place); on failure Error says why.
+// WriteFileWhole for callers that name the file themselves: on failure Error
+// holds the reason alone. Kept for the command-line tool until it writes
+// through WriteFileWhole too.
 SaveResult WriteTextFile(const QString &fileName, const QByteArray &bytes);
 
-// Writes the lines to a file, replacing it whole; the file is left untouched
-// when anything fails.
+// Writes the lines to a file through WriteFileWhole: replaced whole, left
+// untouched when anything fails.
 SaveResult WriteLogReportFile(const QString &fileName, const QStringList &lines);

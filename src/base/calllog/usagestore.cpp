@@ -1,6 +1,6 @@
 #include "base/calllog/usagestore.h"
 
-#include "base/calllog/logexport.h"
+#include "base/core/stampkey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,7 +224,7 @@ bool UsageStore::AddSegment(const UsageSegment &segment)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return Fail(db.lastError().text());
-    const QString start = StampIsoText(segment.Start);
+    const QString start = StampKeyText(segment.Start);
     const QString day = DayOf(segment.Start);
     QSqlQuery query(db);
     QString error;
@@ -298,7 +298,7 @@ int UsageStore::RemoveSegments(const QList<SegmentId> &segments)
         update.bindValue(1, Stored(bytes->Sent));
         update.bindValue(2, DayOf(id.Start));
         update.bindValue(3, id.Provider);
-        remove.bindValue(0, StampIsoText(id.Start));
+        remove.bindValue(0, StampKeyText(id.Start));
         remove.bindValue(1, id.Provider);
         remove.bindValue(2, id.User);
         ok = Exec(update, error) && Exec(remove, error);
@@ -330,7 +330,7 @@ std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(QStringLiteral("SELECT received, sent FROM segments WHERE start = ? AND "
                                  "provider = ? AND user = ?"));
-    for (const QVariant &v : {QVariant(StampIsoText(start)), QVariant(provider), QVariant(user)})
+    for (const QVariant &v : {QVariant(StampKeyText(start)), QVariant(provider), QVariant(user)})
         query.addBindValue(v);
     if (!query.exec() || !query.next())
         return std::nullopt;
@@ -339,7 +339,7 @@ std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,
 
 QString UsageStore::SegmentKey(const CallStamp &start, const QString &provider, const QString &user)
 {
-    return StampIsoText(start) + u'\x1f' + provider + u'\x1f' + user;
+    return StampKeyText(start) + u'\x1f' + provider + u'\x1f' + user;
 }
 
 QHash<QString, ByteCounters> UsageStore::SegmentsOfDays(QDate first, QDate last) const

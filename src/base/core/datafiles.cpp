@@ -7,15 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,13 +58,6 @@ template <typename Transform> void TransformUserTexts(QByteArray &content, Trans
 QString Translate(const char *text)
 {
     return QCoreApplication::translate("DataFiles", text);
-}
-
-SaveResult WriteFailure(const QString &path, const QString &reason)
-{
-    return SaveResult{
-        false, Translate("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
-        path, reason};
 }
 
 } // namespace
@@ -189,82 +178,14 @@ SaveResult DataFiles::WriteFile(DataFileId id, const QByteArray &content) const
 {
     const QString path = PathOf(id);
     if (!MakePrivateFolder(m_folder))
-        return WriteFailure(
+        return WriteFailed(
             path,
             Translate("the folder %1 cannot be created").arg(QDir::toNativeSeparators(m_folder)));
 
     // A data file that is a link out of the folder is never written through.
     if (const QString reason = LinkLeavesFolder(path, m_folder); !reason.isEmpty())
-        return WriteFailure(path, reason);
+        return WriteFailed(path, reason);
     return WriteFileWhole(path, content, true);
-}
-
-SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool ownerOnly)
-{
-    const auto failure = [&path](const QString &reason) { return WriteFailure(path, reason); };
-    // Unbuffered, so a failed write (a full disk) reports the system's own
-    // reason rather than a later, vaguer one from flushing a buffer.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // A folder that takes no files (read-only, no permission) says so
-        // in the system's words.
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-        if (::access(folder.constData(), W_OK) != 0)
-            return failure(QString::fromLocal8Bit(std::strerror(errno)));
-        return failure(file.errorString());
-    }
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return failure(file.errorString());
-    }
-    errno = 0;
-    if (file.write(content) != content.size()) {
-        // Qt does not always keep the system's reason (a full disk reads
-        // "Unknown error"); errno still holds it.
-        const int code = errno;
-        const QString reason =
-            code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
-    SyncFolder(QFileInfo(path).absolutePath());
-    return {};
-}
-
-void SyncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool MakePrivateFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    if (!QDir().mkpath(folder))
-        return false;
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
-}
-
-QString LinkLeavesFolder(const QString &path, const QString &folder)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return QString();
-    const QString target = info.canonicalFilePath();
-    const QString home = QFileInfo(folder).canonicalFilePath();
-    if (target.isEmpty() || home.isEmpty() || QFileInfo(target).absolutePath() != home)
-        return Translate("it is a link to a file outside the data folder");
-    return QString();
 }
 
 template <typename R, int N> QByteArray DataFiles::Encode(const DataTable<R, N> &table) const

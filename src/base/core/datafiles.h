@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/filewrite.h" // SaveResult
 #include "base/core/records.h"
 
 #include <QString>
@@ -74,15 +75,6 @@ struct LoadDetail
     qint64 Size = 0;             // SetAside: the file's size in bytes
     int StoredCount = 0;         // SetAside: the count in the header, 0 when cut off
     int Salvaged = 0;            // SetAside: records in use read whole (the loaded count)
-};
-
-struct SaveResult
-{
-    bool Ok = true;
-    QString Error;       // the whole message, naming the file and the reason
-    QString Path = {};   // the file that was not written, when one is known
-    QString Reason = {}; // the reason alone (the system's text)
-    explicit operator bool() const { return Ok; }
 };
 
 // Loads and saves the five data files of one data folder. A file is always

@@ -1,6 +1,6 @@
 #include "base/dnc/dncfile.h"
 
-#include "base/calllog/logreport.h" // WriteTextFile
+#include "base/core/filewrite.h"
 #include "base/core/shortstring.h"
 
 #include <QFile>
@@ -13,6 +13,16 @@ const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 QByteArray Marker(char n)
 {
     return QByteArray(1, n);
+}
+
+// Replaces the file whole. Those who show a failure name the file
+// themselves, so the error is the reason alone.
+SaveResult WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    SaveResult result = WriteFileWhole(path, bytes, false);
+    if (!result)
+        result.Error = result.Reason;
+    return result;
 }
 
 QByteArray ReportRule()
@@ -155,11 +165,9 @@ SaveResult WriteDncFile(const QString &path, DomainList &list)
 {
     if (path.isEmpty())
         return {false, QStringLiteral("no file name")};
-    SaveResult result = WriteTextFile(path, DncFileBytes(list));
-    if (!result.Ok) {
-        result.Path = path;
+    const SaveResult result = WriteWhole(path, DncFileBytes(list));
+    if (!result)
         return result;
-    }
     list.LastFolder = QFileInfo(path).absolutePath();
     list.FileName = path;
     list.Modified = false;
@@ -197,8 +205,5 @@ QByteArray SelectedDomainsReport(const DomainList &list, bool availableOnly)
 SaveResult WriteSelectedDomainsReport(const QString &path, const DomainList &list,
                                       bool availableOnly)
 {
-    SaveResult result = WriteTextFile(path, SelectedDomainsReport(list, availableOnly));
-    if (!result.Ok)
-        result.Path = path;
-    return result;
+    return WriteWhole(path, SelectedDomainsReport(list, availableOnly));
 }

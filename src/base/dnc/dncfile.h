@@ -31,6 +31,8 @@ DncReadResult ReadDncFile(const QString &path, DomainList &list);
 
 // Writes the list; on success the file becomes the file name, its folder the
 // last folder, and the modified flag is cleared. A failure changes nothing.
+// Both writes replace the file whole; on failure Error is the system's reason
+// alone, for the caller names the file.
 SaveResult WriteDncFile(const QString &path, DomainList &list);
 
 // The report of the selected columns of the ticked rows; `availableOnly`

@@ -1,9 +1,10 @@
 #include "base/platform/autostart.h"
 
+#include "base/core/filewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 AutostartEntry::AutostartEntry(QString configHome) : m_configHome(std::move(configHome)) {}
 
@@ -82,15 +83,7 @@ bool AutostartEntry::Apply(bool runAtStartup, const QString &programPath)
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = DesktopEntryText(programPath);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(path, DesktopEntryText(programPath), false).Ok;
 }
 
 bool AutostartEntry::Exists() const

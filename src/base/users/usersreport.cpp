@@ -1,10 +1,9 @@
 #include "base/users/usersreport.h"
 
+#include "base/core/filewrite.h"
 #include "base/core/formats.h"
 #include "base/users/usersediting.h"
 #include "base/users/userstexts.h"
-
-#include <QSaveFile>
 
 QString UsersReportText(const UserTable &users, const DisplayFormats &formats, QDate today)
 {
@@ -35,12 +34,5 @@ QString UsersReportText(const UserTable &users, const DisplayFormats &formats, Q
 SaveResult WriteUsersReport(const QString &path, const UserTable &users,
                             const DisplayFormats &formats, QDate today)
 {
-    SaveResult result;
-    QSaveFile file(path);
-    const QByteArray bytes = UsersReportText(users, formats, today).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        result.Ok = false;
-        result.Error = path + QStringLiteral(": ") + file.errorString();
-    }
-    return result;
+    return WriteFileWhole(path, UsersReportText(users, formats, today).toUtf8(), false);
 }

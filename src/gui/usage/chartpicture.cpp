@@ -1,12 +1,13 @@
 #include "gui/usage/chartpicture.h"
 
+#include "base/core/filewrite.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace {
@@ -60,8 +61,5 @@ QString WriteChartPicture(QGraphicsView &view, const QString &path, ChartPicture
     const QByteArray bytes = kind == ChartPictureKind::Png ? PngBytes(view) : SvgBytes(view, title);
     if (bytes.isEmpty())
         return Tr("the picture could not be made");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    return WriteFileWhole(path, bytes, false).Reason;
 }

@@ -3,6 +3,7 @@
 #include "base/core/saturating.h"
 #include "base/core/shortstring.h"
 #include "base/core/stamp.h"
+#include "base/core/stampkey.h"
 #include "base/platform/paths.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 
 #include <array>
 #include <limits>
+
+using StampBytes = std::array<quint8, 6>;
+Q_DECLARE_METATYPE(StampBytes)
 
 class TestCoreTypes : public QObject
 {
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void shortStringKeepsTrailingBytes();
     void shortStringReadsLatin1Fallback();
     void stampOfMoment();
+    void stampKeyText_data();
+    void stampKeyText();
     void dataFolderRules_data();
     void dataFolderRules();
 };
@@ -220,6 +226,31 @@ void TestCoreTypes::stampOfMoment()
     bad.Bytes = {31, 2, 26, 25, 0, 0};
     QVERIFY(!bad.Date().isValid());
     QVERIFY(!bad.Time().isValid());
+}
+
+void TestCoreTypes::stampKeyText_data()
+{
+    // Rows stored in the usage database are found by these texts: they are
+    // fixed, whatever reports and exports show.
+    QTest::addColumn<StampBytes>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("date and time")
+        << StampBytes{4, 7, 31, 23, 5, 9} << QStringLiteral("2031-07-04T23:05:09");
+    QTest::newRow("small numbers padded")
+        << StampBytes{1, 2, 0, 0, 0, 0} << QStringLiteral("2000-02-01T00:00:00");
+    QTest::newRow("no date: the bytes")
+        << StampBytes{31, 2, 26, 10, 0, 7} << QStringLiteral("31_02_26 10:00:07");
+    QTest::newRow("no time: the bytes")
+        << StampBytes{1, 3, 26, 25, 61, 200} << QStringLiteral("2026-03-01T25:61:200");
+}
+
+void TestCoreTypes::stampKeyText()
+{
+    QFETCH(StampBytes, bytes);
+    QFETCH(QString, key);
+    CallStamp stamp;
+    stamp.Bytes = bytes;
+    QCOMPARE(StampKeyText(stamp), key);
 }
 
 void TestCoreTypes::dataFolderRules_data()
