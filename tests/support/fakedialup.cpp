@@ -32,9 +32,10 @@ void FakeDialUp::SetDialParamsError(const QString &entry, int code)
     m_paramErrors.insert(entry, code);
 }
 
-quint64 FakeDialUp::AddConnection(const QString &entry, DialStatus status)
+quint64 FakeDialUp::AddConnection(const QString &entry, DialStatus status, quint64 handle)
 {
-    const quint64 handle = m_nextHandle++;
+    if (handle == 0)
+        handle = m_nextHandle++;
     m_connections.append({handle, entry, status, true});
     return handle;
 }
@@ -43,6 +44,12 @@ void FakeDialUp::SetStatus(quint64 handle, int state, int error)
 {
     if (Connection *connection = Find(handle))
         connection->Status = {state, error};
+}
+
+void FakeDialUp::SetListed(quint64 handle, bool listed)
+{
+    if (Connection *connection = Find(handle))
+        connection->Listed = listed;
 }
 
 void FakeDialUp::RemoveConnection(quint64 handle)
@@ -104,6 +111,26 @@ int FakeDialUp::CountOf(const QString &name) const
             ++count;
     }
     return count;
+}
+
+QStringList FakeDialUp::DialledEntries() const
+{
+    QStringList entries;
+    for (const Call &call : m_calls) {
+        if (call.Name == u"Dial")
+            entries.append(call.Entry);
+    }
+    return entries;
+}
+
+QList<quint64> FakeDialUp::HungUpHandles() const
+{
+    QList<quint64> handles;
+    for (const Call &call : m_calls) {
+        if (call.Name == u"HangUp")
+            handles.append(call.Handle);
+    }
+    return handles;
 }
 
 void FakeDialUp::Record(const QString &name, const QString &entry, quint64 handle,
@@ -213,8 +240,13 @@ int FakeDialUp::Dial(const QString &entry, const DialParams &params, quint64 &ha
 {
     Record(QStringLiteral("Dial"), entry, 0, params);
     handle = 0;
-    if (m_dialResult != 0)
+    if (m_dialResult != 0) {
+        if (m_failedDialGivesHandle) {
+            handle = m_nextHandle;
+            m_calls.last().Handle = handle;
+        }
         return m_dialResult;
+    }
     handle = m_nextHandle++;
     m_lastDialHandle = handle;
     m_calls.last().Handle = handle;
@@ -242,7 +274,7 @@ int FakeDialUp::HangUp(quint64 handle)
 QString FakeDialUp::ErrorText(int code) const
 {
     Record(QStringLiteral("ErrorText"));
-    return m_errorTexts.value(code, QStringLiteral("Error %1").arg(code));
+    return m_errorTexts.value(code, m_defaultErrorText.arg(code));
 }
 
 int FakeDialUp::CreateEntry()
@@ -261,6 +293,11 @@ bool FakeDialUp::HasEntryEditor() const
 {
     Record(QStringLiteral("HasEntryEditor"));
     return m_editor;
+}
+
+QString FakeDialUp::ConnectionInterface(quint64 handle) const
+{
+    return m_interfaces.value(handle);
 }
 
 bool FakeDialUp::ConnectedState(quint32 &flags)

@@ -54,9 +54,16 @@ public:
     void SetEntriesFail(bool fail) { m_entriesFail = fail; }
 
     // --- connections
-    // A connection made outside the program; returns its handle.
-    quint64 AddConnection(const QString &entry, DialStatus status = {DialState::Connected, 0});
+    // A connection made outside the program, under `handle` or, for 0, the
+    // next free one; returns its handle.
+    quint64 AddConnection(const QString &entry, DialStatus status = {DialState::Connected, 0},
+                          quint64 handle = 0);
     void SetStatus(quint64 handle, int state, int error = 0);
+    // Whether ActiveConnections lists the connection; one not listed still
+    // answers ConnectionStatus (the backends keep a connection's end a while).
+    void SetListed(quint64 handle, bool listed);
+    // The network interface ConnectionInterface names for a connection.
+    void SetInterface(quint64 handle, const QString &name) { m_interfaces.insert(handle, name); }
     void RemoveConnection(quint64 handle);
     void RemoveAllConnections();
     // ActiveConnections() fails (answers false, as with no service) while set.
@@ -67,8 +74,16 @@ public:
     // What every dial goes through, unless its entry has its own script.
     void SetDialScript(const QList<Step> &steps) { m_defaultScript = steps; }
     void SetDialScript(const QString &entry, const QList<Step> &steps);
-    // Dial answers `code` at once (0: dial normally).
-    void SetDialResult(int code) { m_dialResult = code; }
+    // Dial answers `code` at once (0: dial normally); with `givesHandle` the
+    // failed dial still hands back a handle, to be hung up.
+    void SetDialResult(int code, bool givesHandle = false)
+    {
+        m_dialResult = code;
+        m_failedDialGivesHandle = givesHandle;
+    }
+    // The handle the next dial or connection gets.
+    void SetNextHandle(quint64 handle) { m_nextHandle = handle; }
+    quint64 NextHandle() const { return m_nextHandle; }
     // Whether a dial is listed by ActiveConnections (default true).
     void SetDialListsConnection(bool listed) { m_dialListed = listed; }
     // Delivers every step still waiting, at once and in order.
@@ -78,9 +93,15 @@ public:
     void EmitState(quint64 handle, int state, int error = 0);
     quint64 LastDialHandle() const { return m_lastDialHandle; }
 
-    // --- hanging up, errors, editors, connected state
+    // --- hanging up, errors, editors, connected state, the service itself
     void SetHangUpResult(int code) { m_hangUpResult = code; }
     void SetErrorText(int code, const QString &text) { m_errorTexts.insert(code, text); }
+    // The text of a code without its own, "%1" standing for the code.
+    void SetDefaultErrorText(const QString &pattern) { m_defaultErrorText = pattern; }
+    // False: the service has not answered yet (a daemon still starting).
+    void SetSettled(bool settled) { m_settled = settled; }
+    // The service's picture changed (as NetworkManager's signals tell it).
+    void Announce() { Q_EMIT Changed(); }
     void SetEntryEditor(bool available, int createResult = 0, int editResult = 0);
     void SetConnectedState(bool connected, quint32 flags);
 
@@ -88,6 +109,9 @@ public:
     const QList<Call> &Calls() const { return m_calls; }
     QStringList CallNames() const;
     int CountOf(const QString &name) const;
+    // The entries dialled and the handles hung up, in order.
+    QStringList DialledEntries() const;
+    QList<quint64> HungUpHandles() const;
     void ClearCalls() { m_calls.clear(); }
 
     // DialUpService
@@ -102,6 +126,8 @@ public:
     int EditEntry(const QString &entry) override;
     bool HasEntryEditor() const override;
     bool ConnectedState(quint32 &flags) override;
+    QString ConnectionInterface(quint64 handle) const override;
+    bool Settled() const override { return m_settled; }
 
 private:
     struct Connection
@@ -136,6 +162,7 @@ private:
     quint64 m_nextHandle = 1;
     quint64 m_lastDialHandle = 0;
     int m_dialResult = 0;
+    bool m_failedDialGivesHandle = false;
     int m_hangUpResult = 0;
     bool m_dialListed = true;
     bool m_entriesFail = false;
@@ -146,5 +173,8 @@ private:
     bool m_connected = false;
     quint32 m_flags = 0;
     QHash<int, QString> m_errorTexts;
+    QString m_defaultErrorText = QStringLiteral("Error %1");
+    QHash<quint64, QString> m_interfaces;
+    bool m_settled = true;
     mutable QList<Call> m_calls;
 };

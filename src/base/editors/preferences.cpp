@@ -78,7 +78,7 @@ FormatChoice UserFormats(const MainSettings &settings)
             settings.UserThousandsSeparator, settings.CurrencyString};
 }
 
-FormatChoice WindowsFormats(const SystemFormats &system)
+FormatChoice SystemFormatChoice(const SystemFormats &system)
 {
     return {system.ShortDateFormat, system.DateSeparator, system.DecimalSeparator,
             system.ThousandsSeparator, system.CurrencySymbol};
@@ -97,7 +97,7 @@ PreferencesDraft PreferencesFromSettings(const MainSettings &s, const SystemForm
     d.PlayApplicationSounds = s.PlayApplicationSounds;
     d.ConfirmExit = s.ConfirmExit;
     d.UseUserCurrency = s.UseUserCurrency;
-    d.Formats = s.UseUserCurrency ? UserFormats(s) : WindowsFormats(system);
+    d.Formats = s.UseUserCurrency ? UserFormats(s) : SystemFormatChoice(system);
     d.TariffDecimalPlaces = s.TariffDecimalPlaces;
     d.DisplayDecimalPlaces = s.DisplayDecimalPlaces;
     d.OnConnectMinimise = s.OnConnectMinimise;

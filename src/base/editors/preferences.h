@@ -55,7 +55,7 @@ struct FormatChoice
 };
 // The user's own values, or the operating system's ones kept at start.
 FormatChoice UserFormats(const MainSettings &settings);
-FormatChoice WindowsFormats(const SystemFormats &system);
+FormatChoice SystemFormatChoice(const SystemFormats &system);
 
 // Everything the preferences editor edits.
 struct PreferencesDraft
@@ -91,7 +91,7 @@ struct PreferencesDraft
 PreferencesDraft PreferencesFromSettings(const MainSettings &settings, const SystemFormats &system);
 
 // Stores the draft into the settings: every flag and text, both decimal
-// places (kept within 2..4), the shown formats as the user's own (in Windows
+// places (kept within 2..4), the shown formats as the user's own (in system
 // mode the system's values thereby become the user's), each separator as its
 // first character.
 void StorePreferences(MainSettings &settings, const PreferencesDraft &draft);

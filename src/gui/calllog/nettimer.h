@@ -30,24 +30,24 @@ struct NetTimerContext
     Workspace &Work;
     Prompter &Prompts;
     // Shows a help topic (the entry editor's help button).
-    HelpTopicFunction ShowHelp;
+    HelpTopicFunction ShowHelp = {};
     // True while a connection is online; the provider and user totals are
     // rebuilt from the log only while it is false. Empty: offline.
-    std::function<bool()> IsOnline;
+    std::function<bool()> IsOnline = {};
     // The main window's statistics display refresh, run at the end of every
     // RefreshLogView.
-    std::function<void()> UpdateStatistics;
+    std::function<void()> UpdateStatistics = {};
     // The printer the report goes to; empty uses the default printer. A null
     // result means there is no printer: the report is saved as PDF.
-    std::function<std::unique_ptr<QPrinter>()> MakePrinter;
+    std::function<std::unique_ptr<QPrinter>()> MakePrinter = {};
     // Asks for the export file; an empty result cancels. Empty uses the
     // "Save log to" dialog.
-    std::function<QString(QWidget *parent)> ChooseExportFile;
+    std::function<QString(QWidget *parent)> ChooseExportFile = {};
     // Shows the pages before printing; empty uses the print preview window.
-    std::function<PrintResult(QPrinter &, const QStringList &lines, QWidget *parent)> Preview;
+    std::function<PrintResult(QPrinter &, const QStringList &lines, QWidget *parent)> Preview = {};
     // Asks where to save the PDF when there is no printer; an empty result
     // cancels. Empty uses a file dialog.
-    std::function<QString(QWidget *parent)> ChoosePdfFile;
+    std::function<QString(QWidget *parent)> ChoosePdfFile = {};
 };
 
 // The Internet Timer tool window. The upper half shows the live session

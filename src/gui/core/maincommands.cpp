@@ -137,10 +137,10 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     ChangeBookmarkIcon =
         Make(tr("Change bookmarks icon"), "ChangeBookmarkIcon", QStringLiteral("icon"));
     ChangeBookmarkIcon->setIconText(tr("Change icon"));
-    OpenWithExplorer = Make(tr("Open bookmark with Firefox"), "OpenWithExplorer");
-    OpenWithExplorer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    OpenWithNetscape = Make(tr("Open bookmark with Chromium"), "OpenWithNetscape");
-    OpenWithOpera = Make(tr("Open bookmark with Opera"), "OpenWithOpera");
+    OpenInFirefox = Make(tr("Open bookmark with Firefox"), "OpenInFirefox");
+    OpenInFirefox->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    OpenInChromium = Make(tr("Open bookmark with Chromium"), "OpenInChromium");
+    OpenInOpera = Make(tr("Open bookmark with Opera"), "OpenInOpera");
     GetUrlFromBrowser = Make(tr("Get URL from Browser"), "GetUrlFromBrowser",
                              QStringLiteral("get-url"), tr("Add a new bookmark"));
     GetUrlFromBrowser->setIconText(tr("New url"));
@@ -247,8 +247,7 @@ void MainCommands::BuildMenuBar(QMenuBar *bar)
     m_bookmarksMenu = bar->addMenu(tr("&Bookmarks"));
     m_bookmarksMenu->addActions({AddBookmark, EditBookmark, DeleteBookmarks, ChangeBookmarkIcon});
     m_bookmarksMenu->addSeparator();
-    m_bookmarksMenu->addActions(
-        {OpenWithExplorer, OpenWithNetscape, OpenWithOpera, GetUrlFromBrowser});
+    m_bookmarksMenu->addActions({OpenInFirefox, OpenInChromium, OpenInOpera, GetUrlFromBrowser});
 
     QMenu *help = bar->addMenu(tr("&Help"));
     help->addActions({HowToUse, CustomerSupport, OtherApplications});

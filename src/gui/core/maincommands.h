@@ -56,7 +56,7 @@ public:
     // Folders and Bookmarks
     QAction *AddFolder, *AddSubFolder, *RenameFolder, *DeleteFolder, *FolderIcon;
     QAction *AddBookmark, *EditBookmark, *DeleteBookmarks, *ChangeBookmarkIcon;
-    QAction *OpenWithExplorer, *OpenWithNetscape, *OpenWithOpera, *GetUrlFromBrowser;
+    QAction *OpenInFirefox, *OpenInChromium, *OpenInOpera, *GetUrlFromBrowser;
     // Domain checker toolbar
     QAction *DncSelectAll, *DncUnselectAll, *DncCheckSelected, *DncCheckAll, *DncStop,
         *DncDeleteSelected, *DncClearAll;

@@ -39,7 +39,7 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
     window.RegisterTool(ToolKind::InternetTimer, [&window, showHelp](QWidget *parent) {
         const MainServices &s = window.Services();
         TimingEngine &engine = s.Engine;
-        NetTimerContext context{s.Work, s.Prompts, showHelp, {}, {}, {}, {}, {}, {}};
+        NetTimerContext context{.Work = s.Work, .Prompts = s.Prompts, .ShowHelp = showHelp};
         context.IsOnline = [&engine] { return engine.SessionActive(); };
         context.UpdateStatistics = [&engine] { engine.RefreshStatistics(); };
         TfNetTimer *timer = CreateNetTimer(context, parent);

@@ -11,7 +11,7 @@ void RegisterDomainChecker(TMainForm &window, ShowHelpFunction showHelp)
     Q_UNUSED(showHelp); // the form's questions carry their topics to the prompter
     window.RegisterTool(ToolKind::DomainChecker, [&window](QWidget *parent) {
         const MainServices &s = window.Services();
-        WhoisContext context{s.Work, s.Prompts, {}, {}, {}};
+        WhoisContext context{.Work = s.Work, .Prompts = s.Prompts};
         context.StartBusy = [&window] { window.StartBusyAnimation(); };
         context.StopBusy = [&window] { window.StopBusyAnimation(); };
         TWhoisForm *form = CreateWhoisForm(context, parent);

@@ -25,8 +25,8 @@ struct WhoisContext
     Workspace &Work;
     Prompter &Prompts;
     // The main window's busy animation.
-    std::function<void()> StartBusy;
-    std::function<void()> StopBusy;
+    std::function<void()> StartBusy = {};
+    std::function<void()> StopBusy = {};
     enum FileKind
     {
         OpenList,
@@ -34,7 +34,7 @@ struct WhoisContext
         SaveReport,
     };
     // Asks for a file; an empty result cancels. Empty uses the file dialogs.
-    std::function<QString(FileKind kind, const QString &suggested)> ChooseFile;
+    std::function<QString(FileKind kind, const QString &suggested)> ChooseFile = {};
 };
 
 // The Domain Name Checker: the grid of the workspace's 498-row domain list

@@ -299,7 +299,7 @@ void TGenSettings::SetUseCustom(bool custom)
     m_useCustom = custom;
     m_toggle->setText(custom ? tr("Use My Custom format") : tr("Use system format"));
     ShowFormats(custom ? UserFormats(m_work.Settings())
-                       : WindowsFormats(m_work.Formats().System()));
+                       : SystemFormatChoice(m_work.Formats().System()));
     SetControlsEnabled(IsEditing());
 }
 

@@ -30,8 +30,8 @@ void Follow(MainCommands &c, const HotWebCommandState &s)
 {
     for (QAction *a : {c.AddBookmark, c.GetUrlFromBrowser})
         a->setEnabled(s.AddBookmark);
-    for (QAction *a : {c.EditBookmark, c.ChangeBookmarkIcon, c.OpenWithExplorer, c.OpenWithNetscape,
-                       c.OpenWithOpera})
+    for (QAction *a :
+         {c.EditBookmark, c.ChangeBookmarkIcon, c.OpenInFirefox, c.OpenInChromium, c.OpenInOpera})
         a->setEnabled(s.EditBookmark);
     c.DeleteBookmarks->setEnabled(s.DeleteBookmark);
     for (QAction *a : {c.RenameFolder, c.DeleteFolder, c.FolderIcon})
@@ -68,9 +68,9 @@ void Forward(MainCommands &c, THotWebForm *form)
     to(c.ChangeBookmarkIcon, &F::ChangeMarkerIcon);
     to(c.GetUrlFromBrowser, &F::AddFromBrowser);
     // The three named browsers of the Bookmarks menu, in the table's order.
-    to(c.OpenWithExplorer, [form] { form->OpenWith(BrowserIndex::Firefox); });
-    to(c.OpenWithNetscape, [form] { form->OpenWith(BrowserIndex::Chromium); });
-    to(c.OpenWithOpera, [form] { form->OpenWith(BrowserIndex::Opera); });
+    to(c.OpenInFirefox, [form] { form->OpenWith(BrowserIndex::Firefox); });
+    to(c.OpenInChromium, [form] { form->OpenWith(BrowserIndex::Chromium); });
+    to(c.OpenInOpera, [form] { form->OpenWith(BrowserIndex::Opera); });
     to(c.SortByTitle, [form] { form->SetSort(BookmarkSort::Name); });
     to(c.SortByDate, [form] { form->SetSort(BookmarkSort::CreationDate); });
     to(c.SortByRating, [form] { form->SetSort(BookmarkSort::Rating); });

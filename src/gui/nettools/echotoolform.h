@@ -21,9 +21,9 @@ struct EchoToolContext
 {
     EchoResultTable &Results;
     Prompter &Prompts;
-    std::function<void(bool busy)> SetBusy;
+    std::function<void(bool busy)> SetBusy = {};
     // Makes the probe; the real ICMP probe when empty.
-    std::function<std::unique_ptr<EchoProbe>()> MakeProbe;
+    std::function<std::unique_ptr<EchoProbe>()> MakeProbe = {};
 };
 
 // The window both tools share: the prompt line, the address, the number

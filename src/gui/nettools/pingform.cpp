@@ -14,7 +14,7 @@ void RegisterPing(TMainForm &window)
 {
     window.RegisterTool(ToolKind::Ping, [&window](QWidget *parent) {
         const MainServices &s = window.Services();
-        EchoToolContext context{s.Work.PingResults(), s.Prompts, {}, {}};
+        EchoToolContext context{.Results = s.Work.PingResults(), .Prompts = s.Prompts};
         context.SetBusy = [&window](bool busy) {
             if (busy)
                 window.StartBusyAnimation();

@@ -13,7 +13,7 @@ void RegisterTrace(TMainForm &window)
 {
     window.RegisterTool(ToolKind::TraceRoute, [&window](QWidget *parent) {
         const MainServices &s = window.Services();
-        EchoToolContext context{s.Work.TraceResults(), s.Prompts, {}, {}};
+        EchoToolContext context{.Results = s.Work.TraceResults(), .Prompts = s.Prompts};
         context.SetBusy = [&window](bool busy) {
             if (busy)
                 window.StartBusyAnimation();

@@ -121,7 +121,7 @@ void TestPreferences::windowsModeSaveMakesSystemFormatsTheUsers()
     PreferencesDraft d = PreferencesFromSettings(s, System());
     StorePreferences(s, d);
     QVERIFY(!s.UseUserCurrency);
-    QCOMPARE(UserFormats(s), WindowsFormats(System()));
+    QCOMPARE(UserFormats(s), SystemFormatChoice(System()));
 }
 
 void TestPreferences::applyTrimsCurrencyAndWritesSettings()

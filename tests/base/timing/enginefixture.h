@@ -1,104 +1,23 @@
 #pragma once
 
 // A timing engine on a started workspace in a temporary folder, with a fake
-// clock, a scripted dial-up service, a scripted prompter and recording sounds,
+// clock, the fake dial-up service, a scripted prompter and recording sounds,
 // shell and window hooks.
 
 #include "base/core/dateserial.h"
 #include "base/core/desktophelpers.h"
 #include "base/core/workspace.h"
-#include "base/dialup/dialupservice.h"
 #include "base/timing/timingengine.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
+#include "support/fakedialup.h"
 #include "support/scriptedprompter.h"
 #include "support/testworkspace.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <type_traits>
-
-// A phone book, connections and dial results the test sets; every call that
-// changes something is recorded.
-class ScriptedDialUp final : public DialUpService
-{
-public:
-    QStringList PhoneBook;
-    bool PhoneBookOk = true;
-    QList<DialConnection> Connections;
-    bool ConnectionsOk = true;
-    QHash<quint64, DialStatus> Statuses;
-    bool Online = false;
-    quint32 Flags = 0;
-    int ParamsError = 0;
-    int DialError = 0;
-    quint64 NextHandle = 100;
-    QHash<quint64, QString> Interfaces; // the network interface of a connection
-
-    QStringList Dialled;
-    QList<quint64> HungUp;
-
-    bool Entries(QStringList &names) override
-    {
-        names = PhoneBook;
-        return PhoneBookOk;
-    }
-    bool ActiveConnections(QList<DialConnection> &connections) override
-    {
-        connections = Connections;
-        return ConnectionsOk;
-    }
-    bool ConnectionStatus(quint64 handle, DialStatus &status) override
-    {
-        if (!Statuses.contains(handle))
-            return false;
-        status = Statuses.value(handle);
-        return true;
-    }
-    int EntryDialParams(const QString &, DialParams &params) override
-    {
-        params.UserName = QStringLiteral("someone");
-        return ParamsError;
-    }
-    int Dial(const QString &entry, const DialParams &, quint64 &handle) override
-    {
-        Dialled.append(entry);
-        handle = NextHandle;
-        return DialError;
-    }
-    int HangUp(quint64 handle) override
-    {
-        HungUp.append(handle);
-        return 0;
-    }
-    QString ErrorText(int code) const override
-    {
-        return QStringLiteral("Error %1: ").arg(code) + QString(120, u'x');
-    }
-    QString ConnectionInterface(quint64 handle) const override { return Interfaces.value(handle); }
-    int CreateEntry() override { return 0; }
-    int EditEntry(const QString &) override { return 0; }
-    bool HasEntryEditor() const override { return false; }
-    bool ConnectedState(quint32 &flags) override
-    {
-        flags = Flags;
-        return Online;
-    }
-
-    // False: the service has not answered yet (a daemon still starting).
-    bool IsSettled = true;
-    bool Settled() const override { return IsSettled; }
-
-    void Notify(quint64 handle, int state, int error = 0)
-    {
-        Q_EMIT DialStateChanged(handle, state, error);
-    }
-    // The service's picture changed (as NetworkManager's signals tell it).
-    void Announce() { Q_EMIT Changed(); }
-};
 
 // Records what the engine tells its listeners, in order.
 class RecordingHooks
@@ -176,15 +95,22 @@ inline rtariff Tariff(quint16 id, const QString &name, Money unitCost)
     return t;
 }
 
-template <typename DialUp> struct EngineFixtureOn
+struct EngineFixture
 {
-    explicit EngineFixtureOn(const QDateTime &start = At(2026, 3, 2, 12, 0), quint32 tick = 0)
+    explicit EngineFixture(const QDateTime &start = At(2026, 3, 2, 12, 0), quint32 tick = 0)
         : clock(start, tick), work(TestEnvironment(dir.path(), PlainFormats()), clock),
           desktop(player, shell, QStringLiteral("/snd"),
                   DesktopSettings{[] { return true; }, [] { return QString(); },
                                   [] { return QString(); }}),
           engine(std::make_unique<TimingEngine>(work, clock, dialUp, prompts, desktop))
     {
+        // A dial goes no further by itself: the test sends its states
+        // (EmitState) and lists its connection. Error texts are long, as
+        // some services' are.
+        dialUp.SetDialScript({});
+        dialUp.SetDialListsConnection(false);
+        dialUp.SetNextHandle(100);
+        dialUp.SetDefaultErrorText(QStringLiteral("Error %1: ") + QString(120, u'x'));
         work.Start();
         hooks.Listen(*engine);
     }
@@ -192,10 +118,8 @@ template <typename DialUp> struct EngineFixtureOn
     // A manual timer on a provider of its own, with no dial-up service.
     void UseManualTimer(const QString &provider = QStringLiteral("LAN"))
     {
-        if constexpr (std::is_same_v<DialUp, ScriptedDialUp>) {
-            dialUp.ConnectionsOk = false;
-            dialUp.PhoneBookOk = false;
-        }
+        dialUp.SetActiveConnectionsFail(true);
+        dialUp.SetEntriesFail(true);
         if (!engine->ProviderExists(provider))
             engine->AddProvider(provider);
         engine->SelectProvider(provider);
@@ -217,10 +141,8 @@ template <typename DialUp> struct EngineFixtureOn
     // The only phone-book entry chosen and dialled; the dial gets `handle`.
     void DialEntry(const QString &entry, quint64 handle)
     {
-        if constexpr (std::is_same_v<DialUp, ScriptedDialUp>) {
-            dialUp.PhoneBook = {entry};
-            dialUp.NextHandle = handle;
-        }
+        dialUp.SetEntries({entry});
+        dialUp.SetNextHandle(handle);
         engine->SelectDialUpEntry(entry);
         engine->Connect();
     }
@@ -262,7 +184,7 @@ template <typename DialUp> struct EngineFixtureOn
     QTemporaryDir dir;
     FakeClock clock;
     Workspace work;
-    DialUp dialUp;
+    FakeDialUp dialUp;
     ScriptedPrompter prompts;
     RecordingSoundPlayer player;
     RecordingShell shell;
@@ -270,5 +192,3 @@ template <typename DialUp> struct EngineFixtureOn
     RecordingHooks hooks;
     std::unique_ptr<TimingEngine> engine;
 };
-
-using EngineFixture = EngineFixtureOn<ScriptedDialUp>;

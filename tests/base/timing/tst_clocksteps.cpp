@@ -168,11 +168,9 @@ private Q_SLOTS:
         constexpr quint64 handle = 7;
         EngineFixture f(At(2026, 3, 2, 12, 0));
         f.AddTariff(Tariff(1, QStringLiteral("Standard"), 500));
-        f.dialUp.PhoneBook = {QStringLiteral("Mobile")};
-        f.dialUp.Online = true;
-        f.dialUp.Flags = ConnectionFlag::Modem;
-        f.dialUp.Connections = {DialConnection{handle, QStringLiteral("Mobile")}};
-        f.dialUp.Statuses[handle] = DialStatus{DialState::Connected, 0};
+        f.dialUp.SetEntries({QStringLiteral("Mobile")});
+        f.dialUp.SetConnectedState(true, ConnectionFlag::Modem);
+        f.dialUp.AddConnection(QStringLiteral("Mobile"), {DialState::Connected, 0}, handle);
         f.engine->AddProvider(QStringLiteral("Mobile"));
         f.work.Display.CurrentProviderName = QStringLiteral("Mobile");
         f.TickMs(1000);
@@ -181,8 +179,8 @@ private Q_SLOTS:
         f.TickSeconds(89);
         const Money before = f.engine->Session().CallCost;
 
-        f.dialUp.Statuses[handle] = DialStatus{DialState::Disconnected, 0};
-        f.dialUp.Connections.clear();
+        f.dialUp.SetStatus(handle, DialState::Disconnected);
+        f.dialUp.SetListed(handle, false);
         f.clock.AdvanceMs(600 * 1000);
         f.engine->Tick();
         QVERIFY(!f.engine->SessionActive());

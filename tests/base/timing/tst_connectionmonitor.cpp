@@ -117,7 +117,7 @@ private Q_SLOTS:
     void noProviderNotice()
     {
         EngineFixture f;
-        f.dialUp.ConnectionsOk = false;
+        f.dialUp.SetActiveConnectionsFail(true);
         f.engine->Tick();
         f.engine->Tick();
         QCOMPARE(f.prompts.CallCount(), 1);
@@ -155,8 +155,8 @@ private Q_SLOTS:
     void noProviderBeforeServiceAnswers()
     {
         EngineFixture f;
-        f.dialUp.ConnectionsOk = false;
-        f.dialUp.IsSettled = false;
+        f.dialUp.SetActiveConnectionsFail(true);
+        f.dialUp.SetSettled(false);
         f.engine->Tick();
         QCOMPARE(f.prompts.CallCount(), 0);
         QCOMPARE(f.work.Providers().Count, quint16(0));
@@ -167,11 +167,11 @@ private Q_SLOTS:
     void firstOfTwoConnectionsWatched()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha"), QStringLiteral("Beta")});
         f.engine->EnumerateDialUpEntries();
         f.work.Display.CurrentProviderName = QStringLiteral("Beta");
-        f.dialUp.Connections = {{11, QStringLiteral("Alpha")}, {22, QStringLiteral("Beta")}};
-        f.dialUp.Statuses = {{11, {DialState::Connected, 0}}, {22, {DialState::Connected, 0}}};
+        f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::Connected, 0}, 11);
+        f.dialUp.AddConnection(QStringLiteral("Beta"), {DialState::Connected, 0}, 22);
 
         f.engine->Tick();
         QVERIFY(f.engine->SessionActive());
@@ -190,17 +190,15 @@ private Q_SLOTS:
     void outsideConnectionNoticed()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->EnumerateDialUpEntries();
         f.work.Display.CurrentProviderName = QStringLiteral("Alpha");
-        f.dialUp.Online = true;
-        f.dialUp.Flags = ConnectionFlag::ServiceInstalled;
+        f.dialUp.SetConnectedState(true, ConnectionFlag::ServiceInstalled);
         f.engine->Tick();
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("RM: Not Connected"));
         QVERIFY(f.engine->DialMode());
 
-        f.dialUp.Connections = {{7, QStringLiteral("Alpha")}};
-        f.dialUp.Statuses = {{7, {DialState::ConnectingDevice, 0}}};
+        f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::ConnectingDevice, 0}, 7);
         f.TickSeconds(1);
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("connecting..."));
         QCOMPARE(f.hooks.Lines.StatusDuration, QStringLiteral("connecting...: 00:00:00"));
@@ -208,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(f.SoundsPlayed(), QStringList{QStringLiteral("connecting.wav")});
         QVERIFY(!f.engine->SessionActive());
 
-        f.dialUp.Statuses[7] = {DialState::DeviceConnected, 0};
+        f.dialUp.SetStatus(7, DialState::DeviceConnected);
         f.TickSeconds(1);
         QVERIFY(f.engine->SessionActive());
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Connected"));
@@ -217,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(f.engine->Session().CallSeconds, qint64(5));
 
         f.engine->Disconnect();
-        QCOMPARE(f.dialUp.HungUp, QList<quint64>{7});
+        QCOMPARE(f.dialUp.HungUpHandles(), QList<quint64>{7});
         QVERIFY(!f.engine->SessionActive());
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Not Connected"));
         QCOMPARE(f.LastEntry().LogDuration, 5);
@@ -229,9 +227,9 @@ private Q_SLOTS:
     void entriesArrivingAfterStart()
     {
         EngineFixture f;
-        f.dialUp.IsSettled = false;
-        f.dialUp.PhoneBookOk = false;
-        f.dialUp.ConnectionsOk = false;
+        f.dialUp.SetSettled(false);
+        f.dialUp.SetEntriesFail(true);
+        f.dialUp.SetActiveConnectionsFail(true);
         f.engine->EnumerateDialUpEntries();
         f.engine->PollConnection();
         f.engine->NoticeMissingAccounts();
@@ -239,10 +237,10 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.CallCount(), 0);
         QVERIFY(!f.hooks.Controls.ConnectEnabled());
 
-        f.dialUp.IsSettled = true;
-        f.dialUp.PhoneBookOk = true;
-        f.dialUp.ConnectionsOk = true;
-        f.dialUp.PhoneBook = {QStringLiteral("Metered")};
+        f.dialUp.SetSettled(true);
+        f.dialUp.SetEntriesFail(false);
+        f.dialUp.SetActiveConnectionsFail(false);
+        f.dialUp.SetEntries({QStringLiteral("Metered")});
         f.dialUp.Announce();
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Metered"));
         QVERIFY(f.hooks.Controls.ConnectEnabled());
@@ -252,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.CallCount(), 0);
 
         // A second entry added while running is a provider too.
-        f.dialUp.PhoneBook << QStringLiteral("Second");
+        f.dialUp.AddEntry(QStringLiteral("Second"));
         f.dialUp.Announce();
         QVERIFY(f.engine->ProviderExists(QStringLiteral("Second")));
     }
@@ -261,11 +259,11 @@ private Q_SLOTS:
     void settledEmptyServiceGivesTheNotice()
     {
         EngineFixture f;
-        f.dialUp.IsSettled = false;
-        f.dialUp.ConnectionsOk = false;
+        f.dialUp.SetSettled(false);
+        f.dialUp.SetActiveConnectionsFail(true);
         f.engine->Tick();
         QCOMPARE(f.prompts.CallCount(), 0);
-        f.dialUp.IsSettled = true;
+        f.dialUp.SetSettled(true);
         f.dialUp.Announce();
         f.engine->Tick();
         QCOMPARE(f.prompts.CallCount(), 1);
@@ -288,17 +286,16 @@ private Q_SLOTS:
         QFETCH(int, error);
         QFETCH(bool, announced);
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.dialUp.Announce();
-        f.dialUp.Connections = {{7, QStringLiteral("Alpha")}};
-        f.dialUp.Statuses = {{7, {DialState::Connected, 0}}};
+        f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::Connected, 0}, 7);
         f.TickSeconds(1);
         QVERIFY(f.engine->SessionActive());
         f.TickSeconds(15);
         const quint16 logged = f.work.CallLog().Count;
 
-        f.dialUp.Connections.clear();
-        f.dialUp.Statuses[7] = {DialState::Disconnected, error};
+        f.dialUp.SetStatus(7, DialState::Disconnected, error);
+        f.dialUp.SetListed(7, false);
         if (announced)
             f.dialUp.Announce();
         else
@@ -308,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(f.LastEntry().LogDuration, 15);
         QVERIFY(!f.hooks.Controls.Online);
         QVERIFY(f.hooks.Controls.ConnectEnabled());
-        QVERIFY(f.dialUp.HungUp.isEmpty());
+        QVERIFY(f.dialUp.HungUpHandles().isEmpty());
         QCOMPARE(f.prompts.CallCount(), error != 0 ? 1 : 0);
         if (error != 0)
             QVERIFY(f.prompts.LastCall().text.startsWith(QStringLiteral("Error %1").arg(error)));
@@ -323,11 +320,11 @@ private Q_SLOTS:
     {
         EngineFixture f;
         f.DialEntry(QStringLiteral("Alpha"), 42);
-        f.dialUp.Notify(42, DialState::Connected);
+        f.dialUp.EmitState(42, DialState::Connected);
         QVERIFY(f.engine->SessionActive());
         QVERIFY(f.hooks.Controls.Online);
         f.TickSeconds(3);
-        f.dialUp.Notify(42, DialState::Disconnected);
+        f.dialUp.EmitState(42, DialState::Disconnected);
         QVERIFY(!f.engine->SessionActive());
         QVERIFY(!f.engine->Dialling());
         QVERIFY(!f.hooks.Controls.Online);
@@ -347,8 +344,8 @@ private Q_SLOTS:
         f.TickSeconds(3);
         QCOMPARE(f.hooks.Lines.StatusDuration, QStringLiteral("Connected: 00:00:03"));
         f.engine->Disconnect();
-        QVERIFY(f.dialUp.Dialled.isEmpty());
-        QVERIFY(f.dialUp.HungUp.isEmpty());
+        QVERIFY(f.dialUp.DialledEntries().isEmpty());
+        QVERIFY(f.dialUp.HungUpHandles().isEmpty());
         QCOMPARE(f.LastEntry().LogDuration, 3);
         QVERIFY(f.hooks.Controls.ConnectEnabled());
         QCOMPARE(f.hooks.Events.count(QStringLiteral("busy on")), 1);
@@ -375,8 +372,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, provider);
         EngineFixture f;
-        f.dialUp.Online = true;
-        f.dialUp.Flags = flags;
+        f.dialUp.SetConnectedState(true, flags);
         for (int i = 0; i < 3; ++i)
             f.TickSeconds(1);
         QCOMPARE(f.work.Display.StatusText, status);
@@ -411,14 +407,13 @@ private Q_SLOTS:
     void renamedEntryBecomesNewProvider()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Old name")};
+        f.dialUp.SetEntries({QStringLiteral("Old name")});
         f.engine->EnumerateDialUpEntries();
         f.work.Providers().Records[0].TodateSeconds = 500;
         f.work.Display.CurrentProviderName = QStringLiteral("Old name");
 
-        f.dialUp.PhoneBook = {QStringLiteral("New name")};
-        f.dialUp.Connections = {{3, QStringLiteral("New name")}};
-        f.dialUp.Statuses = {{3, {DialState::Authenticating, 0}}};
+        f.dialUp.SetEntries({QStringLiteral("New name")});
+        f.dialUp.AddConnection(QStringLiteral("New name"), {DialState::Authenticating, 0}, 3);
         f.engine->Tick();
         QCOMPARE(f.work.Providers().Count, quint16(2));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, QStringLiteral("Old name"));
@@ -434,7 +429,7 @@ private Q_SLOTS:
     {
         EngineFixture f;
         const QString longName = QString(80, u'n');
-        f.dialUp.PhoneBook = {longName};
+        f.dialUp.SetEntries({longName});
         f.engine->EnumerateDialUpEntries();
         f.engine->EnumerateDialUpEntries();
         QCOMPARE(f.work.Providers().Count, quint16(1));
@@ -480,7 +475,7 @@ private Q_SLOTS:
         EngineFixture f(At(2026, 3, 2, 18, 0));
         SignInDayUser(f);
         if (dialMode) {
-            f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+            f.dialUp.SetEntries({QStringLiteral("Alpha")});
             f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
         } else {
             f.UseManualTimer();
@@ -489,7 +484,7 @@ private Q_SLOTS:
 
         f.engine->Connect();
         QVERIFY(!f.engine->SessionActive());
-        QVERIFY(f.dialUp.Dialled.isEmpty());
+        QVERIFY(f.dialUp.DialledEntries().isEmpty());
         QCOMPARE(f.SoundsPlayed(), QStringList{QStringLiteral("problem.wav")});
         QCOMPARE(f.prompts.CallCount(), 1);
         QCOMPARE(f.prompts.LastCall().kind, int(Prompter::Confirmation));
@@ -506,14 +501,13 @@ private Q_SLOTS:
     {
         EngineFixture f(At(2026, 3, 2, 7, 0));
         SignInDayUser(f);
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->EnumerateDialUpEntries();
         f.work.Display.CurrentProviderName = QStringLiteral("Alpha");
-        f.dialUp.Connections = {{5, QStringLiteral("Alpha")}};
-        f.dialUp.Statuses = {{5, {DialState::Connected, 0}}};
+        f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::Connected, 0}, 5);
         f.engine->Tick();
         QVERIFY(!f.engine->SessionActive());
-        QCOMPARE(f.dialUp.HungUp, QList<quint64>{5});
+        QCOMPARE(f.dialUp.HungUpHandles(), QList<quint64>{5});
         QVERIFY(f.SoundsPlayed().contains(QStringLiteral("problem.wav")));
         QCOMPARE(f.work.Providers().Records[0].TodateCalls, quint16(0));
     }
@@ -523,7 +517,7 @@ private Q_SLOTS:
     {
         EngineFixture f;
         f.DialEntry(QStringLiteral("Alpha"), 42);
-        QCOMPARE(f.dialUp.Dialled, QStringList{QStringLiteral("Alpha")});
+        QCOMPARE(f.dialUp.DialledEntries(), QStringList{QStringLiteral("Alpha")});
         QVERIFY(f.engine->Dialling());
         QCOMPARE(f.hooks.Events,
                  (QStringList{QStringLiteral("busy on"), QStringLiteral("list clear"),
@@ -531,20 +525,20 @@ private Q_SLOTS:
                               QStringLiteral("list show")}));
         QVERIFY(f.hooks.Controls.Online);
 
-        f.dialUp.Notify(42, DialState::PortOpened);
+        f.dialUp.EmitState(42, DialState::PortOpened);
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Port opened"));
-        f.dialUp.Notify(99, DialState::DeviceConnected); // not our dial
+        f.dialUp.EmitState(99, DialState::DeviceConnected); // not our dial
         QVERIFY(!f.engine->SessionActive());
-        f.dialUp.Notify(42, DialState::DeviceConnected);
+        f.dialUp.EmitState(42, DialState::DeviceConnected);
         QVERIFY(f.engine->SessionActive());
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Connected"));
         f.TickSeconds(1);
         QVERIFY(f.hooks.Events.contains(QStringLiteral("list hide")));
-        f.dialUp.Notify(42, DialState::Connected);
+        f.dialUp.EmitState(42, DialState::Connected);
         QCOMPARE(f.SoundsPlayed(),
                  (QStringList{QStringLiteral("connecting.wav"), QStringLiteral("connected.wav")}));
         f.TickSeconds(9);
-        f.dialUp.Notify(42, DialState::Disconnected);
+        f.dialUp.EmitState(42, DialState::Disconnected);
         QVERIFY(!f.engine->SessionActive());
         QCOMPARE(f.LastEntry().LogDuration, 10);
         QCOMPARE(f.hooks.Events.count(QStringLiteral("list + Port opened")), 1);
@@ -554,10 +548,10 @@ private Q_SLOTS:
     void dialErrorNotification()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
         f.engine->Connect();
-        f.dialUp.Notify(f.dialUp.NextHandle, DialState::ConnectingDevice, 678);
+        f.dialUp.EmitState(f.dialUp.LastDialHandle(), DialState::ConnectingDevice, 678);
         QCOMPARE(f.work.Display.StatusText, QStringLiteral("Not Connected"));
         const QString line = f.hooks.Events.last();
         QVERIFY(line.startsWith(QStringLiteral("list + >Error 678: ")));
@@ -565,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(f.engine->Dialling());
         f.engine->Disconnect();
         QVERIFY(!f.engine->Dialling());
-        QCOMPARE(f.dialUp.HungUp, QList<quint64>{f.dialUp.NextHandle});
+        QCOMPARE(f.dialUp.HungUpHandles(), QList<quint64>{f.dialUp.LastDialHandle()});
     }
 
     // A dial that fails at once shows the error and hangs up; the commands
@@ -584,19 +578,19 @@ private Q_SLOTS:
         QFETCH(int, dialError);
         QFETCH(bool, dialled);
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha")};
+        f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
-        f.dialUp.ParamsError = paramsError;
-        f.dialUp.DialError = dialError;
+        f.dialUp.SetDialParamsError(QStringLiteral("Alpha"), paramsError);
+        f.dialUp.SetDialResult(dialError, true);
         f.engine->Connect();
-        QCOMPARE(!f.dialUp.Dialled.isEmpty(), dialled);
+        QCOMPARE(!f.dialUp.DialledEntries().isEmpty(), dialled);
         QCOMPARE(f.prompts.CallCount(), 1);
         QCOMPARE(f.prompts.LastCall().kind, int(Prompter::Error));
         QCOMPARE(f.prompts.LastCall().text.left(10),
                  QStringLiteral("Error %1:").arg(paramsError + dialError));
         QCOMPARE(f.prompts.LastCall().text.size(), 100);
         QVERIFY(!f.engine->Dialling());
-        QCOMPARE(f.dialUp.HungUp.size(), dialled ? 1 : 0);
+        QCOMPARE(f.dialUp.HungUpHandles().size(), dialled ? 1 : 0);
         QVERIFY(f.hooks.Controls.Online);
     }
 
@@ -604,7 +598,10 @@ private Q_SLOTS:
     // event loop as the real backends deliver them.
     void dialThroughTheEventLoop()
     {
-        EngineFixtureOn<FakeDialUp> f;
+        EngineFixture f;
+        // Here the dial's states come from the event loop and its connection
+        // is listed, as the real backends do.
+        f.dialUp.SetDialListsConnection(true);
         f.dialUp.SetEntries({QStringLiteral("Mobile"), QStringLiteral("DSL")});
         f.dialUp.SetDialScript({{DialState::PortOpened, 0, 0},
                                 {DialState::DeviceConnected, 0, 10},
@@ -629,14 +626,15 @@ private Q_SLOTS:
     void dialUpMenu()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        const QStringList book = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        f.dialUp.SetEntries(book);
         QVERIFY(f.engine->ShowDialUpMenu());
-        QCOMPARE(f.engine->DialUpMenuItems(), f.dialUp.PhoneBook);
-        f.dialUp.PhoneBookOk = false;
+        QCOMPARE(f.engine->DialUpMenuItems(), book);
+        f.dialUp.SetEntriesFail(true);
         QVERIFY(f.engine->ShowDialUpMenu());
         QCOMPARE(f.engine->DialUpMenuItems().size(), 2);
 
-        f.dialUp.PhoneBookOk = true;
+        f.dialUp.SetEntriesFail(false);
         f.engine->SelectDialUpEntry(QStringLiteral("Beta"));
         QVERIFY(f.engine->DialMode());
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Beta"));
@@ -657,8 +655,8 @@ private Q_SLOTS:
         f.UseManualTimer();
         f.engine->Connect();
         f.TickSeconds(1);
-        f.dialUp.PhoneBookOk = true;
-        f.dialUp.PhoneBook = {QStringLiteral("Gamma")};
+        f.dialUp.SetEntriesFail(false);
+        f.dialUp.SetEntries({QStringLiteral("Gamma")});
         f.TickSeconds(1);
         QCOMPARE(f.work.Providers().Count, quint16(2));
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("LAN"));
@@ -728,8 +726,7 @@ private Q_SLOTS:
         QFETCH(ConnectionKind, kind);
         QFETCH(QString, text);
         EngineFixture f;
-        f.dialUp.Online = online;
-        f.dialUp.Flags = flags;
+        f.dialUp.SetConnectedState(online, flags);
         QCOMPARE(f.engine->CurrentConnectionKind(), kind);
         QCOMPARE(ConnectionKindText(kind), text);
     }
@@ -781,7 +778,7 @@ private Q_SLOTS:
     void entryNamedNoneIsAProvider()
     {
         EngineFixture f;
-        f.dialUp.PhoneBook = {QStringLiteral("None")};
+        f.dialUp.SetEntries({QStringLiteral("None")});
         f.engine->SelectDialUpEntry(QStringLiteral("None"));
         f.engine->Tick();
         QCOMPARE(f.prompts.CallCount(), 0);
@@ -818,8 +815,8 @@ private Q_SLOTS:
     void noProviderKeepsStartTexts()
     {
         EngineFixture f(At(2026, 1, 14, 9, 0, 0));
-        f.dialUp.ConnectionsOk = false;
-        f.dialUp.IsSettled = false;
+        f.dialUp.SetActiveConnectionsFail(true);
+        f.dialUp.SetSettled(false);
         f.engine->Tick();
         QCOMPARE(f.work.Display.TimeTodateText, QStringLiteral("00000:00:00"));
         QCOMPARE(f.work.Display.CostTodayText, QStringLiteral("0.00"));

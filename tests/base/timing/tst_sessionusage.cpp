@@ -84,11 +84,11 @@ private Q_SLOTS:
     void dialledSessionOnItsInterface()
     {
         UsageFixture u;
-        u.f.dialUp.Interfaces.insert(100, QStringLiteral("ppp0"));
+        u.f.dialUp.SetInterface(100, QStringLiteral("ppp0"));
         u.meter.Counters[QStringLiteral("ppp0")] = {};
         u.f.DialEntry(QStringLiteral("Mobile"), 100);
-        u.f.dialUp.Statuses.insert(100, {8192, 0});
-        u.f.dialUp.Connections = {{100, QStringLiteral("Mobile")}};
+        u.f.dialUp.SetStatus(100, 8192);
+        u.f.dialUp.SetListed(100, true);
         u.f.engine->DialNotification(8192, 0);
         QVERIFY(u.f.engine->SessionActive());
         for (int i = 0; i < 5; ++i) {

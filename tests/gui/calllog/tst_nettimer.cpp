@@ -45,16 +45,21 @@ struct Host
 
     std::unique_ptr<TfNetTimer> Open()
     {
-        NetTimerContext ctx{f.work, prompter, [this](const QString &t) { helpTopics.append(t); },
-                            [this] { return online; }, [this] { ++statistics; }, printer,
-                            [this](QWidget *) { return exportPath; },
+        NetTimerContext ctx{.Work = f.work,
+                            .Prompts = prompter,
+                            .ShowHelp = [this](const QString &t) { helpTopics.append(t); },
+                            .IsOnline = [this] { return online; },
+                            .UpdateStatistics = [this] { ++statistics; },
+                            .MakePrinter = printer,
+                            .ChooseExportFile = [this](QWidget *) { return exportPath; },
                             // The user looks at the preview and prints.
-                            [this](QPrinter &target, const QStringList &lines, QWidget *) {
-                                ++previews;
-                                return PrintReportLines(target, lines) ? PrintResult::Printed
-                                                                       : PrintResult::Failed;
-                            },
-                            [this](QWidget *) { return pdfPath; }};
+                            .Preview =
+                                [this](QPrinter &target, const QStringList &lines, QWidget *) {
+                                    ++previews;
+                                    return PrintReportLines(target, lines) ? PrintResult::Printed
+                                                                           : PrintResult::Failed;
+                                },
+                            .ChoosePdfFile = [this](QWidget *) { return pdfPath; }};
         auto w = std::make_unique<TfNetTimer>(ctx);
         w->resize(900, 640);
         w->show();

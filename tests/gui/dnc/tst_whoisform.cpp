@@ -39,7 +39,7 @@ private:
 
     std::unique_ptr<TWhoisForm> Open()
     {
-        WhoisContext context{*m_work, m_prompter, {}, {}, {}};
+        WhoisContext context{.Work = *m_work, .Prompts = m_prompter};
         context.ChooseFile = [this](WhoisContext::FileKind, const QString &) {
             return m_files.isEmpty() ? QString() : m_files.takeFirst();
         };

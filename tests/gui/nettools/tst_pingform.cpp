@@ -34,7 +34,9 @@ struct PingWindow
 {
     PingWindow(EchoResultTable &results, ScriptedPrompter &prompts, bool realProbe = false)
     {
-        EchoToolContext context{results, prompts, [this](bool busy) { Busy.append(busy); }, {}};
+        EchoToolContext context{.Results = results,
+                                .Prompts = prompts,
+                                .SetBusy = [this](bool busy) { Busy.append(busy); }};
         if (!realProbe) {
             context.MakeProbe = [this] {
                 auto probe = std::make_unique<ScriptedEchoProbe>();

@@ -37,7 +37,7 @@ private:
 void TestTraceForm::init()
 {
     m_results = EchoResultTable();
-    EchoToolContext context{m_results, m_prompts, {}, [this] {
+    EchoToolContext context{.Results = m_results, .Prompts = m_prompts, .MakeProbe = [this] {
                                 auto probe = std::make_unique<ScriptedEchoProbe>();
                                 m_probe = probe.get();
                                 return probe;
