@@ -2,7 +2,7 @@
 #include "cli/sessionrecovery.h"
 #include "cli/writelock.h"
 
-#include "base/calllog/logreport.h"
+#include "base/core/filewrite.h"
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
 #include "base/core/userpasswords.h"
@@ -338,9 +338,9 @@ int EmitOutput(const QByteArray &bytes, const QString &output, QTextStream &out,
         WriteRaw(out, bytes);
         return 0;
     }
-    const SaveResult result = WriteTextFile(output, bytes);
+    const SaveResult result = WriteFileWhole(output, bytes, false);
     if (!result.Ok) {
-        err << "tollbeam-cli: cannot write " << output << ": " << result.Error << "\n";
+        err << "tollbeam-cli: cannot write " << output << ": " << result.Reason << "\n";
         return WriteFailedStatus;
     }
     return 0;

@@ -115,14 +115,6 @@ QByteArray LogReportText(const QStringList &lines)
     return text;
 }
 
-SaveResult WriteTextFile(const QString &fileName, const QByteArray &bytes)
-{
-    SaveResult result = WriteFileWhole(fileName, bytes, false);
-    if (!result)
-        result.Error = result.Reason;
-    return result;
-}
-
 SaveResult WriteLogReportFile(const QString &fileName, const QStringList &lines)
 {
     return WriteFileWhole(fileName, LogReportText(lines), false);

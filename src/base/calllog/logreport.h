@@ -22,11 +22,6 @@ QString LogReportHeading(bool byProvider, bool byUser);
 // The lines as the text file holds them: UTF-8, each line ending in CR LF.
 QByteArray LogReportText(const QStringList &lines);
 
-// WriteFileWhole for callers that name the file themselves: on failure Error
-// holds the reason alone. Kept for the command-line tool until it writes
-// through WriteFileWhole too.
-SaveResult WriteTextFile(const QString &fileName, const QByteArray &bytes);
-
 // Writes the lines to a file through WriteFileWhole: replaced whole, left
 // untouched when anything fails.
 SaveResult WriteLogReportFile(const QString &fileName, const QStringList &lines);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,8 +53,41 @@ void SetWriteFaultHookForTests(WriteFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
+namespace {
+
+// Whether `path` is something other than a file or a folder: a device, a
+// pipe, a socket (also behind a link).
+bool IsSpecialFile(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Writes to a device or a pipe as it is: there is no old file to keep.
+SaveResult WriteInPlace(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return WriteFailed(path, file.errorString());
+    errno = 0;
+    if (file.write(content) != content.size()) {
+        const int code = errno;
+        return WriteFailed(path, code != 0 ? SystemReason(code) : file.errorString());
+    }
+    return {};
+}
+
+} // namespace
+
 SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool ownerOnly)
 {
+    // /dev/null, /dev/stdout or a pipe is written to, never replaced: a
+    // rename would put a plain file where the device was.
+    if (IsSpecialFile(path))
+        return WriteInPlace(path, content);
+
     const auto failure = [&path](const QString &reason) { return WriteFailed(path, reason); };
     // A step a test's hook fails or stops at reports like a real failure.
     const auto faultAt = [&path](WriteStep step) -> std::optional<QString> {

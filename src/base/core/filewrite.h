@@ -24,7 +24,8 @@ SaveResult WriteFailed(const QString &path, const QString &reason);
 // and the folder is flushed after the rename. Every step is checked; until
 // the rename the old file stays as it was (a crash, a full disk, a folder
 // that takes no files). `ownerOnly` makes the file readable by its owner
-// alone; otherwise a replaced file keeps its permissions.
+// alone; otherwise a replaced file keeps its permissions. A device or a pipe
+// (/dev/null, a FIFO) is written to as it is, never replaced.
 SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool ownerOnly);
 
 // After a file in `folder` was renamed into place or removed: flushes the

@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +50,8 @@ private slots:
     void folderThatTakesNoFile();
     void permissions_data();
     void permissions();
+    void pipeIsWrittenNotReplaced();
+    void deviceIsWrittenNotReplaced();
 
 private:
     QString FilePath() const { return m_dir->filePath(QStringLiteral("Log.data")); }
@@ -207,6 +211,39 @@ void TestFileWrite::permissions()
     QVERIFY(WriteFileWhole(FilePath(), "new", ownerOnly));
     QCOMPARE(ModeOf(FilePath()), mode_t(after));
     QCOMPARE(ReadWholeFile(FilePath()), QByteArray("new"));
+}
+
+// A pipe named as the file to write (a script's "-o fifo") receives the
+// bytes and stays a pipe.
+void TestFileWrite::pipeIsWrittenNotReplaced()
+{
+    const QString fifo = FilePath();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    QVERIFY(WriteFileWhole(fifo, "through the pipe\n", false));
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(reader.readAllStandardOutput(), QByteArray("through the pipe\n"));
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// A device node (a null device made in the test's folder, as /dev/null is)
+// takes the write and is still the device afterwards.
+void TestFileWrite::deviceIsWrittenNotReplaced()
+{
+    if (::geteuid() != 0)
+        QSKIP("making a device node needs root");
+    const QString node = FilePath();
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot make a device node here: ") + SystemReason(errno)));
+    QVERIFY(WriteFileWhole(node, "into nothing", false));
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(node).constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(st.st_rdev, makedev(1, 3));
 }
 
 QTEST_GUILESS_MAIN(TestFileWrite)
