@@ -43,12 +43,17 @@ QString FindProgram(const QString &name)
 // Runs inside the namespace and a mount namespace of its own (unshare -m -u):
 // $1 the folder bound over /var/lib/NetworkManager, $2 the bus address,
 // $3 the NetworkManager program, $4 its configuration file, $5 an empty
-// folder for the configuration snippets. ip netns exec has already mounted the
+// folder for the configuration snippets, $6 the folder bound over
+// /run/NetworkManager: it outlives the daemon, as /run does on a machine, so a
+// restarted daemon takes over the connections left up with their own
+// profiles. ip netns exec has already mounted the
 // namespace's sysfs; it is mounted again read-only, which tells NetworkManager
 // that there is no udev to wait for.
 const char *const DaemonScript = R"(set -e
 mount --make-rprivate /
 mount -t tmpfs -o mode=0755 tmpfs /run
+mkdir -p /run/NetworkManager
+mount --bind "$6" /run/NetworkManager
 mount --bind "$1" /var/lib/NetworkManager
 umount -l /sys 2>/dev/null || true
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs /sys || mount -o remount,ro /sys
@@ -150,8 +155,9 @@ bool RealNetworkManagerFixture::Start(QString &why)
 bool RealNetworkManagerFixture::WriteConfigurations(QString &why)
 {
     const QDir dir(m_dir->path());
-    for (const QString &folder : {QStringLiteral("var-lib-NetworkManager"),
-                                  QStringLiteral("system-connections"), QStringLiteral("conf.d")}) {
+    for (const QString &folder :
+         {QStringLiteral("var-lib-NetworkManager"), QStringLiteral("run-NetworkManager"),
+          QStringLiteral("system-connections"), QStringLiteral("conf.d")}) {
         if (!dir.mkpath(folder)) {
             why = QStringLiteral("cannot create ") + Path(folder);
             return false;
@@ -329,14 +335,14 @@ bool RealNetworkManagerFixture::StartDaemon(QString &why)
     m_daemon->setStandardErrorFile(Path(QStringLiteral("NetworkManager.log")), QIODevice::Append);
     // ip netns exec, unshare and sh each replace themselves with the next, so
     // the process started here is NetworkManager itself.
-    m_daemon->start(FindProgram(QStringLiteral("ip")),
-                    {QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
-                     FindProgram(QStringLiteral("unshare")), QStringLiteral("-m"),
-                     QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     QString::fromUtf8(DaemonScript), QStringLiteral("sh"),
-                     Path(QStringLiteral("var-lib-NetworkManager")), m_address,
-                     FindProgram(QStringLiteral("NetworkManager")),
-                     Path(QStringLiteral("NetworkManager.conf")), Path(QStringLiteral("conf.d"))});
+    m_daemon->start(
+        FindProgram(QStringLiteral("ip")),
+        {QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
+         FindProgram(QStringLiteral("unshare")), QStringLiteral("-m"), QStringLiteral("-u"),
+         QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(DaemonScript),
+         QStringLiteral("sh"), Path(QStringLiteral("var-lib-NetworkManager")), m_address,
+         FindProgram(QStringLiteral("NetworkManager")), Path(QStringLiteral("NetworkManager.conf")),
+         Path(QStringLiteral("conf.d")), Path(QStringLiteral("run-NetworkManager"))});
     if (!m_daemon->waitForStarted(10000)) {
         why = QStringLiteral("NetworkManager did not start: ") + m_daemon->errorString();
         Stop(m_daemon);
@@ -432,6 +438,41 @@ bool RealNetworkManagerFixture::AddMeteredEthernetProfile(const QString &id)
                   QStringLiteral("ipv4.addresses"), QStringLiteral("192.0.2.1/24"),
                   QStringLiteral("ipv6.method"), QStringLiteral("disabled"),
                   QStringLiteral("connection.autoconnect"), QStringLiteral("no")});
+}
+
+bool RealNetworkManagerFixture::AddMeteredProfileWithGateway(const QString &id)
+{
+    const QString ip = FindProgram(QStringLiteral("ip"));
+    QString addresses;
+    if (!Run(ip,
+             {QStringLiteral("-n"), m_namespace, QStringLiteral("-4"), QStringLiteral("addr"),
+              QStringLiteral("show"), QStringLiteral("dev"), VethPeer},
+             &addresses))
+        return false;
+    if (!addresses.contains(QStringLiteral("192.0.2.254/")) &&
+        !Run(ip, {QStringLiteral("-n"), m_namespace, QStringLiteral("addr"), QStringLiteral("add"),
+                  QStringLiteral("192.0.2.254/24"), QStringLiteral("dev"), VethPeer}))
+        return false;
+    return Nmcli({QStringLiteral("connection"),
+                  QStringLiteral("add"),
+                  QStringLiteral("type"),
+                  QStringLiteral("ethernet"),
+                  QStringLiteral("ifname"),
+                  Veth,
+                  QStringLiteral("con-name"),
+                  id,
+                  QStringLiteral("connection.metered"),
+                  QStringLiteral("yes"),
+                  QStringLiteral("ipv4.method"),
+                  QStringLiteral("manual"),
+                  QStringLiteral("ipv4.addresses"),
+                  QStringLiteral("192.0.2.1/24"),
+                  QStringLiteral("ipv4.gateway"),
+                  QStringLiteral("192.0.2.254"),
+                  QStringLiteral("ipv6.method"),
+                  QStringLiteral("disabled"),
+                  QStringLiteral("connection.autoconnect"),
+                  QStringLiteral("no")});
 }
 
 bool RealNetworkManagerFixture::Up(const QString &id)

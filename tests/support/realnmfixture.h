@@ -62,6 +62,10 @@ public:
     // An ethernet profile on tbveth0: metered, a fixed TEST-NET address, no
     // IPv6, never started on its own.
     bool AddMeteredEthernetProfile(const QString &id);
+    // The same with a default route through a gateway (the veth pair's other
+    // end, given 192.0.2.254): NetworkManager then reports the machine online
+    // while the profile is up, as a real metered line with a gateway does.
+    bool AddMeteredProfileWithGateway(const QString &id);
     bool Up(const QString &id);
     bool Down(const QString &id);
     bool Delete(const QString &id);

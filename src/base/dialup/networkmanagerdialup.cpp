@@ -135,6 +135,13 @@ NetworkManagerDialUp::NetworkManagerDialUp(const QDBusConnection &bus,
         SetAbsent();
     });
 
+    // No system bus at all (a container, a minimal install): NetworkManager
+    // is absent for this run, said at once rather than asked for again.
+    if (!m_bus.isConnected()) {
+        m_absent = true;
+        QTimer::singleShot(0, this, [this] { emit Changed(); });
+        return;
+    }
     RefreshManager();
     RefreshProfiles();
 }
@@ -171,6 +178,10 @@ bool NetworkManagerDialUp::ActiveConnections(QList<DialConnection> &connections)
         const Active *active = FindByPath(path);
         if (active == nullptr || !active->Loaded || active->Progress.Finished)
             continue;
+        // A connection on its way down (hung up here or elsewhere) is no
+        // connection to time: NetworkManager lists it until it is gone.
+        if (active->HungUp || active->Now.ActiveState >= NmActiveState::Deactivating)
+            continue;
         const Profile *profile = FindProfileByPath(active->ProfilePath);
         if (profile == nullptr || !profile->DialUp)
             continue;
@@ -178,7 +189,8 @@ bool NetworkManagerDialUp::ActiveConnections(QList<DialConnection> &connections)
     }
     // Dials NetworkManager has not answered yet.
     for (const auto &[handle, active] : m_active) {
-        if (active.OwnDial && active.Path.isEmpty() && !active.Progress.Finished)
+        if (active.OwnDial && active.Path.isEmpty() && !active.Progress.Finished &&
+            !active.HungUp)
             connections.append({handle, active.Id});
     }
     return true;

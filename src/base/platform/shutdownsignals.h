@@ -6,8 +6,11 @@ class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the event loop, so the
 // program ends the way closing it does (the running session logged, the files
-// saved). The handler itself only writes the signal's number to a pipe; a
-// second signal while the first is being handled ends the process at once.
+// saved). The handler itself only writes the signal's number to a pipe. A
+// SIGHUP beside another signal is the same request (a desktop log-out sends
+// both); another signal while the first is being handled lets the orderly end
+// finish for at most three seconds, then ends the process (status 128 + its
+// number).
 // One instance at a time; the previous handlers come back when it goes.
 class ShutdownSignals final : public QObject
 {

@@ -14,10 +14,13 @@ DataReadoutTexts DataReadouts::Texts(const QLocale &locale)
     const DataAllowance allowance = ReadAllowance(m_work.Store(), provider);
     const BillingPeriod period = PeriodHolding(today, allowance.PeriodStartDay);
     ByteCounters running;
+    bool counted = true;
     const SessionUsage *usage = m_engine.Usage();
     if (m_engine.SessionActive() && usage && usage->Running() &&
-        m_engine.SessionProviderName() == provider)
+        m_engine.SessionProviderName() == provider) {
         running = usage->CurrentSegment();
+        counted = usage->InterfaceVisible();
+    }
 
     ByteCounters day = m_kept.Between(provider, {today, today});
     day.Add(running);
@@ -26,7 +29,10 @@ DataReadoutTexts DataReadouts::Texts(const QLocale &locale)
     const quint64 used = SaturatingSum(inPeriod);
 
     DataReadoutTexts texts;
-    texts.Today = VolumeText(SaturatingSum(day), locale);
+    // A connection whose interface this program cannot see would read as
+    // 0 B, which is not what went through it.
+    texts.Today = counted ? VolumeText(SaturatingSum(day), locale)
+                          : tr("volume not available for this connection");
     texts.Period = VolumeText(used, locale);
     texts.Left = allowance.Bytes == 0
                      ? tr("No allowance")

@@ -182,6 +182,46 @@ JournalRecovery RecoverLeftSession(Workspace &work)
         return result;
     }
 
+    // A session whose entry reached the log before the program stopped
+    // (killed after the log was saved, before the journal was removed) is
+    // not logged twice: the journal only goes. Its provider may not have
+    // reached the providers' file (killed between the two saves): it is
+    // added then, and the totals are made to agree with the log.
+    const QTime startTime = state->SegmentStart.time();
+    QDateTime start = state->SegmentStart;
+    start.setTime(QTime(startTime.hour(), startTime.minute(), startTime.second()));
+    const CallStamp startStamp = CallStamp::FromDateTime(start);
+    const QString user = state->User.left(rcalllog::UserCapacity);
+    for (int i = 0; i < qMin(int(work.CallLog().Count), CallLogTable::Capacity); ++i) {
+        rcalllog &logged = work.CallLog().Records[size_t(i)];
+        if (logged.LogProvider == rcalllog::DeletedProvider || !(logged.StartStamp == startStamp) ||
+            logged.LogUser != user)
+            continue;
+        const QString provider = ProviderNameAt(work.Providers(), logged.LogProvider);
+        if (!provider.isEmpty() &&
+            FindProvider(work.Providers(), state->Provider) != logged.LogProvider)
+            continue;
+        if (provider.isEmpty()) {
+            int index = FindProvider(work.Providers(), state->Provider);
+            if (index < 0 &&
+                AddProvider(work.Providers(), state->Provider, state->SegmentStart.date()))
+                index = work.Providers().Count - 1;
+            if (index >= 0) {
+                logged.LogProvider = quint8(index & 0xFF);
+                RebuildUsageTotals(work.Providers(), work.Users(), work.CallLog(),
+                                   work.GetClock().Today());
+                if (!work.SaveCallLog()) {
+                    result.Message = notLogged.arg(Tr("the call log could not be written"));
+                    return result;
+                }
+                work.SaveProviders();
+                work.SaveUsers();
+            }
+        }
+        RemoveSessionJournal(folder);
+        return result;
+    }
+
     // Work on copies: when the call log cannot be written, nothing changes.
     ProviderTable providers = work.Providers();
     CallLogTable log = work.CallLog();
@@ -211,10 +251,7 @@ JournalRecovery RecoverLeftSession(Workspace &work)
 
     rcalllog &entry = log.Records[log.Count];
     log.Count = quint16(log.Count + 1);
-    const QTime t = state->SegmentStart.time();
-    QDateTime start = state->SegmentStart;
-    start.setTime(QTime(t.hour(), t.minute(), t.second()));
-    entry.StartStamp = CallStamp::FromDateTime(start);
+    entry.StartStamp = startStamp;
     entry.EndStamp = CallStamp::FromDateTime(start.addSecs(state->SegmentSeconds));
     entry.LogProvider = quint8(provider & 0xFF);
     entry.LogDuration = qint32(state->SegmentSeconds);

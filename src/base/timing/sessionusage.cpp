@@ -9,7 +9,9 @@ void SessionUsage::Begin(const QString &connectionInterface)
 {
     m_connectionInterface = connectionInterface;
     const QString iface = Interface();
-    m_volume.Start(iface, m_meter.Read(iface));
+    const std::optional<ByteCounters> first = m_meter.Read(iface);
+    m_visible = first.has_value();
+    m_volume.Start(iface, first);
     m_segmentStart = {};
     m_running = true;
 }
@@ -19,7 +21,9 @@ void SessionUsage::Sample()
     if (!m_running)
         return;
     const QString iface = Interface();
-    m_volume.Add(iface, m_meter.Read(iface));
+    const std::optional<ByteCounters> reading = m_meter.Read(iface);
+    m_visible = reading.has_value();
+    m_volume.Add(iface, reading);
 }
 
 QString SessionUsage::Interface() const

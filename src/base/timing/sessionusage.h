@@ -34,6 +34,10 @@ public:
         return {total.Received - m_segmentStart.Received, total.Sent - m_segmentStart.Sent};
     }
     bool Running() const { return m_running; }
+    // Whether the last reading found the session's interface: not, for
+    // instance, when the program runs outside the network namespace that
+    // carries the connection, or no default route leads anywhere.
+    bool InterfaceVisible() const { return m_visible; }
     void End() { m_running = false; }
 
 private:
@@ -46,4 +50,5 @@ private:
     SessionVolume m_volume;
     ByteCounters m_segmentStart;
     bool m_running = false;
+    bool m_visible = true;
 };

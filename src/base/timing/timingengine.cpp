@@ -148,6 +148,7 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
         return;
     }
     m_dialMode = true;
+    m_chosenEntry = entry;
     ChangeControls([](ConnectControls &c) {
         c.ArrowVisible = true;
         c.DialCaptions = true;
@@ -282,10 +283,16 @@ void TimingEngine::ShowServiceMissing()
 
 void TimingEngine::PollIdle()
 {
-    const ConnectionKind kind = CurrentConnectionKind();
-    if (m_costing.SessionActive())
+    // While a dial of this program goes on, the line is the dialled
+    // profile's, whatever connectivity the service reports meanwhile.
+    if (m_costing.SessionActive() || m_dialling)
         return;
-    if (kind == ConnectionKind::Modem) {
+    const ConnectionKind kind = CurrentConnectionKind();
+    // A dial-up provider the user chose stays the provider after its line
+    // went down; a LAN or proxy beside it does not take its place.
+    const bool entry = KeepChosenEntry() || (kind == ConnectionKind::Modem &&
+                                             IsDialUpEntry(m_work.Display.CurrentProviderName));
+    if (entry) {
         m_dialMode = true;
         ChangeControls([](ConnectControls &c) {
             c.ArrowVisible = true;
@@ -299,11 +306,31 @@ void TimingEngine::PollIdle()
     }
 }
 
+bool TimingEngine::IsDialUpEntry(const QString &name)
+{
+    QStringList names;
+    return !name.isEmpty() && m_dialUp.Entries(names) && names.contains(name);
+}
+
+bool TimingEngine::KeepChosenEntry()
+{
+    if (!IsDialUpEntry(m_chosenEntry))
+        return false;
+    DisplayTexts &d = m_work.Display;
+    if (d.CurrentProviderName != m_chosenEntry) {
+        d.CurrentProviderName = m_chosenEntry;
+        SelectProvider(m_chosenEntry);
+        UpdateStatistics();
+    }
+    return true;
+}
+
 void TimingEngine::WatchConnection(const DialConnection &connection)
 {
     DisplayTexts &d = m_work.Display;
     m_dialMode = true;
     m_connectionHandle = connection.Handle;
+    m_chosenEntry = connection.EntryName;
     d.CurrentProviderName = connection.EntryName;
     SelectProvider(d.CurrentProviderName);
     UpdateStatistics();
@@ -377,6 +404,10 @@ void TimingEngine::Connect()
         return;
     m_refused = false;
     Q_EMIT BusyAnimationChanged(true);
+    // Only an entry the service lists is dialled: the LAN and proxy
+    // pseudo-providers only ever start the timer.
+    if (m_dialMode && !IsDialUpEntry(m_work.Display.CurrentProviderName))
+        m_dialMode = false;
     if (m_dialMode)
         Dial();
     else
@@ -399,6 +430,7 @@ void TimingEngine::Dial()
         return;
     }
     const QString entry = m_work.Display.CurrentProviderName;
+    m_chosenEntry = entry;
     Q_EMIT DialStatusCleared();
     Q_EMIT DialStatusAppended(TimingTexts::AttemptingConnection(entry));
     Q_EMIT DialStatusVisibleChanged(true);
@@ -593,16 +625,19 @@ void TimingEngine::EndSession()
     HandleLogWrite(m_costing.End());
     if (m_usage)
         m_usage->End();
-    // The entry is in the log now; the saves below (or the ones at the
-    // program's end) keep it.
-    if (m_keepJournal && m_work.HoldsFolder())
-        RemoveSessionJournal(m_work.Paths().DataDir);
     Q_EMIT LogChanged();
+    bool saved = !m_saveOnSessionEnd;
     if (m_saveOnSessionEnd) {
         // Each failure is reported through Workspace::SaveFailed.
-        m_work.SaveSessionFiles();
+        saved = m_work.SaveSessionFiles().Ok;
         m_work.SaveSettings();
     }
+    // The journal goes only once the entry is on disk: a program killed
+    // before that finds the session in the journal at its next start, and
+    // one killed after the log was saved finds the entry there and only
+    // drops the journal (recovery never logs a session twice).
+    if (m_keepJournal && m_work.HoldsFolder() && saved)
+        RemoveSessionJournal(m_work.Paths().DataDir);
     Q_EMIT SessionEnded();
 }
 

@@ -177,6 +177,11 @@ private:
     // After a log entry was written (or not, the log being full): warns of a
     // full log once, and keeps the segment's data volume.
     void HandleLogWrite(LogWrite written);
+    // Whether the dial-up service lists an entry of that name.
+    bool IsDialUpEntry(const QString &name);
+    // Makes the chosen entry the provider again when it is still listed;
+    // whether the provider is that entry now.
+    bool KeepChosenEntry();
     // Writes the journal when one is due (or `now`).
     void CheckpointSession(bool now);
     template <typename Change> void ChangeControls(Change change);
@@ -190,6 +195,9 @@ private:
     SessionCosting m_costing;
     bool m_dialMode = false;
     bool m_dialling = false;
+    // The dial-up entry the user last chose, dialled or was connected with:
+    // it stays the provider when the line goes down or the service restarts.
+    QString m_chosenEntry;
     quint64 m_connectionHandle = 0;
     quint64 m_dialHandle = 0;
     ConnectControls m_controls;

@@ -414,7 +414,7 @@ void TestNetworkManagerDialUp::DialReportsStatesInOrder()
 
     // The connection's traffic goes through the device's IP interface once
     // NetworkManager names it; until then through the device itself.
-    QCOMPARE(service->ConnectionInterface(handle), QStringLiteral("ttyUSB0"));
+    QTRY_COMPARE(service->ConnectionInterface(handle), QStringLiteral("ttyUSB0"));
     QVERIFY2(m_fixture.SetDeviceIpInterface(modem, QStringLiteral("ppp0")),
              qPrintable(m_fixture.LastError()));
     QTRY_COMPARE(service->ConnectionInterface(handle), QStringLiteral("ppp0"));
@@ -458,17 +458,20 @@ void TestNetworkManagerDialUp::HangUpEndsTheConnection()
     const QString active = m_fixture.ActiveConnectionPaths().value(0);
 
     QCOMPARE(service->HangUp(handle), 0);
+    // A connection being hung up is no connection to time: it leaves the
+    // list at once, before NetworkManager has torn it down.
     QList<DialConnection> connections;
-    QTRY_VERIFY(service->ActiveConnections(connections) && connections.isEmpty());
-    QVERIFY(m_fixture.ActiveConnectionPaths().isEmpty());
+    QVERIFY(service->ActiveConnections(connections));
+    QVERIFY(connections.isEmpty());
+    QTRY_VERIFY(m_fixture.ActiveConnectionPaths().isEmpty());
     const QList<QVariantList> calls = m_fixture.MethodCalls(
         QStringLiteral("/org/freedesktop/NetworkManager"), QStringLiteral("DeactivateConnection"));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.constFirst().value(0).value<QDBusObjectPath>().path(), active);
 
     DialStatus status;
-    QVERIFY(service->ConnectionStatus(handle, status));
-    QCOMPARE(status.State, DialState::Disconnected);
+    QTRY_VERIFY(service->ConnectionStatus(handle, status) &&
+                status.State == DialState::Disconnected);
     QCOMPARE(status.Error, 0);
     // The caller hung up: no notification follows.
     QCOMPARE(spy.size(), 3);

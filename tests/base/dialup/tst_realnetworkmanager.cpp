@@ -13,6 +13,7 @@ namespace {
 
 const QString Metered = QStringLiteral("Tollbeam Metered");
 const QString SecondProfile = QStringLiteral("Tollbeam Metered Two");
+const QString GatewayProfile = QStringLiteral("Tollbeam Metered Gateway");
 
 // One tick is one second of the program's time; between two ticks the event
 // loop runs this long for NetworkManager's answers and signals.
@@ -129,6 +130,17 @@ struct Program
         return done();
     }
 
+    // The to-date calls of a provider, -1 when there is none of that name.
+    int Calls(const QString &name) const
+    {
+        const ProviderTable &providers = work.Providers();
+        for (int i = 0; i < providers.Count; ++i) {
+            if (providers.Records[size_t(i)].ProviderName == name)
+                return int(providers.Records[size_t(i)].TodateCalls);
+        }
+        return -1;
+    }
+
     QString SessionProvider() const
     {
         return work.Providers().Records[engine.Session().SessionProvider].ProviderName;
@@ -204,6 +216,9 @@ private slots:
     void DaemonStoppingEndsTheSessionAndIsFoundAgain_data();
     void DaemonStoppingEndsTheSessionAndIsFoundAgain();
     void DaemonStartedAgainIsFoundAndDials();
+    void DisconnectLeavesOneEntry_data();
+    void DisconnectLeavesOneEntry();
+    void ProviderKeptAcrossARestart();
 
 private:
     // Starts a session on the metered profile: dialled by the program or
@@ -240,12 +255,15 @@ void TestRealNetworkManager::cleanup()
     if (!m_nm->DaemonRunning())
         return;
     const QStringList active = m_nm->ActiveProfiles();
-    for (const QString &id : {Metered, SecondProfile}) {
+    for (const QString &id : {Metered, SecondProfile, GatewayProfile}) {
         if (active.contains(id))
             m_nm->Down(id);
     }
-    if (m_nm->Profiles().contains(SecondProfile))
-        m_nm->Delete(SecondProfile);
+    const QStringList profiles = m_nm->Profiles();
+    for (const QString &id : {SecondProfile, GatewayProfile}) {
+        if (profiles.contains(id))
+            m_nm->Delete(id);
+    }
 }
 
 void TestRealNetworkManager::StartSession(Program &program, bool dialledHere)
@@ -411,9 +429,10 @@ void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain_data()
 }
 
 // NetworkManager stopping during a session ends and logs it with the
-// "NetworkManager stopped" message and leaves the commands offline; started
-// again (the program does not wait for its objects), it is found again and
-// dials.
+// "NetworkManager stopped" message and leaves the commands offline. The link
+// stays up meanwhile (as NetworkManager leaves it): started again, the
+// daemon takes it over with its profile, and the program times it again from
+// then on, as a connection started elsewhere; hung up, it dials it again.
 void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain()
 {
     QFETCH(bool, dialledHere);
@@ -439,7 +458,21 @@ void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain()
     // is still exporting its objects.
     QString why;
     QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
-    FindsTheDaemonAgainAndDials(program, *m_nm);
+    QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 25),
+             qPrintable(program.Describe()));
+    QCOMPARE(program.SessionProvider(), Metered);
+    QVERIFY(m_nm->ActiveProfiles().contains(Metered));
+    program.RunTicks(2);
+    program.engine.Disconnect();
+    QVERIFY2(program.TickUntil([&] { return !m_nm->ActiveProfiles().contains(Metered); }, 10),
+             qPrintable(program.Describe()));
+    program.RunTicks(2);
+    QCOMPARE(program.work.CallLog().Count, logged + 2);
+    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
+    program.engine.Connect();
+    QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
+             qPrintable(program.Describe()));
+    QCOMPARE(program.SessionProvider(), Metered);
 }
 
 // NetworkManager stopped and started again while the program is idle: the
@@ -456,6 +489,82 @@ void TestRealNetworkManager::DaemonStartedAgainIsFoundAndDials()
     QString why;
     QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
     FindsTheDaemonAgainAndDials(program, *m_nm);
+}
+
+void TestRealNetworkManager::DisconnectLeavesOneEntry_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("cycles");
+    QTest::newRow("without a gateway") << Metered << 3;
+    // NetworkManager reports the machine online through it: the line must
+    // still be timed as the profile, never as "LAN".
+    QTest::newRow("with a default gateway") << GatewayProfile << 10;
+}
+
+// Connect and Disconnect in the program, again and again: each cycle logs
+// exactly one entry under the profile and counts one call, although
+// NetworkManager still lists the connection for a while as it tears it
+// down; the profile stays the provider and Connect dials it again.
+void TestRealNetworkManager::DisconnectLeavesOneEntry()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, cycles);
+    if (profile == GatewayProfile)
+        QVERIFY2(m_nm->AddMeteredProfileWithGateway(profile), qPrintable(m_nm->LastError()));
+    Program program(*m_nm);
+    program.Open();
+    QVERIFY2(program.TickUntil(
+                 [&] {
+                     return program.Entries().contains(profile) &&
+                            program.engine.ProviderExists(profile) &&
+                            program.engine.Controls().ConnectEnabled();
+                 },
+                 5),
+             qPrintable(program.Describe()));
+    program.engine.SelectDialUpEntry(profile);
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const int logged = program.work.CallLog().Count;
+        const int calls = program.Calls(profile);
+        program.engine.Connect();
+        QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
+                 qPrintable(program.Describe()));
+        QCOMPARE(program.SessionProvider(), profile);
+        program.RunTicks(2);
+        program.engine.Disconnect();
+        QVERIFY2(program.TickUntil([&] { return !m_nm->ActiveProfiles().contains(profile); }, 10),
+                 qPrintable(program.Describe()));
+        program.RunTicks(3);
+        QVERIFY2(!program.engine.SessionActive(), qPrintable(program.Describe()));
+        QCOMPARE(program.work.CallLog().Count, logged + 1);
+        QCOMPARE(program.Calls(profile), calls + 1);
+        const rcalllog &entry = program.work.CallLog().Records[size_t(logged)];
+        QCOMPARE(program.work.Providers().Records[entry.LogProvider].ProviderName, profile);
+        QVERIFY(entry.LogDuration >= 2);
+        QCOMPARE(program.work.Display.CurrentProviderName, profile);
+        QVERIFY2(program.engine.DialMode(), qPrintable(program.Describe()));
+    }
+}
+
+// After a disconnect and a restart of NetworkManager the chosen profile is
+// still the provider, and Connect dials it (never "LAN").
+void TestRealNetworkManager::ProviderKeptAcrossARestart()
+{
+    Program program(*m_nm);
+    QVERIFY2(program.OpenWhenListed(), qPrintable(program.Describe()));
+    StartSession(program, true);
+    if (QTest::currentTestFailed())
+        return;
+    program.RunTicks(2);
+    program.engine.Disconnect();
+    QVERIFY2(program.TickUntil([&] { return !m_nm->ActiveProfiles().contains(Metered); }, 10),
+             qPrintable(program.Describe()));
+    m_nm->StopDaemon();
+    QVERIFY2(program.TickUntil([&] { return program.Entries().isEmpty(); }, 3),
+             qPrintable(program.Describe()));
+    QString why;
+    QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
+    FindsTheDaemonAgainAndDials(program, *m_nm);
+    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
 }
 
 QTEST_GUILESS_MAIN(TestRealNetworkManager)

@@ -10,6 +10,10 @@
 #include <QLockFile>
 #include <QTest>
 
+#include <utility>
+
+Q_DECLARE_METATYPE(WriteStep)
+
 namespace {
 
 std::optional<JournalState> ReadJournal(const QString &folder)
@@ -194,6 +198,75 @@ private Q_SLOTS:
         const JournalRecovery again = RecoverLeftSession(next);
         QVERIFY(!again.Found);
         QCOMPARE(next.CallLog().Count, quint16(1));
+    }
+
+    // The program killed at any step of a session's end (each step of
+    // writing the log or the providers' file) leaves the session in the log
+    // exactly once after the next start: it is either on disk with the
+    // journal still there (recovery then only drops the journal), or not on
+    // disk and recovered from the journal.
+    void killAtEveryStepOfTheEnd_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<WriteStep>("step");
+        for (const char *file : {"Log.data", "Providers.data"}) {
+            for (const auto &[step, name] :
+                 {std::pair{WriteStep::Open, "open"}, std::pair{WriteStep::Write, "write"},
+                  std::pair{WriteStep::Flush, "flush"}, std::pair{WriteStep::Commit, "commit"},
+                  std::pair{WriteStep::FolderSync, "folder sync"}})
+                QTest::addRow("%s, %s", file, name) << QString::fromLatin1(file) << step;
+        }
+    }
+    void killAtEveryStepOfTheEnd()
+    {
+        QFETCH(QString, file);
+        QFETCH(WriteStep, step);
+        QTemporaryDir dir;
+        FakeClock clock(At(2026, 3, 2, 12, 0));
+        {
+            Workspace work(TestEnvironment(dir.path(), PlainFormats()), clock);
+            FakeDialUp dialUp;
+            dialUp.SetEntriesFail(true);
+            dialUp.SetActiveConnectionsFail(true);
+            ScriptedPrompter prompts;
+            RecordingSoundPlayer player;
+            RecordingShell shell;
+            DesktopHelpers desktop(player, shell, QStringLiteral("/snd"),
+                                   DesktopSettings{[] { return true; }, [] { return QString(); },
+                                                   [] { return QString(); }});
+            TimingEngine engine(work, clock, dialUp, prompts, desktop);
+            work.Start();
+            engine.SetKeepJournal(true);
+            engine.AddProvider(QStringLiteral("LAN"));
+            engine.SelectProvider(QStringLiteral("LAN"));
+            work.Display.CurrentProviderName = QStringLiteral("LAN");
+            engine.Connect();
+            for (int i = 0; i < 70; ++i) {
+                clock.AdvanceMs(1000);
+                engine.Tick();
+            }
+            // The program ends at that step: nothing after it is done.
+            bool stopped = false;
+            SetWriteFaultHookForTests([&](const QString &path, WriteStep at) {
+                if (stopped || (path.endsWith(u'/' + file) && at == step)) {
+                    stopped = true;
+                    return WriteFault::Stop;
+                }
+                return WriteFault::None;
+            });
+            engine.Disconnect();
+            SetWriteFaultHookForTests({});
+            QVERIFY(stopped);
+        }
+        // The next start, as the program's own.
+        Workspace next(TestEnvironment(dir.path(), PlainFormats()), clock);
+        next.Start();
+        RecoverLeftSession(next);
+        QVERIFY(!QFile::exists(SessionJournalPath(next.Paths().DataDir)));
+        Workspace after(TestEnvironment(dir.path(), PlainFormats()), clock);
+        after.Start();
+        QCOMPARE(after.CallLog().Count, quint16(1));
+        QVERIFY(after.CallLog().Records[0].LogDuration >= 61);
     }
 
     // A journal that cannot be read is kept aside and said so; the log is

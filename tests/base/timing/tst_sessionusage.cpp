@@ -307,6 +307,28 @@ private Q_SLOTS:
         QCOMPARE(u.VolumeOf(u.f.work.CallLog().Records[0]),
                  std::optional<ByteCounters>(ByteCounters{}));
     }
+
+    // An interface this program cannot see (the connection runs in another
+    // network namespace) is said in the readout, not shown as 0 B; once it
+    // can be read, the volume shows again.
+    void invisibleInterfaceIsSaid()
+    {
+        UsageFixture u;
+        QVERIFY(QDir().mkpath(u.f.work.Paths().DataDir));
+        u.f.UseManualTimer();
+        DataReadouts readouts(u.f.work, *u.f.engine);
+        const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+        u.defaultRoute = QStringLiteral("elsewhere0");
+        u.f.engine->Connect();
+        u.f.TickSeconds(1);
+        QVERIFY(u.f.engine->SessionActive());
+        QCOMPARE(readouts.Texts(locale).Today,
+                 DataReadouts::tr("volume not available for this connection"));
+        u.meter.Counters[QStringLiteral("elsewhere0")] = {};
+        u.SecondWith(QStringLiteral("elsewhere0"), 700, 300);
+        QCOMPARE(readouts.Texts(locale).Today,
+                 VolumeText(SaturatingSum(u.usage.CurrentSegment()), locale));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionUsage)

@@ -1,6 +1,6 @@
 // The real programs ended from outside: a termination signal ends the desktop
-// program in order (the running session logged with its cost), a second one
-// at once; SIGKILL in the middle of a session leaves a journal that the next
+// program in order (the running session logged with its cost), also when a
+// second one follows; SIGKILL in the middle of a session leaves a journal that the next
 // start turns into a recovered entry; a writing command killed at random
 // moments leaves every data file whole, old or new.
 
@@ -164,40 +164,75 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder.Config()));
     }
 
-    // Two different signals in a row: the second ends the process at once,
-    // with the usual status of a process ended by that signal.
-    void secondSignalEndsAtOnce()
+    // Two signals in a row: what a desktop log-out sends (SIGTERM and
+    // SIGHUP) is one request, and someone insisting (SIGTERM, then SIGINT)
+    // still lets the orderly end save the session; either way the session
+    // is in the log once and the journal is gone.
+    void secondSignalStillLogs_data()
     {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("log-out: SIGTERM, SIGHUP") << SIGTERM << SIGHUP;
+        QTest::newRow("log-out: SIGHUP, SIGTERM") << SIGHUP << SIGTERM;
+        QTest::newRow("insisting: SIGTERM, SIGINT") << SIGTERM << SIGINT;
+    }
+    void secondSignalStillLogs()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
         Folder folder;
         std::unique_ptr<QProcess> app = folder.StartProgram({QStringLiteral("--no-dialogs")});
         QVERIFY(app->waitForStarted());
         QVERIFY(folder.WaitForJournal(*app, 0));
+        QTest::qWait(1500);
         const pid_t pid = pid_t(app->processId());
-        QCOMPARE(::kill(pid, SIGTERM), 0);
-        QCOMPARE(::kill(pid, SIGINT), 0);
+        QCOMPARE(::kill(pid, first), 0);
+        QCOMPARE(::kill(pid, second), 0);
         QVERIFY(app->waitForFinished(20000));
         QCOMPARE(app->exitStatus(), QProcess::NormalExit);
         const int status = app->exitCode();
-        QVERIFY2(status == 128 + SIGTERM || status == 128 + SIGINT,
-                 qPrintable(QString::number(status)));
+        QVERIFY2(status == 0 || status == 128 + second, qPrintable(QString::number(status)));
+        const std::unique_ptr<CallLogTable> log = folder.Log();
+        QVERIFY(log);
+        QCOMPARE(log->Count, quint16(1));
+        QVERIFY(!log->Records[0].IsRecovered());
+        QVERIFY(!QFile::exists(folder.Journal()));
     }
 
-    // The same in one process, without a race: a second signal before the
-    // event loop saw the first ends the process with 128 + its number.
+    // In one process, without a race: a second SIGHUP before the event loop
+    // saw the first is the same request and ends nothing; an insisting
+    // signal ends the process after the grace (128 + its number) when the
+    // orderly end never comes.
+    void secondSignalBeforeTheLoopRuns_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGHUP twice") << SIGHUP << SIGHUP << 0;
+        QTest::newRow("SIGTERM, SIGHUP") << SIGTERM << SIGHUP << 0;
+        QTest::newRow("SIGTERM, SIGINT") << SIGTERM << SIGINT << 128 + SIGINT;
+    }
     void secondSignalBeforeTheLoopRuns()
     {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, status);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
             ShutdownSignals handlers;
-            ::raise(SIGHUP);
-            ::raise(SIGHUP);
+            ::raise(first);
+            ::raise(second);
+            // An orderly end that never comes: only the grace ends this.
+            for (int i = 0; i < 5; ++i)
+                ::sleep(1);
             ::_exit(handlers.Installed() ? 0 : 1);
         }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 128 + SIGHUP);
+        // Only the grace gives 128 + the number: the loop ends with 0.
+        int result = 0;
+        QCOMPARE(::waitpid(child, &result, 0), child);
+        QVERIFY(WIFEXITED(result));
+        QCOMPARE(WEXITSTATUS(result), status);
     }
 
     // One signal reaches the event loop as Requested, not as an end.
