@@ -3,6 +3,7 @@
 #include "base/dnc/availability.h"
 #include "base/dnc/dncfile.h"
 #include "base/dnc/dnclookup.h"
+#include "base/dnc/domainname.h"
 #include "base/dnc/whoisservers.h"
 #include "base/platform/clock.h"
 
@@ -55,10 +56,15 @@ QString ResultWord(int result)
 
 int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
+    const DomainNameCheck checked = DomainNames::Check(line.Argument(0));
+    if (!checked.Ok()) {
+        err << "tollbeam-cli: whois: " << checked.Problem << "\n";
+        return 2;
+    }
     WhoisServers servers;
     if (!LoadServers(options, line.Value(QStringLiteral("server")), servers, err))
         return 2;
-    const QString name = line.Argument(0).trimmed();
+    const QString name = checked.Ace;
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString tld = dot < 0 ? QString() : name.mid(dot).toLower();
     const WhoisServer server = servers.ServerFor(tld);

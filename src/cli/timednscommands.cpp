@@ -1,6 +1,7 @@
 // daytime and dns: ask a time server or a name server from the command line.
 #include "cli/commands.h"
 
+#include "base/core/desktophelpers.h"
 #include "base/nettools/daytime.h"
 #include "base/nettools/daytimesession.h"
 #include "base/nettools/dnslookup.h"
@@ -106,7 +107,8 @@ int RunDaytime(const CommandLine &line, const CliOptions &, QTextStream &out, QT
 
 int RunDns(const CommandLine &line, const CliOptions &, QTextStream &out, QTextStream &err)
 {
-    const QString name = line.Argument(0);
+    // An address is looked up by its host, as the window does.
+    const QString name = HostOfUrl(line.Argument(0));
     const DnsType type = *DnsTypeFromName(line.Value(QStringLiteral("type")));
     QString server = line.Value(QStringLiteral("server"));
     if (server.isEmpty())

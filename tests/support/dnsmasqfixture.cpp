@@ -36,12 +36,16 @@ DnsmasqFixture::~DnsmasqFixture()
 QStringList DnsmasqFixture::ExampleZone()
 {
     return {
-        QStringLiteral("host-record=www.example.test,192.0.2.10"),
+        QStringLiteral("host-record=www.example.test,192.0.2.10,2001:db8::10"),
+        QStringLiteral("txt-record=example.test,\"v=spf1 -all\""),
+        QStringLiteral("srv-host=_sip._udp.example.test,sip.example.test,5060,10,20"),
+        // CAA 0 issue "ca.example.test"
+        QStringLiteral("dns-rr=example.test,257,0005697373756563612e6578616d706c652e74657374"),
         QStringLiteral("host-record=ns1.example.test,192.0.2.53"),
         QStringLiteral("mx-host=example.test,mail.example.test,10"),
         QStringLiteral("cname=web.example.test,www.example.test"),
         QStringLiteral("auth-server=ns1.example.test,lo"),
-        QStringLiteral("auth-zone=example.test,192.0.2.0/24"),
+        QStringLiteral("auth-zone=example.test,192.0.2.0/24,2001:db8::/64"),
         QStringLiteral("auth-soa=2026121601,hostmaster.example.test,1200,120,604800"),
     };
 }

@@ -1,5 +1,7 @@
 #include "base/dnc/pgwhois.h"
 
+#include "base/dnc/domainname.h"
+
 #include "base/core/shortstring.h"
 #include "base/dnc/whoiserrors.h"
 
@@ -48,19 +50,27 @@ void TPgWhois::Query()
     m_lastConnectCode = 0;
     m_exchangeTimer.start(m_exchangeTimeoutMs);
 
-    if (m_request.size() > MaxRequestLength) {
-        // Refused before any traffic; the result still comes from the loop.
+    // What is not a domain name (a line break would make the server read a
+    // second query) or is too long is refused before any traffic; the
+    // result still comes from the loop.
+    const DomainNameCheck name = DomainNames::Check(m_request);
+    QString refusal;
+    if (!name.Ok())
+        refusal = QStringLiteral("Error: ") + name.Problem;
+    else if (name.Ace.size() > MaxRequestLength)
+        refusal = tr("Error: the request is longer than %1 characters.").arg(MaxRequestLength);
+    if (!refusal.isEmpty()) {
         m_step = Step::Idle;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, refusal] {
             if (!m_running)
                 return;
             m_running = false;
             m_exchangeTimer.stop();
-            Q_EMIT Finished(
-                tr("Error: the request is longer than %1 characters.").arg(MaxRequestLength));
+            Q_EMIT Finished(refusal);
         });
         return;
     }
+    m_request = name.Ace;
 
     QHostAddress address;
     if (!m_hostIPAddress.isEmpty() && address.setAddress(m_hostIPAddress)) {

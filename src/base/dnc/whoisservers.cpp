@@ -291,6 +291,15 @@ WhoisServer WhoisServers::ServerFor(const QString &tld) const
 
 QStringList WhoisServers::NotFoundPhrases(const QString &tld) const
 {
+    // One server asked for every name may be any registry's: every phrase
+    // known is tried, so the answer does not depend on the name's ending.
+    if (m_override) {
+        QStringList all = CommonNotFound();
+        for (auto it = m_notFound.constBegin(); it != m_notFound.constEnd(); ++it)
+            all += *it;
+        all.removeDuplicates();
+        return all;
+    }
     const QString host = m_servers.value(tld).Host.toLower();
     const auto it = m_notFound.constFind(host);
     return it == m_notFound.constEnd() || host.isEmpty() ? CommonNotFound() : *it;

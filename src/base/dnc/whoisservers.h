@@ -66,7 +66,8 @@ public:
     // for a domain without one (and for an empty domain).
     WhoisServer ServerFor(const QString &tld) const;
     // The phrases by which the table's server for this domain says a name is
-    // free.
+    // free; with an override, every phrase known (the one server asked may
+    // be any registry's).
     QStringList NotFoundPhrases(const QString &tld) const;
     // Sets or replaces one domain's server.
     void SetServer(const QString &tld, const WhoisServer &server);

@@ -44,6 +44,14 @@ int LdnsType(DnsType type)
         return LDNS_RR_TYPE_PTR;
     case DnsType::MX:
         return LDNS_RR_TYPE_MX;
+    case DnsType::AAAA:
+        return LDNS_RR_TYPE_AAAA;
+    case DnsType::TXT:
+        return LDNS_RR_TYPE_TXT;
+    case DnsType::SRV:
+        return LDNS_RR_TYPE_SRV;
+    case DnsType::CAA:
+        return LDNS_RR_TYPE_CAA;
     case DnsType::All:
         return LDNS_RR_TYPE_ANY;
     }
@@ -148,6 +156,14 @@ QString DnsTypeName(DnsType type)
         return QStringLiteral("PTR");
     case DnsType::MX:
         return QStringLiteral("MX");
+    case DnsType::AAAA:
+        return QStringLiteral("AAAA");
+    case DnsType::TXT:
+        return QStringLiteral("TXT");
+    case DnsType::SRV:
+        return QStringLiteral("SRV");
+    case DnsType::CAA:
+        return QStringLiteral("CAA");
     case DnsType::All:
         return QStringLiteral("ALL");
     }
@@ -411,7 +427,7 @@ void DnsLookup::Reply(const QByteArray &wire)
     if (any &&
         (rcode == LDNS_RCODE_REFUSED || rcode == LDNS_RCODE_NOTIMPL ||
          rcode == LDNS_RCODE_FORMERR || (rcode == LDNS_RCODE_NOERROR && reply->AnyDeclined))) {
-        // The server will not answer ANY: ask for the six types instead.
+        // The server will not answer ANY: ask for the single types instead.
         m_result.AnyFellBack = true;
         m_steps.clear();
         for (DnsType t : DnsSingleTypes)

@@ -15,7 +15,7 @@ class QTcpSocket;
 class QUdpSocket;
 
 // The record types the lookup offers; All asks for everything (ANY), and
-// for the six types one by one when the server will not answer ANY.
+// for the single types one by one when the server will not answer ANY.
 enum class DnsType
 {
     A,
@@ -24,13 +24,19 @@ enum class DnsType
     SOA,
     PTR,
     MX,
+    AAAA,
+    TXT,
+    SRV,
+    CAA,
     All,
 };
-inline constexpr DnsType DnsSingleTypes[] = {DnsType::A,   DnsType::NS,  DnsType::CNAME,
-                                             DnsType::SOA, DnsType::PTR, DnsType::MX};
+inline constexpr DnsType DnsSingleTypes[] = {
+    DnsType::A,  DnsType::NS,   DnsType::CNAME, DnsType::SOA, DnsType::PTR,
+    DnsType::MX, DnsType::AAAA, DnsType::TXT,   DnsType::SRV, DnsType::CAA};
 // Every type offered, in the order of the type list.
 inline constexpr DnsType DnsOfferedTypes[] = {
-    DnsType::A, DnsType::NS, DnsType::CNAME, DnsType::SOA, DnsType::PTR, DnsType::MX, DnsType::All};
+    DnsType::A,    DnsType::NS,  DnsType::CNAME, DnsType::SOA, DnsType::PTR, DnsType::MX,
+    DnsType::AAAA, DnsType::TXT, DnsType::SRV,   DnsType::CAA, DnsType::All};
 
 // "A", "NS", ... "ALL" (the names of the type list, also the CLI's words).
 QString DnsTypeName(DnsType type);

@@ -101,6 +101,8 @@ private Q_SLOTS:
             expected += '\n';
         QCOMPARE(r.Out, expected + "result: " + verdict + '\n');
         QCOMPARE(m_fixture.Requests().size(), name.contains(u'.') ? 1 : 0);
+        // A failed lookup is also one line on stderr, for scripts.
+        QCOMPARE(r.Err.count('\n'), status == 0 ? 0 : 1);
     }
 
     // Without --server the setting Whois/ServerOverride is used.
@@ -117,6 +119,33 @@ private Q_SLOTS:
         QVERIFY(r.Out.endsWith("result: available\n"));
         QCOMPARE(m_fixture.Requests(), QStringList{"free-c.org"});
         SettingsStore(m_dir.filePath("t.conf")).Remove(SettingsKeys::Whois::ServerOverride);
+    }
+
+    // One server asked for every name may answer in any registry's words:
+    // a free name is found free whatever its ending.
+    void OverrideServerAnyEnding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow(".org") << "free-z.org";
+        QTest::newRow(".de") << "free-z.de";
+        QTest::newRow(".com") << "free-z.com";
+    }
+    void OverrideServerAnyEnding()
+    {
+        QFETCH(QString, name);
+        m_fixture.SetReply(name, "No match for \"" + name.toUpper().toUtf8() + "\".\r\n");
+        const Result r = Cli({"whois", name, "--server", Server()});
+        QCOMPARE(r.Status, 0);
+        QVERIFY2(r.Out.endsWith("result: available\n"), r.Out.constData());
+    }
+
+    // An international name goes to the server in its ASCII form.
+    void InternationalNameSentAsAscii()
+    {
+        m_fixture.ClearRequests();
+        const Result r = Cli({"whois", QStringLiteral("b\u00fccher.com"), "--server", Server()});
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(m_fixture.Requests(), QStringList{"xn--bcher-kva.com"});
     }
 
     // One CSV line per name looked up; -o keeps the results.
@@ -187,7 +216,15 @@ private Q_SLOTS:
     void Refusals_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("export without -o") << QStringList{"dnc", "export", "x.dnc"};
+        QTest::newRow("export of a missing list") << QStringList{"dnc", "export", "x.dnc"};
+        // Never sent: the server would read a second query, or a broken one.
+        QTest::newRow("line break in the name")
+            << QStringList{"whois", "evil.com\r\nsecond.com", "--server", Server()};
+        QTest::newRow("space in the name")
+            << QStringList{"whois", "bad name.com", "--server", Server()};
+        QTest::newRow("control character")
+            << QStringList{"whois", "a\x01b.com", "--server", Server()};
+        QTest::newRow("empty label") << QStringList{"whois", "a..com", "--server", Server()};
         QTest::newRow("not a list") << QStringList{"dnc", "check", "/nonexistent/x.dnc"};
         QTest::newRow("bad server") << QStringList{"whois", "a.com", "--server", "h:99999"};
         QTest::newRow("no subcommand") << QStringList{"dnc"};

@@ -303,7 +303,7 @@ void TestDaytime::Cli_data()
                              << ""
                              << "tollbeam-cli: daytime: 127.0.0.1: ";
     QTest::newRow("no server") << QStringList{"daytime"} << QList<QByteArray>{} << 2 << ""
-                               << "needs a server";
+                               << "HOST[:PORT] is missing";
     QTest::newRow("unknown option")
         << QStringList{"daytime", "@", "--now"} << QList<QByteArray>{} << 2 << ""
         << "daytime HOST";

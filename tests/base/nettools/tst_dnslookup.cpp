@@ -1,6 +1,7 @@
 // DNS lookups against a real name server started by the test on loopback
 // (dnsmasq with a small zone): every type, ALL when the server will not
 // answer ANY, NXDOMAIN, TCP after truncation, time-out and cancel.
+#include "base/core/desktophelpers.h"
 #include "base/nettools/dnslookup.h"
 #include "support/clirunner.h"
 #include "support/dnsmasqfixture.h"
@@ -104,11 +105,9 @@ void TestDnsLookup::ReverseNames()
 
 void TestDnsLookup::TypeNames()
 {
-    for (DnsType t : {DnsType::A, DnsType::NS, DnsType::CNAME, DnsType::SOA, DnsType::PTR,
-                      DnsType::MX, DnsType::All}) {
+    for (DnsType t : DnsOfferedTypes)
         QCOMPARE(DnsTypeFromName(DnsTypeName(t).toLower()), t);
-    }
-    QVERIFY(!DnsTypeFromName(QStringLiteral("AAAA")));
+    QVERIFY(!DnsTypeFromName(QStringLiteral("HINFO")));
 }
 
 void TestDnsLookup::EachType_data()
@@ -129,6 +128,15 @@ void TestDnsLookup::EachType_data()
                                         "hostmaster.example.test. 2026121601 1200 120 604800 600"};
     QTest::newRow("MX") << "example.test" << int(DnsType::MX)
                         << QStringList{"example.test. IN MX 10 mail.example.test."};
+    QTest::newRow("AAAA") << "www.example.test" << int(DnsType::AAAA)
+                          << QStringList{"www.example.test. IN AAAA 2001:db8::10"};
+    QTest::newRow("TXT") << "example.test" << int(DnsType::TXT)
+                         << QStringList{"example.test. IN TXT \"v=spf1 -all\""};
+    QTest::newRow("SRV") << "_sip._udp.example.test" << int(DnsType::SRV)
+                         << QStringList{
+                                "_sip._udp.example.test. IN SRV 10 20 5060 sip.example.test."};
+    QTest::newRow("CAA") << "example.test" << int(DnsType::CAA)
+                         << QStringList{"example.test. IN CAA 0 issue \"ca.example.test\""};
     QTest::newRow("PTR of an address")
         << "192.0.2.10" << int(DnsType::PTR)
         << QStringList{"10.2.0.192.in-addr.arpa. IN PTR www.example.test."};
@@ -285,9 +293,13 @@ void TestDnsLookup::Cli_data()
     QTest::newRow("no answer") << QStringList{"dns", "www.example.test", "--type",
                                               "SOA", "--server",         "@"}
                                << 1 << "no SOA record";
-    QTest::newRow("unknown type") << QStringList{"dns",  "example.test", "--type",
-                                                 "AAAA", "--server",     "@"}
-                                  << 2 << "unknown record type";
+    QTest::newRow("unknown type") << QStringList{"dns",   "example.test", "--type",
+                                                 "HINFO", "--server",     "@"}
+                                  << 2 << "--type takes";
+    QTest::newRow("AAAA") << QStringList{"dns", "www.example.test", "--type=aaaa", "--server", "@"}
+                          << 0 << "";
+    QTest::newRow("an address, looked up by its host")
+        << QStringList{"dns", "http://www.example.test/page.html", "--server", "@"} << 0 << "";
     QTest::newRow("no name") << QStringList{"dns", "--server", "@"} << 2 << "dns NAME";
     QTest::newRow("two names") << QStringList{"dns", "a.test", "b.test", "--server", "@"} << 2
                                << "dns NAME";
@@ -317,9 +329,11 @@ void TestDnsLookup::Cli()
     }
     // The answer records of the same lookup made here, one per line.
     const qsizetype typeAt = args.indexOf(QStringLiteral("--type"));
-    const DnsType type =
-        typeAt < 0 ? DnsType::A : DnsTypeFromName(args.at(typeAt + 1)).value_or(DnsType::A);
-    const DnsResult here = Lookup(args.at(1), type, m_dns.Server());
+    const qsizetype joinedAt = args.indexOf(QStringLiteral("--type=aaaa"));
+    const DnsType type = joinedAt >= 0 ? DnsType::AAAA
+                         : typeAt < 0  ? DnsType::A
+                                       : DnsTypeFromName(args.at(typeAt + 1)).value_or(DnsType::A);
+    const DnsResult here = Lookup(HostOfUrl(args.at(1)), type, m_dns.Server());
     QString expected;
     for (const DnsRecord &r : here.Records) {
         if (r.Section == DnsSection::Answer)

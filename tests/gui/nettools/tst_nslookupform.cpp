@@ -85,7 +85,8 @@ void TestNSLookupForm::StartsWithNothingChosen()
     QStringList types;
     for (int i = 0; i < w.Type()->count(); ++i)
         types.append(w.Type()->itemText(i));
-    QCOMPARE(types, (QStringList{"A", "NS", "CNAME", "SOA", "PTR", "MX", "ALL"}));
+    QCOMPARE(types, (QStringList{"A", "NS", "CNAME", "SOA", "PTR", "MX", "AAAA", "TXT", "SRV",
+                                 "CAA", "ALL"}));
     QVERIFY(!w.Lookup()->isEnabled());
     QVERIFY(!w.Cancel()->isEnabled());
     QCOMPARE(Child<QLabel>(&w.Form, QStringLiteral("Prompt"))->text(),
