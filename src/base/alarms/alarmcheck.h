@@ -45,15 +45,15 @@ QString AlarmCommandLine(const QString &applicationPath);
 struct AlarmActions
 {
     // Restore the application when it is minimised and bring it to the front.
-    std::function<void()> RaiseApplication;
+    std::function<void()> RaiseApplication = {};
     // Play a sound file asynchronously, whatever the program's sound setting.
-    std::function<void(const QString &path)> PlaySound;
+    std::function<void(const QString &path)> PlaySound = {};
     // Start a command line without a shell, not waiting for it.
-    std::function<void(const QString &commandLine)> RunApplication;
+    std::function<void(const QString &commandLine)> RunApplication = {};
     // A desktop notification, so the alarm is seen when the window is hidden.
-    std::function<void(const QString &title, const QString &message)> Notify;
+    std::function<void(const QString &title, const QString &message)> Notify = {};
     // End the connection.
-    std::function<void()> Disconnect;
+    std::function<void()> Disconnect = {};
 };
 
 // What the alert window shows.

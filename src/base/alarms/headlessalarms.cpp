@@ -3,11 +3,11 @@
 #include <QJsonObject>
 
 HeadlessAlarms::HeadlessAlarms(AlertTable &alerts)
-    : m_monitor(alerts, AlarmActions{{}, {}, {}, {}, [this] {
-                                         m_disconnectDue = true;
-                                         if (!m_fired.isEmpty())
-                                             m_fired.last().Disconnected = true;
-                                     }})
+    : m_monitor(alerts, AlarmActions{.Disconnect = [this] {
+                    m_disconnectDue = true;
+                    if (!m_fired.isEmpty())
+                        m_fired.last().Disconnected = true;
+                }})
 {
 }
 

@@ -8,8 +8,8 @@ struct MenuSource
 {
     const QList<rhotwebfolder> &Folders;
     const QList<rhotweb> &Bookmarks;
-    QHash<int, QList<int>> ChildFolders;   // parent position -> folder positions
-    QHash<qint32, QList<int>> FolderMarks; // folder id -> bookmark positions
+    QHash<int, QList<int>> ChildFolders = {};   // parent position -> folder positions
+    QHash<qint32, QList<int>> FolderMarks = {}; // folder id -> bookmark positions
 };
 
 FavouritesEntry FolderEntry(const MenuSource &source, int position)
@@ -47,7 +47,7 @@ QList<FavouritesEntry> BuildFavouritesMenu(const QList<rhotwebfolder> &folders,
     QList<FavouritesEntry> menu;
     if (folders.isEmpty())
         return menu;
-    MenuSource source{folders, bookmarks, {}, {}};
+    MenuSource source{.Folders = folders, .Bookmarks = bookmarks};
     for (int i = 0; i < folders.size(); ++i) {
         if (folders.at(i).Level > 0)
             source.ChildFolders[folders.at(i).ParentPosition].append(i);

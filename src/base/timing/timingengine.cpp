@@ -17,8 +17,6 @@ namespace {
 
 // Error texts of the dial-up service are cut to this many characters.
 constexpr int ErrorTextLength = 100;
-// Settings window section of the users.
-constexpr int UsersSection = 5;
 
 // The on-connect program and its parameters as one command line; a program
 // path with blanks is quoted so it stays one word.
@@ -586,7 +584,7 @@ void TimingEngine::RefuseConnection()
         m_prompts.AskYesNo(Prompter::Confirmation, TimingTexts::NotPossibleToConnect(),
                            TimingTexts::NotPossibleToConnectTopic());
     if (answer == Prompter::Yes)
-        Q_EMIT SettingsRequested(UsersSection);
+        Q_EMIT SettingsRequested(SettingsSection::Users);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/settingssection.h"
 #include "base/timing/connectcontrols.h"
 #include "base/timing/connectionstatus.h"
 #include "base/timing/sessioncosting.h"
@@ -130,8 +131,8 @@ Q_SIGNALS:
     void DialStatusVisibleChanged(bool visible);
     // Minimise the application (an on-connect action).
     void MinimiseRequested();
-    // Open the settings window at a section (5: users).
-    void SettingsRequested(int section);
+    // Open the settings window at a section.
+    void SettingsRequested(SettingsSection section);
     // The application title during a session.
     void TitleChanged(const QString &title);
     // New texts for the status bar, provider panel and clock strip; the

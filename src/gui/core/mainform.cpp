@@ -280,13 +280,15 @@ void TMainForm::ConnectCommands()
     connect(c.ViewQuickBar, &QAction::triggered, this,
             [this] { ToggleView(m_commands->ViewQuickBar, m_leftBar); });
 
-    auto openAt = [this](int section) { return [this, section] { OpenSettingsAt(section); }; };
-    connect(c.EditProvider, &QAction::triggered, this, openAt(3));
-    connect(c.EditUsers, &QAction::triggered, this, openAt(5));
-    connect(c.EditTariffs, &QAction::triggered, this, openAt(4));
-    connect(c.EditAlarms, &QAction::triggered, this, openAt(2));
-    connect(c.Settings, &QAction::triggered, this, openAt(0));
-    connect(c.SupSettings, &QAction::triggered, this, openAt(0));
+    auto openAt = [this](SettingsSection section) {
+        return [this, section] { OpenSettingsAt(section); };
+    };
+    connect(c.EditProvider, &QAction::triggered, this, openAt(SettingsSection::Providers));
+    connect(c.EditUsers, &QAction::triggered, this, openAt(SettingsSection::Users));
+    connect(c.EditTariffs, &QAction::triggered, this, openAt(SettingsSection::Tariffs));
+    connect(c.EditAlarms, &QAction::triggered, this, openAt(SettingsSection::Alarms));
+    connect(c.Settings, &QAction::triggered, this, openAt(SettingsSection::General));
+    connect(c.SupSettings, &QAction::triggered, this, openAt(SettingsSection::General));
 
     connect(c.HowToUse, &QAction::triggered, this, [this] { ShowHelpTopic(HowToUseTopic()); });
     connect(c.CustomerSupport, &QAction::triggered, this,
@@ -323,7 +325,7 @@ void TMainForm::RegisterTool(ToolKind kind, ToolHost::Factory factory)
     RefreshToolButtons();
 }
 
-void TMainForm::RegisterSettingsWindow(std::function<void(int)> open)
+void TMainForm::RegisterSettingsWindow(std::function<void(SettingsSection)> open)
 {
     m_openSettings = std::move(open);
     const bool on = bool(m_openSettings);
@@ -377,13 +379,10 @@ void TMainForm::RefreshToolButtons()
                               m_tools->Exists(ToolKind::DomainChecker));
 }
 
-void TMainForm::OpenSettingsAt(int section)
+void TMainForm::OpenSettingsAt(SettingsSection section)
 {
-    m_startSection = section;
     if (m_openSettings)
         m_openSettings(section);
-    if (section == 0)
-        m_startSection = 0;
 }
 
 void TMainForm::ShowHelpTopic(const QString &topic)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/settingssection.h"
 #include "base/timing/connectcontrols.h"
 #include "base/timing/statisticstexts.h"
 #include "gui/core/toolhost.h"
@@ -52,7 +53,7 @@ public:
     void RegisterTool(ToolKind kind, ToolHost::Factory factory);
     // Registers the settings window, opened at a section (0 general, 2 alarms,
     // 3 providers, 4 tariffs, 5 users). Without one the commands are off.
-    void RegisterSettingsWindow(std::function<void(int section)> open);
+    void RegisterSettingsWindow(std::function<void(SettingsSection section)> open);
 
     // Closes as the user's close does, but asks nothing and asks no tool
     // window: for a termination signal or the session manager's quit. The
@@ -68,8 +69,7 @@ public:
     void OpenTool(ToolKind kind);
     bool CloseAllTools();
     void RefreshToolButtons();
-    void OpenSettingsAt(int section);
-    int StartSection() const { return m_startSection; }
+    void OpenSettingsAt(SettingsSection section);
     void ShowHelpTopic(const QString &topic);
     void StartBusyAnimation();
     void StopBusyAnimation();
@@ -140,8 +140,7 @@ private:
     bool m_busyCursor = false;
     QTimer *m_secondsTimer = nullptr;
     QTimer *m_animationTimer = nullptr;
-    std::function<void(int)> m_openSettings;
-    int m_startSection = 0;
+    std::function<void(SettingsSection)> m_openSettings;
     bool m_firstShowDone = false;
     bool m_closing = false;
     bool m_askNothing = false;

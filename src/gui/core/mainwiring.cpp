@@ -106,7 +106,7 @@ void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTi
             engine.RefreshStatistics();
         });
     }
-    window.RegisterSettingsWindow([&window, showHelp](int section) {
+    window.RegisterSettingsWindow([&window, showHelp](SettingsSection section) {
         OpenSettingsWindow(MainSettingsServices(window, showHelp), section, &window);
     });
 }
@@ -117,15 +117,16 @@ SettingsServices MainSettingsServices(TMainForm &window, ShowHelpFunction showHe
     Workspace &work = s.Work;
     Prompter &prompts = s.Prompts;
     TimingEngine &engine = s.Engine;
-    SettingsServices services{work, prompts, std::move(showHelp), {}, &s.DialUp, {}};
+    SettingsServices services{
+        .Work = work, .Prompts = prompts, .ShowHelp = std::move(showHelp), .DialUp = &s.DialUp};
     services.SessionActive = [&engine] { return engine.SessionActive(); };
-    services.Editors.insert(TSettings::AlarmsSection, [&work, &prompts](QWidget *parent) {
+    services.Editors.insert(SettingsSection::Alarms, [&work, &prompts](QWidget *parent) {
         return CreateAlarmEditor(work, prompts, parent);
     });
-    services.Editors.insert(TSettings::UsersSection, [&work, &prompts](QWidget *parent) {
+    services.Editors.insert(SettingsSection::Users, [&work, &prompts](QWidget *parent) {
         return CreateUsersEditor(work, prompts, parent);
     });
-    services.Editors.insert(TSettings::OwnDetailsSection, [&work, &prompts](QWidget *parent) {
+    services.Editors.insert(SettingsSection::OwnDetails, [&work, &prompts](QWidget *parent) {
         return CreateLoneUserEditor(work, prompts, parent);
     });
     return services;

@@ -3,14 +3,10 @@
 #include "base/core/prompter.h"
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
-#include "gui/editors/callcharges.h"
-#include "gui/editors/gensettings.h"
-#include "gui/editors/provideredit.h"
 #include "gui/widgets/colours.h"
 #include "gui/widgets/icons.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -48,179 +45,14 @@ const SettingKey &WindowHeightKey = SettingsKeys::SettingsWindow::Height;
 
 const QString SettingsHelpTopic = QStringLiteral("::/Using Tollbeam\\Settings\\Settings.htm");
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("TSettings", text);
-}
-
-// The picture of a section's node and of its records' nodes.
-QIcon SectionIcon(TSettings::Section section)
-{
-    switch (section) {
-    case TSettings::GeneralSection:
-        return TollbeamIcon(QStringLiteral("settings"));
-    case TSettings::AlarmsSection:
-        return TollbeamIcon(QStringLiteral("alarms"));
-    case TSettings::ProvidersSection:
-        return TollbeamIcon(QStringLiteral("provider"));
-    case TSettings::TariffsSection:
-        return TollbeamIcon(QStringLiteral("tariffs"));
-    case TSettings::UsersSection:
-    case TSettings::OwnDetailsSection:
-        return TollbeamIcon(QStringLiteral("users"));
-    case TSettings::NoSection:
-        break;
-    }
-    return {};
-}
-
-// The section the main window's number opens at: the kinds' own numbers, and
-// the general preferences for 0 or any other.
-TSettings::Section StartSectionOf(int section)
-{
-    switch (section) {
-    case TSettings::AlarmsSection:
-    case TSettings::ProvidersSection:
-    case TSettings::TariffsSection:
-    case TSettings::UsersSection:
-        return TSettings::Section(section);
-    }
-    return TSettings::GeneralSection;
-}
-
-QStringList SectionTexts(TSettings::Section section)
-{
-    const QString editHint =
-        Tr("To initiate edit, you need to click on the button labelled Edit on the bottom of "
-           "this screen.");
-    switch (section) {
-    case TSettings::GeneralSection:
-        return {Tr("You can influence the way Tollbeam behaves and functions, through these "
-                   "settings."),
-                Tr("Please select an item to display by clicking on the tree view dropdown arrow "
-                   "(if not already opened), then select a section item.eg: Application "
-                   "Settings.The details of the section will then be displayed here, so you can "
-                   "edit."),
-                editHint};
-    case TSettings::AlarmsSection:
-        return {Tr("Alarms are very useful when you are connected online. How many times have you "
-                   "forgotten to disconnect your connection or simply want an alert when your "
-                   "browsing experience reaches 5 hours! Or you can even set an alarm for when "
-                   "your Providers cost or time reaches a specific limit."),
-                Tr("Please select an item to display by clicking on the tree view dropdown arrow "
-                   "(if not already opened), then select a section item.eg: Alarm 1.The details "
-                   "of the section will then be displayed here, so you can edit."),
-                Tr("You can either edit the default sample alarm \"Alarm 1\" by selecting it and "
-                   "clicking on the edit button on the bottom of this screen, or you can create "
-                   "your own alarms by clicking on the Add button on the bottom of this screen.")};
-    case TSettings::ProvidersSection:
-        return {Tr("This providers section enables you to monitor your providers cost and time, "
-                   "if applicable, by editing their details."),
-                Tr("Please select an item to display by clicking on the tree view dropdown arrow "
-                   "(if not already opened), then select a section item.eg: My Connection.The "
-                   "details of the provider will then be displayed here, so you can edit it."),
-                editHint};
-    case TSettings::TariffsSection:
-        return {Tr("To benefit from Tollbeam main feature, one of the first things you need to do "
-                   "is to set up your Tariffs. This is very useful especially, if you like to "
-                   "keep track of your online telephone costs."),
-                Tr("Please select an item to display by clicking on the tree view dropdown arrow "
-                   "(if not already opened), then select a section item.eg: Peak rate 1.The "
-                   "details of the section will then be displayed here, so you can edit."),
-                Tr("You can either edit and remove the default sample tariffs by selecting it and "
-                   "clicking on the edit or delete button on the bottom of this screen, or you "
-                   "can create your own tariffs to suit your needs by clicking on the Add button "
-                   "on the bottom of this screen.")};
-    case TSettings::UsersSection:
-        return {Tr("Users are important for logging who and when the connections are made. In a "
-                   "business environment, you may want to share the telephone bill between "
-                   "certain users and departments. "),
-                Tr("Please select an item to display by clicking on the tree view dropdown arrow "
-                   "(if not already opened), then select a section item.eg: John.The details of "
-                   "the section will then be displayed here, so you can edit."),
-                Tr("You can either edit the user by selecting it and clicking on the edit button "
-                   "on the bottom of this screen, or you can create your own users by clicking "
-                   "on the Add button on the bottom of this screen.")};
-    case TSettings::OwnDetailsSection:
-        return {Tr("This section enables you to edit your user details."),
-                Tr("Please select your user name by clicking on the tree view dropdown arrow (if "
-                   "not already opened), then select the user.eg: John.The details of the "
-                   "section will then be displayed here, so you can edit it."),
-                editHint};
-    case TSettings::NoSection:
-        break;
-    }
-    return {QString(), QString(), QString()};
-}
-
-// The heading while a new record is being added.
-QString NewRecordHeading(TSettings::Section section)
-{
-    switch (section) {
-    case TSettings::AlarmsSection:
-        return Tr("New alarm");
-    case TSettings::TariffsSection:
-        return Tr("New tariff");
-    default:
-        return Tr("New user");
-    }
-}
-
-// The heading over a record's editor.
-QString RecordHeading(TSettings::Section section, int index, const QString &name)
-{
-    switch (section) {
-    case TSettings::GeneralSection:
-        return name;
-    case TSettings::AlarmsSection:
-        return Tr("Alarm: ") + name;
-    case TSettings::ProvidersSection:
-        return Tr("Internet Provider: ") + name;
-    case TSettings::TariffsSection:
-        return QString::number(index) + Tr(" Internet Tariff: ") + name;
-    case TSettings::UsersSection:
-    case TSettings::OwnDetailsSection:
-    case TSettings::NoSection:
-        break;
-    }
-    return Tr("Tollbeam User: ") + name;
-}
-
-// The current index and the count of the table whose records a section
-// lists; no index for the general preferences and the own details.
-struct SectionTable
-{
-    quint16 *Current = nullptr;
-    int Count = 0;
-};
-
-SectionTable TableOf(Workspace &work, TSettings::Section section)
-{
-    switch (section) {
-    case TSettings::AlarmsSection:
-        return {&work.Alerts().Current, work.Alerts().Count};
-    case TSettings::ProvidersSection:
-        return {&work.Providers().Current, work.Providers().Count};
-    case TSettings::TariffsSection:
-        return {&work.Tariffs().Current, work.Tariffs().Count};
-    case TSettings::UsersSection:
-        return {&work.Users().Current, work.Users().Count};
-    case TSettings::GeneralSection:
-    case TSettings::OwnDetailsSection:
-    case TSettings::NoSection:
-        break;
-    }
-    return {};
-}
-
 // A section node (index -1) or a record node.
 QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &text,
-                         TSettings::Section section, int index = -1, bool mayDelete = true)
+                         const SettingsPage &page, int index = -1, bool mayDelete = true)
 {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     node->setText(0, text.left(NodeTextCapacity));
-    node->setIcon(0, SectionIcon(section));
-    node->setData(0, SectionRole, int(section));
+    node->setIcon(0, TollbeamIcon(page.IconName));
+    node->setData(0, SectionRole, int(page.Id));
     node->setData(0, IndexRole, index);
     node->setData(0, MayDeleteRole, mayDelete);
     return node;
@@ -228,10 +60,11 @@ QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QStri
 
 } // namespace
 
-TSettings::TSettings(SettingsServices services, int startSection, QWidget *parent)
+TSettings::TSettings(SettingsServices services, SettingsSection startSection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_services(std::move(services)), m_startSection(StartSectionOf(startSection))
+      m_services(std::move(services)), m_pages(SettingsPages(m_services)),
+      m_startSection(startSection)
 {
     setObjectName(QStringLiteral("TSettings"));
     setWindowTitle(tr("Velmora - Tollbeam - Settings"));
@@ -352,49 +185,57 @@ void TSettings::BuildSettingsTree()
     m_tree->clear();
     m_startNode = nullptr;
 
-    QTreeWidgetItem *general = AddNode(m_tree, nullptr, tr("General Preferences"), GeneralSection);
+    const auto section = [this](SettingsSection id) {
+        const SettingsPage &page = Page(id);
+        return std::pair{AddNode(m_tree, nullptr, page.Title, page), &page};
+    };
+
+    const auto [general, generalPage] = section(SettingsSection::General);
     const QString pages[] = {tr("Application settings"), tr("Dates and Times"),
                              tr("On Connection settings")};
     for (int page = 0; page < int(std::size(pages)); ++page)
-        AddNode(m_tree, general, pages[page], GeneralSection, page);
+        AddNode(m_tree, general, pages[page], *generalPage, page);
 
-    QTreeWidgetItem *alarms = AddNode(m_tree, nullptr, tr("Alarms and Alerts"), AlarmsSection);
+    const auto [alarms, alarmsPage] = section(SettingsSection::Alarms);
     for (int i = 0; i < work.Alerts().Count; ++i)
-        AddNode(m_tree, alarms, work.Alerts().Records[size_t(i)].AlarmDescription, AlarmsSection,
+        AddNode(m_tree, alarms, work.Alerts().Records[size_t(i)].AlarmDescription, *alarmsPage, i);
+
+    const auto [providers, providersPage] = section(SettingsSection::Providers);
+    for (int i = 0; i < work.Providers().Count; ++i)
+        AddNode(m_tree, providers, work.Providers().Records[size_t(i)].ProviderName, *providersPage,
                 i);
 
-    QTreeWidgetItem *providers = AddNode(m_tree, nullptr, tr("Dialup Providers"), ProvidersSection);
-    for (int i = 0; i < work.Providers().Count; ++i)
-        AddNode(m_tree, providers, work.Providers().Records[size_t(i)].ProviderName,
-                ProvidersSection, i);
-
-    QTreeWidgetItem *tariffs = AddNode(m_tree, nullptr, tr("Charges and Tariffs"), TariffsSection);
+    const auto [tariffs, tariffsPage] = section(SettingsSection::Tariffs);
     for (int i = 0; i < work.Tariffs().Count; ++i)
-        AddNode(m_tree, tariffs, work.Tariffs().Records[size_t(i)].TariffName, TariffsSection, i);
+        AddNode(m_tree, tariffs, work.Tariffs().Records[size_t(i)].TariffName, *tariffsPage, i);
 
     QTreeWidgetItem *users = nullptr;
     if (work.CurrentUserIsAdmin) {
-        users = AddNode(m_tree, nullptr, tr("Tollbeam Users"), UsersSection);
+        const auto [node, page] = section(SettingsSection::Users);
+        users = node;
         for (int i = 0; i < work.Users().Count; ++i) {
             const ruser &u = work.Users().Records[size_t(i)];
             if (u.IsAdministrator)
                 AddNode(m_tree, users, (u.LoginName + tr(" (Admin)")).left(AdminNodeCapacity),
-                        UsersSection, i, false);
+                        *page, i, false);
             else
-                AddNode(m_tree, users, u.LoginName, UsersSection, i);
+                AddNode(m_tree, users, u.LoginName, *page, i);
         }
     } else {
-        users = AddNode(m_tree, nullptr, tr("Tollbeam User"), OwnDetailsSection);
-        AddNode(m_tree, users, work.CurrentUserName, OwnDetailsSection, 0);
+        const auto [node, page] = section(SettingsSection::OwnDetails);
+        users = node;
+        AddNode(m_tree, users, work.CurrentUserName, *page, 0);
     }
 
     // The users command opens whichever users section the signed-in user has.
-    m_startNode = m_startSection == UsersSection ? users : FindNode(m_startSection);
+    m_startNode = m_startSection == SettingsSection::Users ? users : FindNode(m_startSection);
 }
 
-TSettings::Section TSettings::NodeSection(const QTreeWidgetItem *node)
+std::optional<SettingsSection> TSettings::NodeSection(const QTreeWidgetItem *node)
 {
-    return node ? Section(node->data(0, SectionRole).toInt()) : NoSection;
+    if (!node)
+        return std::nullopt;
+    return SettingsSection(node->data(0, SectionRole).toInt());
 }
 
 int TSettings::NodeIndex(const QTreeWidgetItem *node)
@@ -407,7 +248,7 @@ bool TSettings::NodeMayDelete(const QTreeWidgetItem *node)
     return node && node->data(0, MayDeleteRole).toBool();
 }
 
-QTreeWidgetItem *TSettings::FindNode(Section section, int index) const
+QTreeWidgetItem *TSettings::FindNode(SettingsSection section, int index) const
 {
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = m_tree->topLevelItem(i);
@@ -444,25 +285,22 @@ QStringList TSettings::ExplanatoryTexts() const
     return {m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text()};
 }
 
-EditorPanel *TSettings::Editor(Section sectionKind) const
+const SettingsPage &TSettings::Page(SettingsSection section) const
 {
-    return m_editors.value(sectionKind).data();
+    const auto page = std::find_if(m_pages.begin(), m_pages.end(),
+                                   [section](const SettingsPage &p) { return p.Id == section; });
+    Q_ASSERT(page != m_pages.end());
+    return *page;
 }
 
-bool TSettings::HasEditor(Section sectionKind) const
+EditorPanel *TSettings::Editor(std::optional<SettingsSection> section) const
 {
-    switch (sectionKind) {
-    case GeneralSection:
-    case ProvidersSection:
-    case TariffsSection:
-        return true;
-    case AlarmsSection:
-    case UsersSection:
-    case OwnDetailsSection:
-    case NoSection:
-        break;
-    }
-    return m_services.Editors.contains(sectionKind);
+    return section ? m_editors.value(*section).data() : nullptr;
+}
+
+bool TSettings::HasEditor(std::optional<SettingsSection> section) const
+{
+    return section && bool(Page(*section).Factory);
 }
 
 bool TSettings::SessionActive() const
@@ -470,32 +308,15 @@ bool TSettings::SessionActive() const
     return m_services.SessionActive && m_services.SessionActive();
 }
 
-EditorPanel *TSettings::ShowEditor(Section sectionKind)
+EditorPanel *TSettings::ShowEditor(SettingsSection section)
 {
-    EditorPanel *editor = Editor(sectionKind);
+    EditorPanel *editor = Editor(section);
     if (!editor) {
-        if (const EditorFactory factory = m_services.Editors.value(sectionKind)) {
-            editor = factory(m_stack);
-        } else {
-            switch (sectionKind) {
-            case GeneralSection:
-                editor = new TGenSettings(m_services.Work, m_stack);
-                break;
-            case ProvidersSection:
-                editor = new TProviderEdit(m_services.Work, m_services.Prompts, m_services.DialUp,
-                                           m_stack);
-                break;
-            case TariffsSection:
-                editor = new TCallCharges(m_services.Work, m_services.Prompts, m_stack);
-                break;
-            default:
-                // A section whose editor comes later shows an empty panel.
-                editor = new EditorPanel(m_stack);
-                break;
-            }
-        }
+        // A section without an editor shows an empty panel.
+        const EditorFactory &factory = Page(section).Factory;
+        editor = factory ? factory(m_stack) : new EditorPanel(m_stack);
         m_stack->addWidget(editor);
-        m_editors.insert(sectionKind, editor);
+        m_editors.insert(section, editor);
         connect(editor, &EditorPanel::EditingChanged, this, &TSettings::SetEditState);
     }
     m_stack->setCurrentWidget(editor);
@@ -506,94 +327,52 @@ void TSettings::vstChange(QTreeWidgetItem *node)
 {
     if (m_editInProgress)
         return;
-    m_sectionKind = NoSection;
+    m_sectionKind.reset();
     for (QPushButton *b : {m_add, m_edit, m_delete, m_save, m_cancel})
         b->setEnabled(false);
     if (!node)
         return;
 
-    const Section section = NodeSection(node);
+    const SettingsSection section = *NodeSection(node);
+    const SettingsPage &page = Page(section);
     const int index = NodeIndex(node);
     if (index < 0) {
         m_heading->setText(node->text(0));
-        const QStringList texts = SectionTexts(section);
+        const QStringList &texts = page.Texts;
         for (size_t i = 0; i < m_texts.size(); ++i)
             m_texts[i]->setText(texts.value(qsizetype(i)));
         m_stack->setCurrentWidget(m_textsPage);
-        if (section != GeneralSection)
+        if (section != SettingsSection::General)
             m_sectionKind = section;
         ApplyButtonRules(node);
         return;
     }
 
-    if (quint16 *current = TableOf(m_services.Work, section).Current)
-        *current = quint16(index);
+    if (page.Table)
+        *page.Table(m_services.Work).Current = quint16(index);
     m_sectionKind = section;
     EditorPanel *editor = ShowEditor(section);
     editor->ShowRecord();
-    if (section == GeneralSection)
+    if (section == SettingsSection::General)
         editor->ShowPage(index);
-    m_heading->setText(RecordHeading(section, index, node->text(0)));
+    m_heading->setText(page.RecordHeading(index, node->text(0)));
     ApplyButtonRules(node);
 }
 
 void TSettings::ApplyButtonRules(const QTreeWidgetItem *node)
 {
-    const Workspace &work = m_services.Work;
-    bool add = false;
-    bool edit = false;
-    bool remove = false;
-    const Section section = NodeSection(node);
-    if (NodeIndex(node) < 0) {
-        switch (section) {
-        case AlarmsSection:
-            add = work.MayEditAlarms;
-            break;
-        case TariffsSection:
-            add = work.MayEditTariffs;
-            break;
-        case UsersSection:
-            add = true;
-            break;
-        case OwnDetailsSection:
-            edit = true;
-            break;
-        case GeneralSection:
-        case ProvidersSection:
-        case NoSection:
-            break;
-        }
-    } else {
-        switch (section) {
-        case GeneralSection:
-            edit = true;
-            break;
-        case AlarmsSection:
-            add = edit = remove = work.MayEditAlarms;
-            break;
-        case ProvidersSection:
-            edit = work.MayEditProviders;
-            break;
-        case TariffsSection:
-            add = edit = remove = work.MayEditTariffs;
-            break;
-        case UsersSection:
-            add = edit = true;
-            remove = NodeMayDelete(node);
-            break;
-        case OwnDetailsSection:
-            edit = true;
-            break;
-        case NoSection:
-            break;
-        }
-    }
-    if (!HasEditor(section))
-        add = edit = remove = false;
+    const std::optional<SettingsSection> section = NodeSection(node);
+    PageButtons buttons;
+    if (HasEditor(section))
+        buttons =
+            Page(*section).Buttons(m_services.Work, NodeIndex(node) >= 0, NodeMayDelete(node));
+    const bool add = buttons.Add;
+    const bool edit = buttons.Edit;
+    const bool remove = buttons.Delete;
     // Add and Edit cannot act while a session is timed (nor can Delete on
     // the tariffs, which the session uses): shown disabled, with the reason.
     const bool online = SessionActive();
-    const bool removeBlocked = online && section == TariffsSection;
+    const bool removeBlocked = online && section && Page(*section).UsedBySession;
     const QString whyNot = tr("Not while a session is being timed: disconnect first.");
     m_add->setEnabled(add && !online);
     m_add->setToolTip(add && online ? whyNot : QString());
@@ -624,18 +403,15 @@ void TSettings::ButtonNewClick()
 {
     if (SessionActive() || m_editInProgress)
         return;
-    if (m_sectionKind != AlarmsSection && m_sectionKind != TariffsSection &&
-        m_sectionKind != UsersSection)
+    if (!m_sectionKind || !Page(*m_sectionKind).MakesRecords || !HasEditor(m_sectionKind))
         return;
-    if (!HasEditor(m_sectionKind))
-        return;
-    EditorPanel *editor = ShowEditor(m_sectionKind);
+    EditorPanel *editor = ShowEditor(*m_sectionKind);
     editor->ShowRecord();
     editor->Add();
     // The heading names the record being made, not the one shown before.
     if (editor->IsEditing()) {
         m_headingBeforeAdd = m_heading->text();
-        m_heading->setText(NewRecordHeading(m_sectionKind));
+        m_heading->setText(Page(*m_sectionKind).NewRecordHeading);
     }
 }
 
@@ -643,8 +419,8 @@ void TSettings::ButtonEditClick()
 {
     if (SessionActive() || m_editInProgress || !HasEditor(m_sectionKind))
         return;
-    if (m_sectionKind == OwnDetailsSection) {
-        ShowEditor(OwnDetailsSection)->ShowRecord();
+    if (m_sectionKind == SettingsSection::OwnDetails) {
+        ShowEditor(SettingsSection::OwnDetails)->ShowRecord();
     }
     if (EditorPanel *editor = Editor(m_sectionKind))
         editor->Edit();
@@ -660,7 +436,7 @@ void TSettings::ButtonSaveClick()
         return; // refused: the edit stays open
     m_headingBeforeAdd.clear();
     // The tree shows the records' names; the general preferences have none.
-    if (m_sectionKind != GeneralSection)
+    if (m_sectionKind != SettingsSection::General)
         RebuildAndReselect();
 }
 
@@ -679,11 +455,10 @@ void TSettings::ButtonDeleteClick()
 {
     if (m_editInProgress)
         return;
-    if (m_sectionKind != AlarmsSection && m_sectionKind != TariffsSection &&
-        m_sectionKind != UsersSection)
+    if (!m_sectionKind || !Page(*m_sectionKind).MakesRecords)
         return;
     // The table must not change under a running session.
-    if (m_sectionKind == TariffsSection && SessionActive())
+    if (Page(*m_sectionKind).UsedBySession && SessionActive())
         return;
     EditorPanel *editor = Editor(m_sectionKind);
     if (!editor)
@@ -694,25 +469,26 @@ void TSettings::ButtonDeleteClick()
 
 void TSettings::RebuildAndReselect()
 {
-    const Section section = m_sectionKind;
+    const std::optional<SettingsSection> section = m_sectionKind;
     BuildSettingsTree();
     if (m_startNode)
         m_startNode->setExpanded(true);
     // Show the record that was edited (or what took the removed one's place),
     // else the section.
     QTreeWidgetItem *target = nullptr;
-    if (section == OwnDetailsSection) {
-        target = FindNode(section, 0);
-    } else if (const SectionTable table = TableOf(m_services.Work, section);
-               table.Current && *table.Current < table.Count) {
-        target = FindNode(section, *table.Current);
+    if (section == SettingsSection::OwnDetails) {
+        target = FindNode(*section, 0);
+    } else if (section && Page(*section).Table) {
+        const SectionTable table = Page(*section).Table(m_services.Work);
+        if (*table.Current < table.Count)
+            target = FindNode(*section, *table.Current);
     }
-    if (!target)
-        target = FindNode(section);
+    if (!target && section)
+        target = FindNode(*section);
     if (target) {
         SelectNode(target);
     } else {
-        m_sectionKind = NoSection;
+        m_sectionKind.reset();
         m_stack->setCurrentWidget(m_textsPage);
     }
 }
@@ -774,7 +550,7 @@ void TSettings::StoreSize()
     m_services.Work.SyncStore();
 }
 
-void OpenSettingsWindow(const SettingsServices &services, int section, QWidget *parent)
+void OpenSettingsWindow(const SettingsServices &services, SettingsSection section, QWidget *parent)
 {
     TSettings window(services, section, parent);
     window.exec();

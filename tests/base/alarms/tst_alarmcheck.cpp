@@ -260,7 +260,7 @@ private Q_SLOTS:
         a.GraceOn = true;
         AddAlarm(t, a);
         int disconnects = 0;
-        AlarmMonitor m(t, AlarmActions{{}, {}, {}, {}, [&] { ++disconnects; }});
+        AlarmMonitor m(t, AlarmActions{.Disconnect = [&] { ++disconnects; }});
         QCOMPARE(m.CheckAlarms(Session(10)), 0);
         QVERIFY(!m.Alert().TimerOn);
         QVERIFY(!m.Alert().GaugeVisible);

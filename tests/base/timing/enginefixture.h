@@ -25,7 +25,7 @@ class RecordingHooks
 public:
     QStringList Events;
     QStringList Titles;
-    QList<int> Sections;
+    QList<SettingsSection> Sections;
     ConnectControls Controls;
     MainDisplayLines Lines;
     int LogChanges = 0;
@@ -51,7 +51,7 @@ public:
         QObject::connect(&engine, &TimingEngine::MinimiseRequested,
                          [this] { Events << QStringLiteral("minimise"); });
         QObject::connect(&engine, &TimingEngine::SettingsRequested,
-                         [this](int section) { Sections << section; });
+                         [this](SettingsSection section) { Sections << section; });
         QObject::connect(&engine, &TimingEngine::TitleChanged,
                          [this](const QString &title) { Titles << title; });
         QObject::connect(&engine, &TimingEngine::DisplayChanged,

@@ -491,7 +491,9 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.LastCall().text, NotPossible);
         QCOMPARE(f.prompts.LastCall().helpTopic,
                  QStringLiteral("Application Dialog Messages/Not possible to connect.htm"));
-        QCOMPARE(f.hooks.Sections, answer == Prompter::Yes ? QList<int>{5} : QList<int>{});
+        QCOMPARE(f.hooks.Sections, answer == Prompter::Yes
+                                       ? QList<SettingsSection>{SettingsSection::Users}
+                                       : QList<SettingsSection>{});
         QVERIFY(!f.hooks.Controls.Online);
         QCOMPARE(f.work.CallLog().Count, quint16(0));
     }

@@ -61,7 +61,7 @@ QTimer *CountdownTimer(const TAlertMessage &w)
 struct Harness
 {
     explicit Harness(const ralert &a)
-        : monitor(alerts, AlarmActions{{}, {}, {}, {}, [this] { ++disconnects; }}),
+        : monitor(alerts, AlarmActions{.Disconnect = [this] { ++disconnects; }}),
           host(monitor, &mainWindow)
     {
         alerts.Records[0] = a;

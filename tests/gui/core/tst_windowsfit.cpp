@@ -192,7 +192,7 @@ void TestWindowsFit::settingsWindow()
     MainHarness h(m_dir->path());
     auto window = h.OpenWhole();
     QTRY_VERIFY(h.prompter.CallCount() >= 1);
-    TSettings settings(MainSettingsServices(*window, {}), 0, window.get());
+    TSettings settings(MainSettingsServices(*window, {}), SettingsSection::General, window.get());
     auto *tree = settings.findChild<QTreeWidget *>(QStringLiteral("vst"));
     QVERIFY(tree);
     QStringList faults;
@@ -212,7 +212,7 @@ void TestWindowsFit::settingsWindow()
             }
             tree->setCurrentItem(node);
             const QString name = QStringLiteral("settings-%1-%2")
-                                     .arg(TSettings::NodeSection(node))
+                                     .arg(int(*TSettings::NodeSection(node)))
                                      .arg(TSettings::NodeIndex(node));
             faults += ShownFaults(settings, size, name);
             ++shown;
@@ -287,7 +287,8 @@ void TestWindowsFit::darkTheme()
             window->OpenTool(kind);
             check(*window, QStringLiteral("tool-%1").arg(int(kind)));
         }
-        TSettings settings(MainSettingsServices(*window, {}), 0, window.get());
+        TSettings settings(MainSettingsServices(*window, {}), SettingsSection::General,
+                           window.get());
         auto *tree = settings.findChild<QTreeWidget *>(QStringLiteral("vst"));
         QVERIFY(tree);
         for (int top = 0; top < tree->topLevelItemCount(); ++top) {

@@ -1,4 +1,5 @@
 #include "base/core/settingskeys.h"
+#include "base/core/settingssection.h"
 #include "base/core/workspace.h"
 #include "gui/editors/callcharges.h"
 #include "gui/editors/editorpanel.h"
@@ -21,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(SettingsSection)
 
 namespace {
 
@@ -101,9 +104,10 @@ struct Harness
 
     SettingsServices Services()
     {
-        SettingsServices s{work, prompter, {}, [this] { return sessionActive; }, nullptr, {}};
-        for (int kind :
-             {TSettings::AlarmsSection, TSettings::UsersSection, TSettings::OwnDetailsSection}) {
+        SettingsServices s{
+            .Work = work, .Prompts = prompter, .SessionActive = [this] { return sessionActive; }};
+        for (SettingsSection kind :
+             {SettingsSection::Alarms, SettingsSection::Users, SettingsSection::OwnDetails}) {
             s.Editors.insert(kind, [this, kind](QWidget *parent) {
                 auto *editor = new FakeEditor(parent);
                 fakes[kind] = editor;
@@ -113,7 +117,7 @@ struct Harness
         return s;
     }
 
-    std::unique_ptr<TSettings> Open(int section)
+    std::unique_ptr<TSettings> Open(SettingsSection section)
     {
         auto window = std::make_unique<TSettings>(Services(), section);
         window->show();
@@ -125,7 +129,7 @@ struct Harness
     Workspace work;
     ScriptedPrompter prompter;
     bool sessionActive = false;
-    QHash<int, FakeEditor *> fakes;
+    QHash<SettingsSection, FakeEditor *> fakes;
 };
 
 // The window's widgets, found by object name.
@@ -171,7 +175,7 @@ Buttons StateOf(const TSettings &w)
 }
 
 // Whether a node is the one of this section (index -1) or record.
-bool IsNode(const QTreeWidgetItem *node, TSettings::Section section, int index)
+bool IsNode(const QTreeWidgetItem *node, SettingsSection section, int index)
 {
     return TSettings::NodeSection(node) == section && TSettings::NodeIndex(node) == index;
 }
@@ -227,29 +231,29 @@ void TestSettingsWindow::init()
 
 void TestSettingsWindow::startSectionIsSelected_data()
 {
-    QTest::addColumn<int>("section");
+    QTest::addColumn<SettingsSection>("section");
     QTest::addColumn<bool>("admin");
-    QTest::addColumn<int>("node"); // the section whose node is selected
+    QTest::addColumn<SettingsSection>("node"); // the section whose node is selected
     QTest::addColumn<QString>("heading");
-    QTest::newRow("settings") << 0 << true << int(TSettings::GeneralSection)
+    QTest::newRow("settings") << SettingsSection::General << true << SettingsSection::General
                               << "General Preferences";
-    QTest::newRow("alarms") << 2 << true << int(TSettings::AlarmsSection) << "Alarms and Alerts";
-    QTest::newRow("providers") << 3 << true << int(TSettings::ProvidersSection)
+    QTest::newRow("alarms") << SettingsSection::Alarms << true << SettingsSection::Alarms
+                            << "Alarms and Alerts";
+    QTest::newRow("providers") << SettingsSection::Providers << true << SettingsSection::Providers
                                << "Dialup Providers";
-    QTest::newRow("tariffs") << 4 << true << int(TSettings::TariffsSection)
+    QTest::newRow("tariffs") << SettingsSection::Tariffs << true << SettingsSection::Tariffs
                              << "Charges and Tariffs";
-    QTest::newRow("users") << 5 << true << int(TSettings::UsersSection) << "Tollbeam Users";
-    QTest::newRow("own details") << 5 << false << int(TSettings::OwnDetailsSection)
+    QTest::newRow("users") << SettingsSection::Users << true << SettingsSection::Users
+                           << "Tollbeam Users";
+    QTest::newRow("own details") << SettingsSection::Users << false << SettingsSection::OwnDetails
                                  << "Tollbeam User";
-    QTest::newRow("unknown number")
-        << 7 << true << int(TSettings::GeneralSection) << "General Preferences";
 }
 
 void TestSettingsWindow::startSectionIsSelected()
 {
-    QFETCH(int, section);
+    QFETCH(SettingsSection, section);
     QFETCH(bool, admin);
-    QFETCH(int, node);
+    QFETCH(SettingsSection, node);
     QFETCH(QString, heading);
     Harness h(m_dir->path());
     h.AddTariff(QStringLiteral("Peak"), 0, 3600);
@@ -261,12 +265,12 @@ void TestSettingsWindow::startSectionIsSelected()
     QCOMPARE(w->windowTitle(), QStringLiteral("Velmora - Tollbeam - Settings"));
     QTreeWidgetItem *current = Tree(*w)->currentItem();
     QVERIFY(current);
-    QVERIFY(IsNode(current, TSettings::Section(node), -1));
+    QVERIFY(IsNode(current, node, -1));
     QVERIFY(current->isExpanded());
     QCOMPARE(w->Heading(), heading);
     QCOMPARE(ShownEditor(*w), nullptr);
-    if (node == TSettings::TariffsSection) {
-        QCOMPARE(w->SectionKind(), TSettings::TariffsSection);
+    if (node == SettingsSection::Tariffs) {
+        QVERIFY(w->SectionKind() == SettingsSection::Tariffs);
         QCOMPARE(w->ExplanatoryTexts().at(0),
                  QStringLiteral("To benefit from Tollbeam main feature, one of the first things "
                                 "you need to do is to set up your Tariffs. This is very useful "
@@ -275,14 +279,14 @@ void TestSettingsWindow::startSectionIsSelected()
         QVERIFY(Button(*w, "ButtonNew")->isEnabled());
         QVERIFY(!Button(*w, "ButtonEdit")->isEnabled());
     }
-    if (node == TSettings::AlarmsSection) {
+    if (node == SettingsSection::Alarms) {
         QCOMPARE(w->ExplanatoryTexts().at(2),
                  QStringLiteral("You can either edit the default sample alarm \"Alarm 1\" by "
                                 "selecting it and clicking on the edit button on the bottom of "
                                 "this screen, or you can create your own alarms by clicking on "
                                 "the Add button on the bottom of this screen."));
     }
-    if (node == TSettings::UsersSection)
+    if (node == SettingsSection::Users)
         QVERIFY(w->ExplanatoryTexts().at(0).endsWith(QStringLiteral("departments. ")));
 }
 
@@ -299,32 +303,32 @@ void TestSettingsWindow::userWithoutRightsBrowsesOnly()
     h.AddUser(QStringLiteral("John"), false);
     h.SignIn(QStringLiteral("John"));
     QVERIFY(!h.work.CurrentUserIsAdmin);
-    auto w = h.Open(0);
+    auto w = h.Open(SettingsSection::General);
 
-    QVERIFY(!w->FindNode(TSettings::UsersSection));
-    QCOMPARE(w->FindNode(TSettings::OwnDetailsSection, 0)->text(0), QStringLiteral("John"));
+    QVERIFY(!w->FindNode(SettingsSection::Users));
+    QCOMPARE(w->FindNode(SettingsSection::OwnDetails, 0)->text(0), QStringLiteral("John"));
     struct Case
     {
-        TSettings::Section section;
+        SettingsSection section;
         int index;
         Buttons expected;
     } cases[] = {
-        {TSettings::GeneralSection, 0, {false, true, false, false, false}}, // preferences: Edit
-        {TSettings::GeneralSection, 2, {false, true, false, false, false}},
-        {TSettings::AlarmsSection, -1, {false, false, false, false, false}}, // browse only
-        {TSettings::AlarmsSection, 0, {false, false, false, false, false}},
-        {TSettings::ProvidersSection, 0, {false, false, false, false, false}}, // browse only
-        {TSettings::TariffsSection, -1, {false, false, false, false, false}},  // browse only
-        {TSettings::TariffsSection, 0, {false, false, false, false, false}},
-        {TSettings::OwnDetailsSection, -1, {false, true, false, false, false}}, // Edit
-        {TSettings::OwnDetailsSection, 0, {false, true, false, false, false}},
+        {SettingsSection::General, 0, {false, true, false, false, false}}, // preferences: Edit
+        {SettingsSection::General, 2, {false, true, false, false, false}},
+        {SettingsSection::Alarms, -1, {false, false, false, false, false}}, // browse only
+        {SettingsSection::Alarms, 0, {false, false, false, false, false}},
+        {SettingsSection::Providers, 0, {false, false, false, false, false}}, // browse only
+        {SettingsSection::Tariffs, -1, {false, false, false, false, false}},  // browse only
+        {SettingsSection::Tariffs, 0, {false, false, false, false, false}},
+        {SettingsSection::OwnDetails, -1, {false, true, false, false, false}}, // Edit
+        {SettingsSection::OwnDetails, 0, {false, true, false, false, false}},
     };
     for (const Case &c : cases) {
         QTreeWidgetItem *node = w->FindNode(c.section, c.index);
         QVERIFY(node);
         w->SelectNode(node);
         QVERIFY2(StateOf(*w) == c.expected,
-                 qPrintable(QStringLiteral("%1 %2").arg(c.section).arg(c.index)));
+                 qPrintable(QStringLiteral("%1 %2").arg(int(c.section)).arg(c.index)));
     }
     QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: John"));
 
@@ -333,15 +337,15 @@ void TestSettingsWindow::userWithoutRightsBrowsesOnly()
     QVERIFY(w->EditInProgress());
     QVERIFY(!Tree(*w)->isEnabled());
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, true, true}));
-    QCOMPARE(h.fakes[TSettings::OwnDetailsSection]->Calls.last(), QStringLiteral("edit"));
+    QCOMPARE(h.fakes[SettingsSection::OwnDetails]->Calls.last(), QStringLiteral("edit"));
     Button(*w, "ButtonSave")->click();
     QVERIFY(!w->EditInProgress());
     QVERIFY(Tree(*w)->isEnabled());
-    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::OwnDetailsSection, 0));
+    QVERIFY(IsNode(Tree(*w)->currentItem(), SettingsSection::OwnDetails, 0));
     QCOMPARE(StateOf(*w), (Buttons{false, true, false, false, false}));
 
     // The general preferences can be edited as well.
-    w->SelectNode(w->FindNode(TSettings::GeneralSection, 1));
+    w->SelectNode(w->FindNode(SettingsSection::General, 1));
     auto *prefs = qobject_cast<TGenSettings *>(ShownEditor(*w));
     QVERIFY(prefs);
     QCOMPARE(prefs->Page(), 1);
@@ -358,15 +362,15 @@ void TestSettingsWindow::administratorNodeIsNotDeletable()
     h.AddUser(QString(80, u'A'), true);
     h.SignIn(QStringLiteral("Administrator"));
     QVERIFY(h.work.CurrentUserIsAdmin);
-    auto w = h.Open(5);
-    QTreeWidgetItem *admin = w->FindNode(TSettings::UsersSection, 0);
+    auto w = h.Open(SettingsSection::Users);
+    QTreeWidgetItem *admin = w->FindNode(SettingsSection::Users, 0);
     QCOMPARE(admin->text(0), QStringLiteral("Administrator (Admin)"));
     QVERIFY(!TSettings::NodeMayDelete(admin));
     w->SelectNode(admin);
     QCOMPARE(w->Heading(), QStringLiteral("Tollbeam User: Administrator (Admin)"));
     QCOMPARE(StateOf(*w), (Buttons{true, true, false, false, false}));
 
-    QTreeWidgetItem *john = w->FindNode(TSettings::UsersSection, 1);
+    QTreeWidgetItem *john = w->FindNode(SettingsSection::Users, 1);
     QCOMPARE(john->text(0), QStringLiteral("John"));
     QVERIFY(TSettings::NodeMayDelete(john));
     w->SelectNode(john);
@@ -374,15 +378,15 @@ void TestSettingsWindow::administratorNodeIsNotDeletable()
     QCOMPARE(h.work.Users().Current, quint16(1));
 
     // A long administrator name is cut to 88 characters with its mark.
-    QCOMPARE(w->FindNode(TSettings::UsersSection, 2)->text(0).size(), 88);
+    QCOMPARE(w->FindNode(SettingsSection::Users, 2)->text(0).size(), 88);
 }
 
 void TestSettingsWindow::closeDuringEditWarnsAndStays()
 {
     Harness h(m_dir->path());
     h.AddTariff(QStringLiteral("Peak"), 0, 3600);
-    auto w = h.Open(4);
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
+    auto w = h.Open(SettingsSection::Tariffs);
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 0));
     QCOMPARE(w->Heading(), QStringLiteral("0 Internet Tariff: Peak"));
     Button(*w, "ButtonEdit")->click();
     QVERIFY(w->EditInProgress());
@@ -409,7 +413,7 @@ void TestSettingsWindow::closeDuringEditWarnsAndStays()
 void TestSettingsWindow::refusedSaveKeepsTheEditOpen()
 {
     Harness h(m_dir->path());
-    auto w = h.Open(4);
+    auto w = h.Open(SettingsSection::Tariffs);
     Button(*w, "ButtonNew")->click();
     auto *editor = qobject_cast<TCallCharges *>(ShownEditor(*w));
     QVERIFY(editor);
@@ -434,7 +438,7 @@ void TestSettingsWindow::refusedSaveKeepsTheEditOpen()
     QCOMPARE(h.work.Tariffs().Count, quint16(1));
     // The tree shows the new tariff at once, selected.
     QCOMPARE(Tree(*w)->currentItem()->text(0), QStringLiteral("Evening"));
-    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, 0));
+    QVERIFY(IsNode(Tree(*w)->currentItem(), SettingsSection::Tariffs, 0));
     QVERIFY(w->close());
 }
 
@@ -444,30 +448,30 @@ void TestSettingsWindow::deleteRemovesTheNodeAtOnce()
     h.AddTariff(QStringLiteral("A"), 0, 3600);
     h.AddTariff(QStringLiteral("B"), 0, 3600, 5, 2004);
     h.AddTariff(QStringLiteral("C"), 0, 3600, 5, 2005);
-    auto w = h.Open(4);
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 1));
+    auto w = h.Open(SettingsSection::Tariffs);
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 1));
     QCOMPARE(w->Heading(), QStringLiteral("1 Internet Tariff: B"));
     h.prompter.Queue(Prompter::Yes);
     Button(*w, "ButtonDelete")->click();
     QCOMPARE(h.work.Tariffs().Count, quint16(2));
-    QVERIFY(!w->FindNode(TSettings::TariffsSection, 2));
-    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 2);
-    QCOMPARE(w->FindNode(TSettings::TariffsSection, 0)->text(0), QStringLiteral("A"));
-    QCOMPARE(w->FindNode(TSettings::TariffsSection, 1)->text(0), QStringLiteral("C"));
+    QVERIFY(!w->FindNode(SettingsSection::Tariffs, 2));
+    QCOMPARE(w->FindNode(SettingsSection::Tariffs)->childCount(), 2);
+    QCOMPARE(w->FindNode(SettingsSection::Tariffs, 0)->text(0), QStringLiteral("A"));
+    QCOMPARE(w->FindNode(SettingsSection::Tariffs, 1)->text(0), QStringLiteral("C"));
     // What took the removed tariff's place is shown.
-    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, 1));
+    QVERIFY(IsNode(Tree(*w)->currentItem(), SettingsSection::Tariffs, 1));
     QCOMPARE(w->Heading(), QStringLiteral("1 Internet Tariff: C"));
 
     // Answering No keeps everything.
     h.prompter.Queue(Prompter::No);
     Button(*w, "ButtonDelete")->click();
-    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 2);
+    QCOMPARE(w->FindNode(SettingsSection::Tariffs)->childCount(), 2);
 
     // With the last tariff gone the section is shown.
     h.prompter.Queue(Prompter::Yes);
     Button(*w, "ButtonDelete")->click();
-    QCOMPARE(w->FindNode(TSettings::TariffsSection)->childCount(), 1);
-    QVERIFY(IsNode(Tree(*w)->currentItem(), TSettings::TariffsSection, -1));
+    QCOMPARE(w->FindNode(SettingsSection::Tariffs)->childCount(), 1);
+    QVERIFY(IsNode(Tree(*w)->currentItem(), SettingsSection::Tariffs, -1));
     QCOMPARE(w->Heading(), QStringLiteral("Charges and Tariffs"));
 }
 
@@ -476,23 +480,23 @@ void TestSettingsWindow::editorsAreMadeOnceAndHidden()
     Harness h(m_dir->path());
     h.AddTariff(QStringLiteral("A"), 0, 3600);
     h.AddTariff(QStringLiteral("B"), 7200, 9000);
-    auto w = h.Open(4);
+    auto w = h.Open(SettingsSection::Tariffs);
     QVERIFY(!TariffEditor(*w));
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 0));
     TCallCharges *editor = TariffEditor(*w);
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(TariffName(editor)->text(), QStringLiteral("A"));
-    w->SelectNode(w->FindNode(TSettings::GeneralSection, 0));
+    w->SelectNode(w->FindNode(SettingsSection::General, 0));
     QVERIFY(!editor->isVisible());
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 1));
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 1));
     QCOMPARE(w->findChildren<TCallCharges *>().size(), 1);
     QCOMPARE(TariffEditor(*w), editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(TariffName(editor)->text(), QStringLiteral("B"));
     QCOMPARE(h.work.Tariffs().Current, quint16(1));
     // A section node shows its texts instead.
-    w->SelectNode(w->FindNode(TSettings::TariffsSection));
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs));
     QCOMPARE(ShownEditor(*w), nullptr);
     QVERIFY(!editor->isVisible());
 }
@@ -502,20 +506,20 @@ void TestSettingsWindow::noAddOrEditWhileConnected()
     Harness h(m_dir->path());
     h.AddTariff(QStringLiteral("A"), 0, 3600);
     h.sessionActive = true;
-    auto w = h.Open(4);
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
+    auto w = h.Open(SettingsSection::Tariffs);
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 0));
     QCOMPARE(StateOf(*w), (Buttons{false, false, false, false, false}));
     // The buttons say why they are off.
     for (const char *name : {"ButtonNew", "ButtonEdit", "ButtonDelete"})
         QVERIFY2(!Button(*w, name)->toolTip().isEmpty(), name);
     // The section's own Add (and the users' and alarms' ones) cannot act
     // either.
-    for (TSettings::Section section :
-         {TSettings::TariffsSection, TSettings::UsersSection, TSettings::AlarmsSection}) {
+    for (SettingsSection section :
+         {SettingsSection::Tariffs, SettingsSection::Users, SettingsSection::Alarms}) {
         w->SelectNode(w->FindNode(section, -1));
         QVERIFY(!Button(*w, "ButtonNew")->isEnabled());
     }
-    w->SelectNode(w->FindNode(TSettings::TariffsSection, 0));
+    w->SelectNode(w->FindNode(SettingsSection::Tariffs, 0));
     // Even when the click comes, nothing starts.
     w->ButtonNewClick();
     w->ButtonEditClick();
@@ -530,19 +534,19 @@ void TestSettingsWindow::sizeIsRemembered()
 {
     Harness h(m_dir->path());
     {
-        auto w = h.Open(0);
+        auto w = h.Open(SettingsSection::General);
         QVERIFY(w->width() >= 679 && w->height() >= 426);
         w->resize(900, 600);
         QVERIFY(w->close());
     }
-    auto again = h.Open(0);
+    auto again = h.Open(SettingsSection::General);
     QCOMPARE(again->size(), QSize(900, 600));
 }
 
 void TestSettingsWindow::tariffSavedInTheWindowIsTheOneTheCliUses()
 {
     Harness h(m_dir->path());
-    auto w = h.Open(4);
+    auto w = h.Open(SettingsSection::Tariffs);
     Button(*w, "ButtonNew")->click();
     auto *editor = qobject_cast<TCallCharges *>(ShownEditor(*w));
     QVERIFY(editor);
