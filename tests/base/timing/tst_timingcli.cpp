@@ -25,6 +25,18 @@
 
 namespace {
 
+// A call log with every slot taken by a one-second entry.
+std::unique_ptr<CallLogTable> FullLog()
+{
+    auto log = std::make_unique<CallLogTable>();
+    for (int i = 0; i < CallLogTable::Capacity; ++i) {
+        log->Records[size_t(i)].LogProvider = 0;
+        log->Records[size_t(i)].LogDuration = 1;
+    }
+    log->Count = CallLogTable::Capacity;
+    return log;
+}
+
 struct CliRun
 {
     int status = -1;
@@ -324,13 +336,7 @@ private Q_SLOTS:
         const QString config = other.path() + QStringLiteral("/c.conf");
         const DataFiles files(data, 0);
         QVERIFY(QDir().mkpath(data));
-        auto log = std::make_unique<CallLogTable>();
-        for (int i = 0; i < CallLogTable::Capacity; ++i) {
-            log->Records[size_t(i)].LogProvider = 0;
-            log->Records[size_t(i)].LogDuration = 1;
-        }
-        log->Count = CallLogTable::Capacity;
-        QVERIFY(files.SaveCallLog(*log).Ok);
+        QVERIFY(files.SaveCallLog(*FullLog()).Ok);
         const QByteArray logBefore = ReadWholeFile(files.PathOf(DataFileId::CallLog));
 
         for (const bool commit : {false, true}) {
@@ -366,13 +372,8 @@ private Q_SLOTS:
         const DataFiles files(data, 0);
         QVERIFY(QDir().mkpath(data));
         for (const bool midnight : {false, true}) {
-            auto log = std::make_unique<CallLogTable>();
-            for (int i = 0; i < CallLogTable::Capacity; ++i) {
-                log->Records[size_t(i)].LogProvider = 0;
-                log->Records[size_t(i)].LogDuration = 1;
-            }
+            const std::unique_ptr<CallLogTable> log = FullLog();
             log->Records[7].LogProvider = rcalllog::DeletedProvider;
-            log->Count = CallLogTable::Capacity;
             QVERIFY(files.SaveCallLog(*log).Ok);
             const CliResult run = RunCli(
                 {QStringLiteral("--data-dir"), data, QStringLiteral("--config"), config,
