@@ -250,6 +250,9 @@ void RealNetworkManagerFixture::DeleteNamespace()
     Run(ip,
         {QStringLiteral("-n"), m_namespace, QStringLiteral("link"), QStringLiteral("del"), Veth});
     Run(ip, {QStringLiteral("netns"), QStringLiteral("del"), m_namespace});
+    if (!m_peerNamespace.isEmpty())
+        Run(ip, {QStringLiteral("netns"), QStringLiteral("del"), m_peerNamespace});
+    m_peerNamespace.clear();
     m_namespaceCreated = false;
 }
 
@@ -258,7 +261,7 @@ void RealNetworkManagerFixture::RemoveLeftovers()
     // What a test process that was killed left behind: namespaces and
     // folders named after a process that is gone; a namespace only when no
     // process is left inside.
-    static const QRegularExpression namespaceName(QStringLiteral("^tbnm-(\\d+)-\\d+$"));
+    static const QRegularExpression namespaceName(QStringLiteral("^tbnm(?:peer)?-(\\d+)-\\d+$"));
     static const QRegularExpression folderName(QStringLiteral("^tollbeam-nm-(\\d+)-"));
     const auto gone = [](const QRegularExpressionMatch &match) {
         return match.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1));
@@ -442,17 +445,28 @@ bool RealNetworkManagerFixture::AddMeteredEthernetProfile(const QString &id)
 
 bool RealNetworkManagerFixture::AddMeteredProfileWithGateway(const QString &id)
 {
-    const QString ip = FindProgram(QStringLiteral("ip"));
-    QString addresses;
-    if (!Run(ip,
-             {QStringLiteral("-n"), m_namespace, QStringLiteral("-4"), QStringLiteral("addr"),
-              QStringLiteral("show"), QStringLiteral("dev"), VethPeer},
-             &addresses))
-        return false;
-    if (!addresses.contains(QStringLiteral("192.0.2.254/")) &&
-        !Run(ip, {QStringLiteral("-n"), m_namespace, QStringLiteral("addr"), QStringLiteral("add"),
-                  QStringLiteral("192.0.2.254/24"), QStringLiteral("dev"), VethPeer}))
-        return false;
+    // The other end of the pair goes to a namespace of its own, so traffic
+    // to the gateway crosses the link (and its counters).
+    if (m_peerNamespace.isEmpty()) {
+        const QString ip = FindProgram(QStringLiteral("ip"));
+        const QString peer =
+            QString(m_namespace).replace(QStringLiteral("tbnm-"), QStringLiteral("tbnmpeer-"));
+        if (!Run(ip, {QStringLiteral("netns"), QStringLiteral("add"), peer}))
+            return false;
+        m_peerNamespace = peer;
+        const QList<QStringList> steps = {
+            {QStringLiteral("-n"), m_namespace, QStringLiteral("link"), QStringLiteral("set"),
+             VethPeer, QStringLiteral("netns"), peer},
+            {QStringLiteral("-n"), peer, QStringLiteral("addr"), QStringLiteral("add"),
+             QStringLiteral("192.0.2.254/24"), QStringLiteral("dev"), VethPeer},
+            {QStringLiteral("-n"), peer, QStringLiteral("link"), QStringLiteral("set"), VethPeer,
+             QStringLiteral("up")},
+        };
+        for (const QStringList &step : steps) {
+            if (!Run(ip, step))
+                return false;
+        }
+    }
     return Nmcli({QStringLiteral("connection"),
                   QStringLiteral("add"),
                   QStringLiteral("type"),
@@ -473,6 +487,16 @@ bool RealNetworkManagerFixture::AddMeteredProfileWithGateway(const QString &id)
                   QStringLiteral("disabled"),
                   QStringLiteral("connection.autoconnect"),
                   QStringLiteral("no")});
+}
+
+bool RealNetworkManagerFixture::PingGateway(int count, int payload)
+{
+    return Run(FindProgram(QStringLiteral("ip")),
+               {QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
+                FindProgram(QStringLiteral("ping")), QStringLiteral("-q"), QStringLiteral("-c"),
+                QString::number(count), QStringLiteral("-i"), QStringLiteral("0.05"),
+                QStringLiteral("-s"), QString::number(payload), QStringLiteral("-W"),
+                QStringLiteral("5"), QStringLiteral("192.0.2.254")});
 }
 
 bool RealNetworkManagerFixture::Up(const QString &id)

@@ -62,10 +62,13 @@ public:
     // An ethernet profile on tbveth0: metered, a fixed TEST-NET address, no
     // IPv6, never started on its own.
     bool AddMeteredEthernetProfile(const QString &id);
-    // The same with a default route through a gateway (the veth pair's other
-    // end, given 192.0.2.254): NetworkManager then reports the machine online
-    // while the profile is up, as a real metered line with a gateway does.
+    // The same with a default route through a gateway: the veth pair's other
+    // end, moved to a namespace of its own (tbnmpeer-<pid>-<n>) with
+    // 192.0.2.254. NetworkManager then reports the machine online while the
+    // profile is up, as a real metered line with a gateway does.
     bool AddMeteredProfileWithGateway(const QString &id);
+    // Echo requests of `payload` bytes from the namespace to the gateway.
+    bool PingGateway(int count, int payload);
     bool Up(const QString &id);
     bool Down(const QString &id);
     bool Delete(const QString &id);
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_daemon;
     QString m_namespace;
+    QString m_peerNamespace;
     bool m_namespaceCreated = false;
     QString m_address;
     QString m_connectionName;

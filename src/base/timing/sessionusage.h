@@ -22,6 +22,14 @@ public:
     void Begin(const QString &connectionInterface);
     // One reading of the session's interface.
     void Sample();
+    // The connection's interface once it is known (empty changes nothing);
+    // the session counts on it from the next reading on.
+    void SetConnectionInterface(const QString &interface)
+    {
+        if (!interface.isEmpty())
+            m_connectionInterface = interface;
+    }
+    bool HasConnectionInterface() const { return !m_connectionInterface.isEmpty(); }
     // What went through since the session began or the last segment ended;
     // the next segment starts now.
     ByteCounters TakeSegment();

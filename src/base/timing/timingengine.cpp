@@ -80,8 +80,13 @@ void TimingEngine::Tick()
         if (m_costing.State().FirstTick)
             RunOnConnectActions();
         const bool first = m_costing.State().FirstTick;
-        if (m_usage)
+        if (m_usage) {
+            // A dialled line's interface may be known only after the session
+            // began (NetworkManager names its device a moment later).
+            if (m_dialMode && m_usage->Running() && !m_usage->HasConnectionInterface())
+                m_usage->SetConnectionInterface(m_dialUp.ConnectionInterface(m_connectionHandle));
             m_usage->Sample();
+        }
         const SecondResult second = m_costing.ChargeSecond();
         if (second.MidnightSplit) {
             HandleLogWrite(second.SplitWrite);

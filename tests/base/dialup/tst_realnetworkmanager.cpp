@@ -1,6 +1,9 @@
 #include "base/dialup/dialuperrors.h"
 #include "base/dialup/networkmanagerdialup.h"
+#include "base/calllog/usagestore.h"
+#include "base/platform/volumemeter.h"
 #include "base/timing/enginefixture.h"
+#include "base/timing/sessionusage.h"
 #include "base/timing/timingtexts.h"
 #include "support/realnmfixture.h"
 
@@ -8,6 +11,11 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +45,43 @@ struct BusLink
     BusLink &operator=(const BusLink &) = delete;
 
     QDBusConnection Connection;
+};
+
+// A sysfs mounted from inside a network namespace shows that namespace's
+// interfaces wherever it is read: the byte counters of the fixture's link,
+// for a program that runs outside its namespace. Unmounted when it goes.
+class NamespaceSysfs
+{
+public:
+    explicit NamespaceSysfs(const QString &ns)
+    {
+        const int home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int target = ::open(QFile::encodeName(QStringLiteral("/run/netns/") + ns).constData(),
+                                  O_RDONLY | O_CLOEXEC);
+        if (home >= 0 && target >= 0 && m_dir.isValid() && ::setns(target, CLONE_NEWNET) == 0) {
+            m_mounted = ::mount("sysfs", QFile::encodeName(m_dir.path()).constData(), "sysfs",
+                                MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+            ::setns(home, CLONE_NEWNET);
+        }
+        for (const int fd : {home, target}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    ~NamespaceSysfs()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    NamespaceSysfs(const NamespaceSysfs &) = delete;
+    NamespaceSysfs &operator=(const NamespaceSysfs &) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    QString NetRoot() const { return m_dir.path() + QStringLiteral("/class/net"); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
 };
 
 // The last state the backend reported for a dial, -1 before any.
@@ -130,15 +175,17 @@ struct Program
         return done();
     }
 
-    // The to-date calls of a provider, -1 when there is none of that name.
-    int Calls(const QString &name) const
+    // A provider's call counters (today, this month, to date); empty when
+    // there is none of that name.
+    QList<int> Calls(const QString &name) const
     {
         const ProviderTable &providers = work.Providers();
         for (int i = 0; i < providers.Count; ++i) {
-            if (providers.Records[size_t(i)].ProviderName == name)
-                return int(providers.Records[size_t(i)].TodateCalls);
+            const rprovider &p = providers.Records[size_t(i)];
+            if (p.ProviderName == name)
+                return {int(p.TodayCalls), int(p.MonthCalls), int(p.TodateCalls)};
         }
-        return -1;
+        return {};
     }
 
     QString SessionProvider() const
@@ -522,21 +569,44 @@ void TestRealNetworkManager::DisconnectLeavesOneEntry()
                  5),
              qPrintable(program.Describe()));
     program.engine.SelectDialUpEntry(profile);
+    // The session's volume as the program counts it, on the link's counters.
+    NamespaceSysfs sysfs(m_nm->Namespace());
+    QVERIFY(sysfs.Mounted());
+    SysfsVolumeMeter meter(sysfs.NetRoot());
+    SessionUsage usage(meter, [] { return QString(); });
+    program.engine.SetSessionUsage(&usage);
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const int logged = program.work.CallLog().Count;
-        const int calls = program.Calls(profile);
+        const QList<int> calls = program.Calls(profile);
+        QCOMPARE(calls.size(), 3);
         program.engine.Connect();
         QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
                  qPrintable(program.Describe()));
         QCOMPARE(program.SessionProvider(), profile);
         program.RunTicks(2);
+        // Through the gateway the bytes cross the link and count.
+        const bool throughGateway = profile == GatewayProfile && cycle == 0;
+        if (throughGateway) {
+            QVERIFY2(m_nm->PingGateway(5, 1000), qPrintable(m_nm->LastError()));
+            program.RunTicks(1);
+            QVERIFY2(usage.SessionTotal().Sent >= 5 * 1000,
+                     qPrintable(QString::number(usage.SessionTotal().Sent)));
+            QVERIFY(usage.SessionTotal().Received >= 5 * 1000);
+        }
         program.engine.Disconnect();
         QVERIFY2(program.TickUntil([&] { return !m_nm->ActiveProfiles().contains(profile); }, 10),
                  qPrintable(program.Describe()));
         program.RunTicks(3);
         QVERIFY2(!program.engine.SessionActive(), qPrintable(program.Describe()));
         QCOMPARE(program.work.CallLog().Count, logged + 1);
-        QCOMPARE(program.Calls(profile), calls + 1);
+        // Every call counter counts the one call.
+        QCOMPARE(program.Calls(profile), (QList<int>{calls[0] + 1, calls[1] + 1, calls[2] + 1}));
+        if (throughGateway) {
+            const rcalllog &written = program.work.CallLog().Records[size_t(logged)];
+            const std::optional<ByteCounters> kept =
+                program.work.Usage().SegmentVolume(written.StartStamp, profile, written.LogUser);
+            QVERIFY(kept && kept->Sent >= 5 * 1000);
+        }
         const rcalllog &entry = program.work.CallLog().Records[size_t(logged)];
         QCOMPARE(program.work.Providers().Records[entry.LogProvider].ProviderName, profile);
         QVERIFY(entry.LogDuration >= 2);
