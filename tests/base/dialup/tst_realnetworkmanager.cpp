@@ -1,21 +1,17 @@
+#include "base/calllog/usagestore.h"
 #include "base/dialup/dialuperrors.h"
 #include "base/dialup/networkmanagerdialup.h"
-#include "base/calllog/usagestore.h"
 #include "base/platform/volumemeter.h"
 #include "base/timing/enginefixture.h"
 #include "base/timing/sessionusage.h"
 #include "base/timing/timingtexts.h"
+#include "support/namespacesysfs.h"
 #include "support/realnmfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,43 +41,6 @@ struct BusLink
     BusLink &operator=(const BusLink &) = delete;
 
     QDBusConnection Connection;
-};
-
-// A sysfs mounted from inside a network namespace shows that namespace's
-// interfaces wherever it is read: the byte counters of the fixture's link,
-// for a program that runs outside its namespace. Unmounted when it goes.
-class NamespaceSysfs
-{
-public:
-    explicit NamespaceSysfs(const QString &ns)
-    {
-        const int home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int target = ::open(QFile::encodeName(QStringLiteral("/run/netns/") + ns).constData(),
-                                  O_RDONLY | O_CLOEXEC);
-        if (home >= 0 && target >= 0 && m_dir.isValid() && ::setns(target, CLONE_NEWNET) == 0) {
-            m_mounted = ::mount("sysfs", QFile::encodeName(m_dir.path()).constData(), "sysfs",
-                                MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
-            ::setns(home, CLONE_NEWNET);
-        }
-        for (const int fd : {home, target}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    ~NamespaceSysfs()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    NamespaceSysfs(const NamespaceSysfs &) = delete;
-    NamespaceSysfs &operator=(const NamespaceSysfs &) = delete;
-
-    bool Mounted() const { return m_mounted; }
-    QString NetRoot() const { return m_dir.path() + QStringLiteral("/class/net"); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
 };
 
 // The last state the backend reported for a dial, -1 before any.

@@ -5,6 +5,7 @@
 
 #include "base/platform/volumemeter.h"
 #include "base/timing/sessionusage.h"
+#include "support/namespacesysfs.h"
 #include "support/netnschain.h"
 #include "support/testfiles.h"
 
@@ -19,8 +20,6 @@
 #include <QUdpSocket>
 
 #include <memory>
-
-#include <sys/mount.h>
 
 Q_DECLARE_METATYPE(ByteCounters)
 Q_DECLARE_METATYPE(std::optional<ByteCounters>)
@@ -40,37 +39,6 @@ void WriteInterface(const QString &root, const QString &name, const QByteArray &
 }
 
 constexpr quint64 Wrap32 = quint64(1) << 32;
-
-// A sysfs mounted from inside a network namespace shows that namespace's
-// interfaces, wherever it is read from; unmounted when it goes.
-class NamespaceSysfs
-{
-public:
-    NamespaceSysfs(NetnsChain &chain, QString *error)
-    {
-        if (!m_dir.isValid() || !chain.EnterSender(error))
-            return;
-        m_mounted = ::mount("sysfs", QFile::encodeName(m_dir.path()).constData(), "sysfs",
-                            MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
-        chain.LeaveSender();
-        if (!m_mounted)
-            *error = QStringLiteral("cannot mount sysfs for the namespace");
-    }
-    ~NamespaceSysfs()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    NamespaceSysfs(const NamespaceSysfs &) = delete;
-    NamespaceSysfs &operator=(const NamespaceSysfs &) = delete;
-
-    bool Mounted() const { return m_mounted; }
-    QString NetRoot() const { return m_dir.path() + QStringLiteral("/class/net"); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 // A counter as the kernel shows it inside the namespace, read by "cat" run
 // there (ip netns exec mounts the namespace's own /sys).
@@ -110,8 +78,12 @@ public:
     {
         if (!m_chain.Up(tag, 0, 0, error))
             return false;
-        m_sysfs = std::make_unique<NamespaceSysfs>(m_chain, error);
-        return m_sysfs->Mounted() && Run(Ping(1, 56), error);
+        m_sysfs = std::make_unique<NamespaceSysfs>(m_chain.SenderNamespace());
+        if (!m_sysfs->Mounted()) {
+            *error = QStringLiteral("cannot mount sysfs for the namespace");
+            return false;
+        }
+        return Run(Ping(1, 56), error);
     }
 
     // Runs a command in the sender's namespace.
