@@ -97,7 +97,7 @@ namespace {
 bool CheckFolder(const QString &folder, QTextStream &err)
 {
     QFileInfo info(folder);
-    if (!info.exists() && !QDir().mkpath(folder)) {
+    if (!info.exists() && !MakePrivateFolder(folder)) {
         err << "tollbeam-cli: cannot create the data folder " << folder << "\n";
         return false;
     }

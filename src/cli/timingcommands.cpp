@@ -6,6 +6,7 @@
 #include "base/alarms/headlessalarms.h"
 
 #include "base/core/desktophelpers.h"
+#include "base/core/filewrite.h"
 #include "base/core/prompter.h"
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
@@ -328,7 +329,7 @@ int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream 
         saveFailed = true;
     });
     if (o->Commit) {
-        QDir().mkpath(folder);
+        MakePrivateFolder(folder);
         RecoverLeftSessionForCommand(work, err);
     }
 

@@ -96,6 +96,19 @@ bool UsageStore::Open()
     const bool reading = m_access == Access::ReadOnly;
     if (reading && !QFileInfo::exists(m_path))
         return false;
+    // Private like the data files: made 0600 before SQLite opens it (its
+    // journal files take the database's mode), and an older, wider file is
+    // narrowed.
+    if (!reading) {
+        if (!QFileInfo::exists(m_path)) {
+            QFile made(m_path);
+            if (made.open(QIODevice::WriteOnly))
+                made.close();
+        }
+        // Never through a link: that would change another file's mode.
+        if (const QFileInfo info(m_path); info.isFile() && !info.isSymLink())
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     if (reading)

@@ -438,6 +438,31 @@ private Q_SLOTS:
                  (QJsonArray{26, 10, 25, 2, 0, 30}));
     }
 
+    // A data folder the command makes, and the usage database it starts,
+    // are private like the data files (0700, 0600), as the desktop
+    // program makes them.
+    void commitMakesPrivateFiles()
+    {
+        QTemporaryDir other;
+        const QString data = other.path() + QStringLiteral("/new/data");
+        const CliResult run =
+            RunCli({QStringLiteral("--data-dir"), data, QStringLiteral("--config"),
+                    other.path() + QStringLiteral("/c.conf"), QStringLiteral("simulate"),
+                    QStringLiteral("--start"), QStringLiteral("2025-12-24 10:00:00"),
+                    QStringLiteral("--seconds"), QStringLiteral("5"), QStringLiteral("--rx-bytes"),
+                    QStringLiteral("5000"), QStringLiteral("--commit")});
+        QVERIFY2(run.Status == 0, run.Err.constData());
+        const QFileDevice::Permissions shared = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(QFileInfo(data).permissions() & shared, QFileDevice::Permissions());
+        const QString usage = data + QStringLiteral("/Usage.sqlite");
+        QVERIFY(QFileInfo::exists(usage));
+        QCOMPARE(QFileInfo(usage).permissions() & shared, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(usage).permissions() & QFileDevice::WriteOwner);
+    }
+
     void simulateRefusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("args");
