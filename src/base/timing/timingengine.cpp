@@ -292,9 +292,15 @@ void TimingEngine::PollIdle()
         return;
     const ConnectionKind kind = CurrentConnectionKind();
     // A dial-up provider the user chose stays the provider after its line
-    // went down; a LAN or proxy beside it does not take its place.
-    const bool entry = KeepChosenEntry() || (kind == ConnectionKind::Modem &&
-                                             IsDialUpEntry(m_work.Display.CurrentProviderName));
+    // went down; a LAN or proxy beside it does not take its place. Dial
+    // mode is only ever for an entry the service lists, so "LAN" and
+    // "Proxy" only start the timer.
+    QStringList entries;
+    if (!m_dialUp.Entries(entries))
+        entries.clear();
+    const bool entry =
+        KeepChosenEntry(entries) ||
+        (kind == ConnectionKind::Modem && entries.contains(m_work.Display.CurrentProviderName));
     if (entry) {
         m_dialMode = true;
         ChangeControls([](ConnectControls &c) {
@@ -309,15 +315,9 @@ void TimingEngine::PollIdle()
     }
 }
 
-bool TimingEngine::IsDialUpEntry(const QString &name)
+bool TimingEngine::KeepChosenEntry(const QStringList &entries)
 {
-    QStringList names;
-    return !name.isEmpty() && m_dialUp.Entries(names) && names.contains(name);
-}
-
-bool TimingEngine::KeepChosenEntry()
-{
-    if (!IsDialUpEntry(m_chosenEntry))
+    if (m_chosenEntry.isEmpty() || !entries.contains(m_chosenEntry))
         return false;
     DisplayTexts &d = m_work.Display;
     if (d.CurrentProviderName != m_chosenEntry) {
@@ -407,10 +407,6 @@ void TimingEngine::Connect()
         return;
     m_refused = false;
     Q_EMIT BusyAnimationChanged(true);
-    // Only an entry the service lists is dialled: the LAN and proxy
-    // pseudo-providers only ever start the timer.
-    if (m_dialMode && !IsDialUpEntry(m_work.Display.CurrentProviderName))
-        m_dialMode = false;
     if (m_dialMode)
         Dial();
     else

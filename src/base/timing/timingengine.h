@@ -178,11 +178,9 @@ private:
     // After a log entry was written (or not, the log being full): warns of a
     // full log once, and keeps the segment's data volume.
     void HandleLogWrite(LogWrite written);
-    // Whether the dial-up service lists an entry of that name.
-    bool IsDialUpEntry(const QString &name);
-    // Makes the chosen entry the provider again when it is still listed;
-    // whether the provider is that entry now.
-    bool KeepChosenEntry();
+    // Makes the chosen entry the provider again when `entries` (the
+    // service's list) still holds it; whether the provider is that entry now.
+    bool KeepChosenEntry(const QStringList &entries);
     // Writes the journal when one is due (or `now`).
     void CheckpointSession(bool now);
     template <typename Change> void ChangeControls(Change change);
