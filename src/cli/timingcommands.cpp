@@ -20,6 +20,7 @@
 #include "base/timing/sessionusage.h"
 #include "base/timing/steppedclock.h"
 #include "base/timing/tariffselection.h"
+#include "base/timing/ticksource.h"
 #include "base/timing/timingengine.h"
 
 #include <QDir>
@@ -373,15 +374,10 @@ int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream 
         return RefusedStatus;
     }
 
-    const qint64 total = o->Seconds * 1000;
-    for (qint64 elapsed = 0; elapsed < total;) {
-        const qint64 step = qMin(o->TickMs, total - elapsed);
-        clock.AdvanceMs(step);
-        elapsed += step;
-        engine.Tick();
-        if (alarms.DisconnectDue())
-            break;
-    }
+    SteppedTicks ticks(clock, o->TickMs);
+    engine.StartTicking(&ticks);
+    ticks.RunFor(o->Seconds * 1000, [&alarms] { return alarms.DisconnectDue(); });
+    engine.StopTicking();
     const SessionState &s = engine.Session();
     const Money cost = s.CallCost;
     const qint64 seconds = s.CallSeconds;

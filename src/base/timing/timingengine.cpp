@@ -10,6 +10,7 @@
 #include "base/timing/providerbook.h"
 #include "base/timing/sessionjournal.h"
 #include "base/timing/sessionusage.h"
+#include "base/timing/ticksource.h"
 #include "base/timing/timingtexts.h"
 #include "base/timing/userrules.h"
 
@@ -106,18 +107,53 @@ void TimingEngine::Tick()
     UpdateDisplay();
 
     m_inTick = false;
+    Q_EMIT Ticked();
+}
+
+void TimingEngine::StartTicking(TickSource *ticks)
+{
+    StopTicking();
+    if (!ticks) {
+        if (!m_ownTicks)
+            m_ownTicks = std::make_unique<SecondTimer>();
+        ticks = m_ownTicks.get();
+    }
+    m_ticks = ticks;
+    connect(ticks, &TickSource::Ticked, this, &TimingEngine::Tick);
+    ticks->Start();
+}
+
+void TimingEngine::StopTicking()
+{
+    if (!m_ticks)
+        return;
+    m_ticks->Stop();
+    disconnect(m_ticks, &TickSource::Ticked, this, &TimingEngine::Tick);
+    m_ticks = nullptr;
+}
+
+bool TimingEngine::Ticking() const
+{
+    return m_ticks && m_ticks->IsRunning();
 }
 
 // ---------------------------------------------------------------------------
 // Connection monitor
 
-void TimingEngine::EnumerateDialUpEntries()
+void TimingEngine::ListEntries()
 {
     QStringList names;
-    if (!m_dialUp.Entries(names) || names.isEmpty())
+    m_entriesListed = m_dialUp.Entries(names);
+    m_entries = m_entriesListed ? names : QStringList();
+}
+
+void TimingEngine::EnumerateDialUpEntries()
+{
+    ListEntries();
+    if (m_entries.isEmpty())
         return;
     bool added = false;
-    for (const QString &name : std::as_const(names)) {
+    for (const QString &name : std::as_const(m_entries)) {
         if (!ProviderExists(name))
             added = AddProvider(name) || added;
         if (name == m_work.Display.CurrentProviderName)
@@ -195,17 +231,17 @@ void TimingEngine::NoticeMissingAccounts()
 
 void TimingEngine::OnServiceChanged()
 {
+    // New or removed entries, or the first answer after start-up: listed at
+    // once, whatever else goes on.
+    EnumerateDialUpEntries();
     if (m_inTick)
         return;
     if (m_costing.SessionActive()) {
         WatchSession();
         return;
     }
-    // New or removed entries, an answer after start-up, a connection made
-    // elsewhere: the same as the next second would show, now.
-    // UpdateStatistics lists the entries itself once there is a provider.
-    if (m_work.Providers().Count == 0)
-        EnumerateDialUpEntries();
+    // A connection made elsewhere: the same as the next second would show,
+    // now.
     if (m_work.Providers().Count > 0)
         UpdateStatistics();
     PollConnection();
@@ -295,12 +331,12 @@ void TimingEngine::PollIdle()
     // went down; a LAN or proxy beside it does not take its place. Dial
     // mode is only ever for an entry the service lists, so "LAN" and
     // "Proxy" only start the timer.
-    QStringList entries;
-    if (!m_dialUp.Entries(entries))
-        entries.clear();
+    // Asked again each second only while the service has not answered yet.
+    if (!m_entriesListed)
+        ListEntries();
     const bool entry =
-        KeepChosenEntry(entries) ||
-        (kind == ConnectionKind::Modem && entries.contains(m_work.Display.CurrentProviderName));
+        KeepChosenEntry(m_entries) ||
+        (kind == ConnectionKind::Modem && m_entries.contains(m_work.Display.CurrentProviderName));
     if (entry) {
         m_dialMode = true;
         ChangeControls([](ConnectControls &c) {
@@ -705,7 +741,6 @@ void TimingEngine::UpdateStatistics()
     const ProviderTable &providers = m_work.Providers();
     if (providers.Count == 0)
         return;
-    EnumerateDialUpEntries();
     const int current = providers.Current < providers.Count ? providers.Current : 0;
     const DisplayFormats &formats = m_work.Formats();
     FillProviderTexts(m_work.Display, providers.Records[size_t(current)], formats);

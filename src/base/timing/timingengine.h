@@ -7,8 +7,11 @@
 #include "base/timing/statisticstexts.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class Clock;
 struct DialConnection;
@@ -17,14 +20,17 @@ class DesktopHelpers;
 class DialUpService;
 class Prompter;
 class SessionUsage;
+class TickSource;
 class Workspace;
 
 // The Internet timer: watches the dial-up connections, dials and hangs up,
 // times and prices every session against the tariff in force, keeps the
 // provider totals and the call log, and fills the display texts. Everything
-// runs on the user-interface thread; the window calls Tick every second and
-// forwards its commands; the engine tells whoever listens through its
-// signals (the main window, the tool windows, the alarms, tollbeam-cli).
+// runs on the user-interface thread. The engine keeps its own second (a real
+// one-second timer, or the stepped clock of a simulated session); the
+// windows forward their commands, and the engine tells whoever listens
+// through its signals (the main window, the tool windows, the alarms,
+// tollbeam-cli).
 class TimingEngine : public QObject
 {
     Q_OBJECT
@@ -75,8 +81,15 @@ public:
     // the tariff texts and the display. A call made while one runs (from a
     // dialog it opened) is skipped; the next one measures the time anyway.
     void Tick();
+    // Runs a Tick at each tick of `ticks`, or of the engine's own
+    // one-second timer when none is given, until StopTicking.
+    void StartTicking(TickSource *ticks = nullptr);
+    void StopTicking();
+    bool Ticking() const;
 
-    // Connection monitor.
+    // Connection monitor. Lists the service's entries again (the engine
+    // does so itself whenever the service says they changed) and adds a
+    // provider record for each new one.
     void EnumerateDialUpEntries();
     // The notice that there are no dial-up entries, once per run, when there
     // is no provider and the dial-up service has really answered.
@@ -149,6 +162,8 @@ Q_SIGNALS:
     // Once per second of a session, after its time and cost are up to date:
     // the moment to check the alarms.
     void SecondCharged();
+    // A Tick has run (idle or not): the readouts may refresh.
+    void Ticked();
 
 private:
     // The steps of one poll.
@@ -159,6 +174,7 @@ private:
     void FollowConnectionState(const DialStatus &status);
     // The dial-up service changed: look again at once.
     void OnServiceChanged();
+    void ListEntries();
     // While a dial-up session is timed: ends it when its connection went
     // down, wherever that was decided (another program, the line, the
     // service stopping).
@@ -204,6 +220,12 @@ private:
     MainDisplayLines m_lines;
     QString m_title;
     QStringList m_menuItems;
+    // The service's entries as last listed (at start and when it said they
+    // changed); m_entriesListed is false while it could not be asked.
+    QStringList m_entries;
+    bool m_entriesListed = false;
+    std::unique_ptr<TickSource> m_ownTicks;
+    QPointer<TickSource> m_ticks;
     bool m_saveOnSessionEnd = true;
     bool m_keepJournal = false;
     qint64 m_journalAtMs = 0; // CallMs at the last checkpoint

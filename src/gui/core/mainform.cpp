@@ -99,17 +99,12 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
         engine.UpdateStatistics();
     engine.UpdateDisplay();
 
-    m_secondsTimer = new QTimer(this);
-    m_secondsTimer->setObjectName(QStringLiteral("SecondsTimer"));
-    m_secondsTimer->setInterval(1000);
-    m_secondsTimer->setTimerType(Qt::PreciseTimer); // a coarse one fires up to 5 % early
-    connect(m_secondsTimer, &QTimer::timeout, this, &TMainForm::Tick);
     m_animationTimer = new QTimer(this);
     m_animationTimer->setObjectName(QStringLiteral("AnimationTimer"));
     m_animationTimer->setInterval(100);
     connect(m_animationTimer, &QTimer::timeout, m_leftBar->Animation(), &BusyAnimation::Step);
     StopBusyAnimation();
-    m_secondsTimer->start();
+    engine.StartTicking();
 
     RefreshToolButtons();
     engine.PollConnection();
@@ -402,12 +397,6 @@ void TMainForm::StopBusyAnimation()
     m_leftBar->Animation()->Stop();
 }
 
-void TMainForm::Tick()
-{
-    m_services.Engine.Tick();
-    Q_EMIT Ticked();
-}
-
 void TMainForm::ShowDialUpMenu(QWidget *arrow)
 {
     TimingEngine &engine = m_services.Engine;
@@ -668,7 +657,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // connection itself stays up.
     if (m_services.Engine.SessionActive())
         m_services.Engine.EndSession();
-    m_secondsTimer->stop();
+    m_services.Engine.StopTicking();
     m_animationTimer->stop();
     StorePlacement();
     Workspace &work = m_services.Work;

@@ -74,8 +74,6 @@ public:
     void StartBusyAnimation();
     void StopBusyAnimation();
 
-    // One second of the program's life: the timing engine's tick.
-    void Tick();
     // Copies the display texts to the clock strip, status bar and provider panel.
     void UpdateDisplay();
     ChargeIndicator &Meter() const { return *m_chargeIndicator; }
@@ -89,10 +87,6 @@ public:
 
     // The help topic of "How to use Tollbeam" for the open tool.
     QString HowToUseTopic() const;
-
-Q_SIGNALS:
-    // Emitted every second after the engine's tick.
-    void Ticked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -138,7 +132,6 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_dialUpMenu = nullptr;
     bool m_busyCursor = false;
-    QTimer *m_secondsTimer = nullptr;
     QTimer *m_animationTimer = nullptr;
     std::function<void(SettingsSection)> m_openSettings;
     bool m_firstShowDone = false;

@@ -77,7 +77,7 @@ private:
         DesktopHelpers &desktop = s.Desktop;
         QObject::connect(bar, &Tsmallapp::BookmarkChosen, this,
                          [&desktop](const QString &url) { desktop.OpenDocument(url); });
-        QObject::connect(&m_window, &TMainForm::Ticked, bar, &Tsmallapp::RefreshReadout);
+        QObject::connect(&engine, &TimingEngine::Ticked, bar, &Tsmallapp::RefreshReadout);
         QObject::connect(&engine, &TimingEngine::ControlsChanged, bar, &Tsmallapp::ShowControls);
         // Closing the bar by the window manager never leaves the program
         // without a window.

@@ -171,7 +171,7 @@ void RegisterUsageChart(TMainForm &window)
         auto *form = new UsageChartForm(s.Work, s.Prompts, parent);
         QObject::connect(&s.Engine, &TimingEngine::LogChanged, form, &UsageChartForm::Refresh);
         QObject::connect(&s.Work, &Workspace::SettingsChanged, form, &UsageChartForm::Refresh);
-        QObject::connect(&window, &TMainForm::Ticked, form, &UsageChartForm::RefreshIfChanged);
+        QObject::connect(&s.Engine, &TimingEngine::Ticked, form, &UsageChartForm::RefreshIfChanged);
         return form;
     });
 }

@@ -1,10 +1,14 @@
 #include "base/dialup/dialuperrors.h"
+#include "base/timing/steppedclock.h"
+#include "base/timing/ticksource.h"
 #include "base/timing/timingtexts.h"
 #include "base/timing/userrules.h"
 #include "enginefixture.h"
 #include "support/fakedialup.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -414,6 +418,7 @@ private Q_SLOTS:
 
         f.dialUp.SetEntries({QStringLiteral("New name")});
         f.dialUp.AddConnection(QStringLiteral("New name"), {DialState::Authenticating, 0}, 3);
+        f.dialUp.Announce();
         f.engine->Tick();
         QCOMPARE(f.work.Providers().Count, quint16(2));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, QStringLiteral("Old name"));
@@ -422,6 +427,83 @@ private Q_SLOTS:
         QCOMPARE(f.work.Providers().Current, quint16(1));
         f.engine->Tick();
         QCOMPARE(f.work.Providers().Count, quint16(2));
+    }
+
+    // The phone book is read when the service says it changed, not every
+    // second: an idle minute and a session's minute ask it nothing, a change
+    // is listed at once.
+    void phoneBookListedOnChange()
+    {
+        EngineFixture f;
+        f.dialUp.SetEntries({QStringLiteral("Mobile")});
+        f.engine->EnumerateDialUpEntries();
+        f.engine->PollConnection();
+        const auto asked = [&f] {
+            return std::count_if(f.dialUp.Calls().cbegin(), f.dialUp.Calls().cend(),
+                                 [](const FakeDialUp::Call &c) { return c.Name == u"Entries"; });
+        };
+        f.dialUp.ClearCalls();
+        f.TickSeconds(60);
+        QCOMPARE(asked(), 0);
+        f.dialUp.AddConnection(QStringLiteral("Mobile"), {DialState::Connected, 0}, 7);
+        f.dialUp.Announce();
+        QVERIFY(f.engine->SessionActive());
+        f.dialUp.ClearCalls();
+        f.TickSeconds(60);
+        QCOMPARE(asked(), 0);
+        QCOMPARE(f.engine->Session().CallSeconds, 60);
+
+        f.dialUp.AddEntry(QStringLiteral("Spare"));
+        f.dialUp.Announce();
+        QCOMPARE(asked(), 1);
+        QVERIFY(f.engine->ProviderExists(QStringLiteral("Spare")));
+        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Mobile"));
+    }
+
+    // A service that cannot be asked yet is asked again each second until it
+    // answers; after that, only on a change.
+    void phoneBookAskedUntilItAnswers()
+    {
+        EngineFixture f;
+        f.dialUp.SetEntriesFail(true);
+        f.dialUp.SetActiveConnectionsFail(true);
+        f.engine->EnumerateDialUpEntries();
+        f.TickSeconds(3);
+        f.dialUp.SetEntriesFail(false);
+        f.dialUp.SetEntries({QStringLiteral("Mobile")});
+        f.TickSeconds(1);
+        f.dialUp.ClearCalls();
+        f.TickSeconds(5);
+        QVERIFY(std::none_of(f.dialUp.Calls().cbegin(), f.dialUp.Calls().cend(),
+                             [](const FakeDialUp::Call &c) { return c.Name == u"Entries"; }));
+    }
+
+    // The engine keeps its own second: each tick of its source is one Tick,
+    // until it stops.
+    void engineRunsOnItsTickSource()
+    {
+        EngineFixture f;
+        f.UseManualTimer();
+        SteppedClock stepped(At(2026, 3, 2, 12, 0), 0);
+        SteppedTicks ticks(stepped, 250);
+        int ticked = 0;
+        QObject::connect(f.engine.get(), &TimingEngine::Ticked, [&ticked] { ++ticked; });
+        f.engine->StartTicking(&ticks);
+        QVERIFY(f.engine->Ticking());
+        QCOMPARE(ticks.RunFor(1100), qint64(1100));
+        QCOMPARE(ticked, 5); // four steps of 250 ms and the last of 100
+        QCOMPARE(stepped.Now(), At(2026, 3, 2, 12, 0, 1, 100));
+        QCOMPARE(ticks.RunFor(10000, [&ticked] { return ticked == 7; }), qint64(500));
+        f.engine->StopTicking();
+        QVERIFY(!f.engine->Ticking());
+        QCOMPARE(ticks.RunFor(1000), qint64(0));
+        QCOMPARE(ticked, 7);
+
+        // Without a source of its own it runs on a real one-second timer.
+        f.engine->StartTicking();
+        QVERIFY(f.engine->Ticking());
+        QTRY_VERIFY_WITH_TIMEOUT(ticked > 7, 3000);
+        f.engine->StopTicking();
     }
 
     // An entry name longer than a provider record holds finds its provider.
@@ -659,6 +741,7 @@ private Q_SLOTS:
         f.TickSeconds(1);
         f.dialUp.SetEntriesFail(false);
         f.dialUp.SetEntries({QStringLiteral("Gamma")});
+        f.dialUp.Announce();
         f.TickSeconds(1);
         QCOMPARE(f.work.Providers().Count, quint16(2));
         QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("LAN"));

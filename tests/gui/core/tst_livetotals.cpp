@@ -65,7 +65,7 @@ void TestLiveTotals::currentAndTodayAgreeUnderJitter()
         const int step = int(qMin<qint64>(jitter[i % 5], 120000 - elapsed));
         clock.AdvanceMs(step);
         elapsed += step;
-        window.Tick();
+        engine.Tick();
     }
     const QString current = Child<QLabel>(timer, QStringLiteral("LabelCurrentTime"))->text();
     const QString today = Child<QLabel>(timer, QStringLiteral("LabelTodayTime"))->text();

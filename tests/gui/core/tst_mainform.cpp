@@ -386,7 +386,7 @@ void TestMainForm::clockLineEverySecond()
 {
     Harness h(m_dir->path());
     auto window = h.Open();
-    window->Tick();
+    h.engine.Tick();
     QCOMPARE(h.work.Display.ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
     auto *clock = window->findChild<QLabel *>(QStringLiteral("ClockPanel"));
     QCOMPARE(clock->text(), h.work.Display.ClockText);
@@ -416,7 +416,7 @@ void TestMainForm::titleFollowsTheSession()
     QStringList titles;
     for (int i = 0; i < 3; ++i) {
         h.clock.AdvanceSeconds(1);
-        window->Tick();
+        h.engine.Tick();
         titles.append(window->windowTitle());
     }
     if (timeInCaption) {
@@ -546,7 +546,7 @@ void TestMainForm::everyAlarmKindFiresThroughTheTick()
     QVERIFY(h.engine.SessionActive());
     for (int second = 0; second < 4; ++second) {
         h.clock.AdvanceSeconds(1);
-        window->Tick();
+        h.engine.Tick();
     }
     TAlertMessage *shown = nullptr;
     for (TAlertMessage *alert :

@@ -83,7 +83,7 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
     QVERIFY(window.Commands().Disconnect->isEnabled());
     for (int i = 0; i < 75; ++i) {
         clock.AdvanceSeconds(1);
-        window.Tick();
+        engine.Tick();
     }
     QCOMPARE(engine.Session().CallSeconds, qint64(75));
     window.Commands().Disconnect->trigger();

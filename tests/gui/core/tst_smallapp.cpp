@@ -437,7 +437,7 @@ void TestSmallApp::switchingToSmallModeAndBack()
     // The main window's tick refreshes the readout and the status.
     bar->ChooseSlot(1);
     clock.AdvanceSeconds(5);
-    window.Tick();
+    engine.Tick();
     QCOMPARE(ReadoutText(*bar), QStringLiteral(" Current duration: ") + work.Display.DurationText);
     QCOMPARE(Child<QLabel>(bar, QStringLiteral("StatusLabel"))->text(), work.Display.StatusText);
 

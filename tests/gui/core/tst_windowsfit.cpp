@@ -70,17 +70,17 @@ void Report(const QStringList &faults)
 }
 
 // Three whole sessions of the manual timer, as a first run's user has them.
-void RunSessions(MainHarness &h, TMainForm &window)
+void RunSessions(MainHarness &h)
 {
     for (int seconds : {65, 7, 3725}) {
         h.engine.Connect();
         for (int i = 0; i < seconds; i += 60) {
             h.clock.AdvanceSeconds(qMin(60, seconds - i));
-            window.Tick();
+            h.engine.Tick();
         }
         h.engine.Disconnect();
         h.clock.AdvanceSeconds(600);
-        window.Tick();
+        h.engine.Tick();
     }
 }
 
@@ -147,13 +147,13 @@ void TestWindowsFit::mainWindow()
     QVERIFY(h.engine.SessionActive());
     for (int i = 0; i < 3; ++i) {
         h.clock.AdvanceSeconds(1);
-        window->Tick();
+        h.engine.Tick();
     }
     faults += ShownFaults(*window, size, QStringLiteral("main-session"));
     h.engine.Disconnect();
 
     AddUsageHistory(h);
-    RunSessions(h, *window);
+    RunSessions(h);
     QVERIFY(h.work.CallLog().Count >= 3);
     faults += ShownFaults(*window, size, QStringLiteral("main-call-log"));
 
@@ -276,10 +276,10 @@ void TestWindowsFit::darkTheme()
                  "the main window keeps a light background under a dark theme");
         h.engine.Connect();
         h.clock.AdvanceSeconds(1);
-        window->Tick();
+        h.engine.Tick();
         check(*window, QStringLiteral("main-session"));
         h.engine.Disconnect();
-        RunSessions(h, *window);
+        RunSessions(h);
         check(*window, QStringLiteral("main-call-log"));
         for (const ToolKind kind :
              {ToolKind::HotWeb, ToolKind::DomainChecker, ToolKind::TraceRoute, ToolKind::Ping,
