@@ -46,7 +46,6 @@ struct Fixture
         Work = std::make_unique<Workspace>(env, Time);
         env.System.StartUserFormats(Work->Settings());
         Work->ApplyFormats();
-        Work->CurrentUserIsAdmin = true;
 
         ProviderTable &providers = Work->Providers();
         ClearProviderTable(providers);
@@ -64,6 +63,9 @@ struct Fixture
         for (int i = 0; i < 8; ++i)
             users.Records[size_t(i)].LoginName = QStringLiteral("user%1").arg(i);
         users.Count = 8;
+        // An administrator sees every entry.
+        users.Records[0].IsAdministrator = true;
+        Work->SignIn(users.Records[0].LoginName);
 
         // Every entry lies within the view's default range (today +- 31 days),
         // so all 16384 rows are shown and reported.

@@ -120,7 +120,7 @@ struct Fixture
         Engine = std::make_unique<TimingEngine>(Work, Clock, DialUp, Prompts, Desktop);
         Engine->SetSaveOnSessionEnd(false);
         Engine->EnumerateDialUpEntries();
-        Work.Display.CurrentProviderName = QStringLiteral("Provider one");
+        Work.EditDisplay().CurrentProviderName = QStringLiteral("Provider one");
         Engine->Tick();
     }
 };

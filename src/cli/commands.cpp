@@ -53,8 +53,8 @@ QString DescribeForReading(const DataFiles &files, DataFileId id, LoadOutcome ou
 
 bool LoadWithoutWriting(Workspace &work, QTextStream &err)
 {
-    work.Display = DisplayTexts();
-    work.CurrentUserName = LastSignedInUser(work.Store());
+    work.EditDisplay() = DisplayTexts();
+    work.SignIn(LastSignedInUser(work.Store()));
     work.Settings() = MainSettings();
     work.Formats().System().StartUserFormats(work.Settings());
     ClearProviderTable(work.Providers());

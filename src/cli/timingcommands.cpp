@@ -309,8 +309,7 @@ int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream 
     if (!LoadWithoutWriting(work, err))
         return 2;
     if (o->User) {
-        work.CurrentUserName = *o->User;
-        work.ComputeRights();
+        work.SignIn(*o->User);
     }
 
     // The session's provider: created when missing, then the current one.
@@ -321,7 +320,7 @@ int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream 
         return 2;
     }
     SelectProvider(work.Providers(), o->Provider);
-    work.Display.CurrentProviderName =
+    work.EditDisplay().CurrentProviderName =
         work.Providers().Records[work.Providers().Current].ProviderName;
 
     bool saveFailed = false;
@@ -369,7 +368,7 @@ int RunSimulate(const CommandLine &line, const CliOptions &options, QTextStream 
     if (!engine.SessionActive()) {
         QString text = prompts.Texts().isEmpty() ? QString() : prompts.Texts().last();
         text.replace(u'\r', u'\n');
-        err << "tollbeam-cli: user \"" << work.CurrentUserName << "\" may not connect now\n"
+        err << "tollbeam-cli: user \"" << work.User().Name << "\" may not connect now\n"
             << text << "\n";
         return RefusedStatus;
     }

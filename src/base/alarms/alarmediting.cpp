@@ -88,6 +88,7 @@ void AlarmEditing::Store(const AlarmDraft &draft)
 void AlarmEditing::WriteFile()
 {
     m_work.SaveAlerts();
+    m_work.NotifyTableChanged(DataFileId::Alerts);
 }
 
 bool AlarmEditing::RemoveCurrent()

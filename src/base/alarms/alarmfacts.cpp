@@ -32,7 +32,7 @@ AlarmFacts CollectAlarmFacts(const Workspace &work, const SessionState &session,
             p.MonthlyMaxHours > 0 ? qint64(p.MonthlyMaxHours) * 3600 : 0;
     }
 
-    const int user = work.FindUserByName(work.CurrentUserName);
+    const int user = work.FindUserByName(work.User().Name);
     if (user >= 0) {
         const ruser &u = work.Users().Records[size_t(user)];
         f.UserFound = true;

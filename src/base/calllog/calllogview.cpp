@@ -18,7 +18,7 @@
 CallLogView::CallLogView(Workspace &work) : m_work(work)
 {
     m_rows.reserve(CallLogTable::Capacity);
-    ResetFilters(work.GetClock().Today(), work.CurrentUserIsAdmin, work.CurrentUserName);
+    ResetFilters(work.GetClock().Today(), work.User().IsAdmin, work.User().Name);
 }
 
 void CallLogView::ResetFilters(QDate today, bool isAdministrator, const QString &userName)

@@ -172,9 +172,8 @@ std::array<StartupFile, 5> Workspace::Start()
     m_settings = MainSettings();
     m_env.System.StartUserFormats(m_settings);
     m_formats = DisplayFormats(m_env.System);
-    Display = DisplayTexts();
-    CurrentUserName = LastSignedInUser(*m_store);
-    CurrentUserIsAdmin = MayEditTariffs = MayEditProviders = MayEditAlarms = MayEditCallLog = false;
+    m_display = DisplayTexts();
+    m_user = SignedInUser{.Name = LastSignedInUser(*m_store)};
 
     ClearProviderTable(m_providers);
     ClearCallLogTable(m_callLog);
@@ -400,19 +399,26 @@ void Workspace::ReportTogether(const QList<SaveResult> &failures)
     Q_EMIT SaveFailed(texts.join(u'\n'));
 }
 
+void Workspace::SignIn(const QString &name)
+{
+    m_user.Name = name;
+    ComputeRights();
+}
+
 void Workspace::ComputeRights()
 {
-    CurrentUserIsAdmin = MayEditTariffs = MayEditProviders = MayEditAlarms = MayEditCallLog = false;
+    SignedInUser user{.Name = m_user.Name};
     for (int i = 0; i < m_users.Count; ++i) {
         const ruser &u = m_users.Records[size_t(i)];
-        if (u.LoginName != CurrentUserName)
+        if (u.LoginName != user.Name)
             continue;
-        CurrentUserIsAdmin = u.IsAdministrator;
-        MayEditTariffs = u.MayEditTariffs || u.IsAdministrator;
-        MayEditProviders = u.MayEditProviders || u.IsAdministrator;
-        MayEditAlarms = u.MayEditAlarms || u.IsAdministrator;
-        MayEditCallLog = u.MayEditCallLog || u.IsAdministrator;
+        user.IsAdmin = u.IsAdministrator;
+        user.MayEditTariffs = u.MayEditTariffs || u.IsAdministrator;
+        user.MayEditProviders = u.MayEditProviders || u.IsAdministrator;
+        user.MayEditAlarms = u.MayEditAlarms || u.IsAdministrator;
+        user.MayEditCallLog = u.MayEditCallLog || u.IsAdministrator;
     }
+    m_user = user;
 }
 
 int Workspace::FindUserByName(const QString &name) const

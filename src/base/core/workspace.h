@@ -79,6 +79,18 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
+// Who is signed in, and what that user's record lets them change (an
+// administrator may change everything).
+struct SignedInUser
+{
+    QString Name;
+    bool IsAdmin = false;
+    bool MayEditTariffs = false;
+    bool MayEditProviders = false;
+    bool MayEditAlarms = false;
+    bool MayEditCallLog = false;
+};
+
 // The tables, the settings and the signed-in user's state, held for the whole
 // run. The main window owns one Workspace; tool windows and editors read and
 // change it; tollbeam-cli runs on one of its own.
@@ -129,17 +141,19 @@ public:
     DomainList &Domains() { return m_domains; }
 
     // The signed-in user and the rights taken from that user's record.
-    QString CurrentUserName;
-    bool CurrentUserIsAdmin = false;
-    bool MayEditTariffs = false;
-    bool MayEditProviders = false;
-    bool MayEditAlarms = false;
-    bool MayEditCallLog = false;
+    const SignedInUser &User() const { return m_user; }
+    // Signs `name` in: the rights come from the last record carrying it
+    // (none when there is no such record).
+    void SignIn(const QString &name);
+    // Takes the signed-in user's rights again from the user table (after it
+    // changed).
+    void ComputeRights();
+    // Tests only: a user and rights without a record in the user table.
+    void SignInForTests(const SignedInUser &user) { m_user = user; }
 
-    // What the windows show, and whether the "no dial-up accounts" notice
-    // has been shown in this run.
-    DisplayTexts Display;
-    bool NoAccountsShown = false;
+    // What the windows show: the timing engine fills it, the windows read it.
+    const DisplayTexts &Display() const { return m_display; }
+    DisplayTexts &EditDisplay() { return m_display; }
 
     // Brings everything up as the main window's creation does: start values,
     // the signed-in name, empty tables, then Providers, Log, Tariffs, the
@@ -168,6 +182,9 @@ public:
     SaveResult SyncStore();
     // Tells every listener that the preferences in Settings() changed.
     void NotifySettingsChanged() { Q_EMIT SettingsChanged(); }
+    // Tells every listener that a table's records changed in memory (edited,
+    // or its totals rebuilt), whether or not it was saved.
+    void NotifyTableChanged(DataFileId id) { Q_EMIT TableChanged(id); }
 
     SaveResult SaveProviders();
     SaveResult SaveCallLog();
@@ -210,14 +227,14 @@ public:
     // so readers know when what they read from it is out of date.
     quint64 UsageGeneration() const { return m_usageGeneration; }
 
-    // Rights of CurrentUserName from the last record carrying that name.
-    void ComputeRights();
     // Index of the first user record with exactly this name, or -1.
     int FindUserByName(const QString &name) const;
 
 Q_SIGNALS:
     // The preferences were changed and applied (the settings window's Save).
     void SettingsChanged();
+    // A table's records changed (NotifyTableChanged).
+    void TableChanged(DataFileId id);
     // A data file or the settings could not be written; the text names the
     // file and the reason. The tables in memory are unchanged.
     void SaveFailed(const QString &message);
@@ -236,6 +253,8 @@ private:
     AutostartEntry m_autostart;
     MainSettings m_settings;
     DisplayFormats m_formats;
+    SignedInUser m_user;
+    DisplayTexts m_display;
     std::array<char, 6> m_signature = DataFileSignature;
 
     ProviderTable m_providers;

@@ -61,6 +61,7 @@ void TariffEditing::WriteFile()
 {
     m_work.SaveTariffs();
     m_work.SaveSettings();
+    m_work.NotifyTableChanged(DataFileId::Tariffs);
 }
 
 bool TariffEditing::RemoveCurrent()

@@ -7,7 +7,7 @@
 
 DataReadoutTexts DataReadouts::Texts(const QLocale &locale)
 {
-    const QString provider = m_work.Display.CurrentProviderName;
+    const QString provider = m_work.Display().CurrentProviderName;
     if (provider.isEmpty())
         return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
     const QDate today = m_work.GetClock().Today();

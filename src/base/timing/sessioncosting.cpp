@@ -91,7 +91,7 @@ void SessionCosting::ApplyTariff()
 void SessionCosting::UpdateTariffTexts()
 {
     const TariffTable &tariffs = m_work.Tariffs();
-    DisplayTexts &d = m_work.Display;
+    DisplayTexts &d = m_work.EditDisplay();
     const TariffInForce &f = m_s.Tariff;
     if (f.TariffIndex < tariffs.Count) {
         d.TariffText = tariffs.Records[f.TariffIndex].TariffName;
@@ -358,7 +358,7 @@ LogWrite SessionCosting::WriteLogEntryAt(const QDateTime &moment)
     entry.EndStamp = CallStamp::FromDateTime(EntryEnd(moment));
     if (entry.IsRecovered())
         entry.Raw[rcalllog::RecoveredOffset] = 0xFF; // a slot reused by a timed entry
-    entry.LogUser = m_work.CurrentUserName.left(rcalllog::UserCapacity);
+    entry.LogUser = m_work.User().Name.left(rcalllog::UserCapacity);
     entry.LogProvider = quint8(m_s.SessionProvider & 0xFF);
     entry.LogDuration = SaturatingCast<qint32>(m_s.SegmentSeconds);
     entry.LogCost = m_s.SegmentCost;

@@ -38,6 +38,11 @@ TimingEngine::TimingEngine(Workspace &work, Clock &clock, DialUpService &dialUp,
 {
     connect(&m_dialUp, &DialUpService::DialStateChanged, this, &TimingEngine::OnDialStateChanged);
     connect(&m_dialUp, &DialUpService::Changed, this, &TimingEngine::OnServiceChanged);
+    // The shown totals follow the provider records wherever they changed.
+    connect(&m_work, &Workspace::TableChanged, this, [this](DataFileId id) {
+        if (id == DataFileId::Providers)
+            RefreshStatistics();
+    });
 }
 
 TimingEngine::~TimingEngine() = default;
@@ -55,7 +60,7 @@ template <typename Change> void TimingEngine::ChangeControls(Change change)
 void TimingEngine::SetStatus(ConnectionStatus status)
 {
     m_status = status;
-    m_work.Display.StatusText = StatusText(status);
+    m_work.EditDisplay().StatusText = StatusText(status);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,14 +161,14 @@ void TimingEngine::EnumerateDialUpEntries()
     for (const QString &name : std::as_const(m_entries)) {
         if (!ProviderExists(name))
             added = AddProvider(name) || added;
-        if (name == m_work.Display.CurrentProviderName)
+        if (name == m_work.Display().CurrentProviderName)
             m_dialMode = true;
     }
     // Adding makes the new provider the current one; the provider in use
     // (the entry just chosen, the one being dialled or timed) stays current
     // when it has a record.
     if (added)
-        SelectProvider(m_work.Display.CurrentProviderName);
+        SelectProvider(m_work.Display().CurrentProviderName);
 }
 
 bool TimingEngine::ShowDialUpMenu()
@@ -192,7 +197,7 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
         c.ArrowVisible = true;
         c.DialCaptions = true;
     });
-    m_work.Display.CurrentProviderName = entry;
+    m_work.EditDisplay().CurrentProviderName = entry;
     SelectProvider(entry);
     UpdateStatistics();
     UpdateDisplay();
@@ -200,7 +205,7 @@ void TimingEngine::SelectDialUpEntry(const QString &entry)
 
 void TimingEngine::PollConnection()
 {
-    if (!m_work.Display.HasProvider()) {
+    if (!m_work.Display().HasProvider()) {
         PollWithoutProvider();
         return;
     }
@@ -222,9 +227,9 @@ void TimingEngine::PollConnection()
 
 void TimingEngine::NoticeMissingAccounts()
 {
-    if (m_work.Display.HasProvider() || m_work.NoAccountsShown || !m_dialUp.Settled())
+    if (m_work.Display().HasProvider() || m_noAccountsShown || !m_dialUp.Settled())
         return;
-    m_work.NoAccountsShown = true;
+    m_noAccountsShown = true;
     m_prompts.ShowNotice(Prompter::Information, TimingTexts::NoAccounts(),
                          TimingTexts::NoAccountsTopic());
 }
@@ -336,7 +341,7 @@ void TimingEngine::PollIdle()
         ListEntries();
     const bool entry =
         KeepChosenEntry(m_entries) ||
-        (kind == ConnectionKind::Modem && m_entries.contains(m_work.Display.CurrentProviderName));
+        (kind == ConnectionKind::Modem && m_entries.contains(m_work.Display().CurrentProviderName));
     if (entry) {
         m_dialMode = true;
         ChangeControls([](ConnectControls &c) {
@@ -355,7 +360,7 @@ bool TimingEngine::KeepChosenEntry(const QStringList &entries)
 {
     if (m_chosenEntry.isEmpty() || !entries.contains(m_chosenEntry))
         return false;
-    DisplayTexts &d = m_work.Display;
+    DisplayTexts &d = m_work.EditDisplay();
     if (d.CurrentProviderName != m_chosenEntry) {
         d.CurrentProviderName = m_chosenEntry;
         SelectProvider(m_chosenEntry);
@@ -366,7 +371,7 @@ bool TimingEngine::KeepChosenEntry(const QStringList &entries)
 
 void TimingEngine::WatchConnection(const DialConnection &connection)
 {
-    DisplayTexts &d = m_work.Display;
+    DisplayTexts &d = m_work.EditDisplay();
     m_dialMode = true;
     m_connectionHandle = connection.Handle;
     m_chosenEntry = connection.EntryName;
@@ -420,7 +425,7 @@ void TimingEngine::FollowConnectionState(const DialStatus &status)
 
 void TimingEngine::UsePseudoProvider(bool lan)
 {
-    DisplayTexts &d = m_work.Display;
+    DisplayTexts &d = m_work.EditDisplay();
     m_dialMode = false;
     m_connectionHandle = 0;
     ChangeControls([](ConnectControls &c) {
@@ -464,7 +469,7 @@ void TimingEngine::Dial()
         RefuseConnection();
         return;
     }
-    const QString entry = m_work.Display.CurrentProviderName;
+    const QString entry = m_work.Display().CurrentProviderName;
     m_chosenEntry = entry;
     Q_EMIT DialStatusCleared();
     Q_EMIT DialStatusAppended(TimingTexts::AttemptingConnection(entry));
@@ -609,8 +614,8 @@ int TimingEngine::FindUserByName(const QString &name) const
 
 bool TimingEngine::CurrentUserMayConnect() const
 {
-    return ::UserMayConnect(m_work.Users(), FindUserByName(m_work.CurrentUserName),
-                            DisplayFormats::SecondsOfDay(m_clock.Now()), m_work.CurrentUserIsAdmin);
+    return ::UserMayConnect(m_work.Users(), FindUserByName(m_work.User().Name),
+                            DisplayFormats::SecondsOfDay(m_clock.Now()), m_work.User().IsAdmin);
 }
 
 void TimingEngine::RefuseConnection()
@@ -637,10 +642,10 @@ void TimingEngine::StartSession()
         return;
     }
     ProviderTable &providers = m_work.Providers();
-    SelectProvider(m_work.Display.CurrentProviderName);
+    SelectProvider(m_work.Display().CurrentProviderName);
     // A session always belongs to a provider record in use.
     if (providers.Count == 0)
-        AddProvider(m_work.Display.ProviderShown());
+        AddProvider(m_work.Display().ProviderShown());
     if (providers.Current >= providers.Count)
         providers.Current = 0;
     SetStatus({ConnectionStatus::Connected});
@@ -700,7 +705,7 @@ void TimingEngine::CheckpointSession(bool now)
     j.CallSeconds = s.CallSeconds;
     j.CallCost = s.CallCost;
     j.Provider = m_work.Providers().Records[s.SessionProvider].ProviderName;
-    j.User = m_work.CurrentUserName;
+    j.User = m_work.User().Name;
     j.TariffId =
         s.Tariff.TariffIndex < tariffs.Count ? tariffs.Records[s.Tariff.TariffIndex].TariffId : -1;
     j.Checkpoint = m_clock.Now();
@@ -743,14 +748,14 @@ void TimingEngine::UpdateStatistics()
         return;
     const int current = providers.Current < providers.Count ? providers.Current : 0;
     const DisplayFormats &formats = m_work.Formats();
-    FillProviderTexts(m_work.Display, providers.Records[size_t(current)], formats);
+    FillProviderTexts(m_work.EditDisplay(), providers.Records[size_t(current)], formats);
     const SessionState &s = m_costing.State();
-    FillSessionTexts(m_work.Display, s.CallSeconds, s.CallCost, formats);
+    FillSessionTexts(m_work.EditDisplay(), s.CallSeconds, s.CallCost, formats);
 }
 
 void TimingEngine::UpdateDisplay()
 {
-    m_lines = ComposeMainDisplay(m_work.Display);
+    m_lines = ComposeMainDisplay(m_work.Display());
     Q_EMIT DisplayChanged(m_lines);
 }
 
@@ -762,11 +767,11 @@ void TimingEngine::RefreshStatistics()
 
 void TimingEngine::UpdateClockText()
 {
-    m_work.Display.ClockText = m_work.Formats().FormatDateTime(ClockPattern, m_clock.Now());
+    m_work.EditDisplay().ClockText = m_work.Formats().FormatDateTime(ClockPattern, m_clock.Now());
 }
 
 void TimingEngine::RefreshTitle()
 {
-    m_title = SessionTitle(m_work.Display, m_work.Settings().ShowConnectionTimeOnTitle);
+    m_title = SessionTitle(m_work.Display(), m_work.Settings().ShowConnectionTimeOnTitle);
     Q_EMIT TitleChanged(m_title);
 }

@@ -94,6 +94,7 @@ public:
     // The notice that there are no dial-up entries, once per run, when there
     // is no provider and the dial-up service has really answered.
     void NoticeMissingAccounts();
+    bool NoAccountsNoticeShown() const { return m_noAccountsShown; }
     // The arrow beside the provider name: false while a session runs (the
     // drop-down stays shut); otherwise the items are refreshed when the
     // phone book can be read and the window opens the drop-down.
@@ -233,5 +234,6 @@ private:
     bool m_logFullWarned = false;
     SessionUsage *m_usage = nullptr;
     bool m_refused = false;
+    bool m_noAccountsShown = false;
     bool m_inTick = false;
 };

@@ -12,7 +12,7 @@ LoneUserEditing::LoneUserEditing(Workspace &work, Prompter &prompts)
 
 std::optional<OwnDetails> LoneUserEditing::Details() const
 {
-    const int index = m_work.FindUserByName(m_work.CurrentUserName);
+    const int index = m_work.FindUserByName(m_work.User().Name);
     if (index < 0)
         return std::nullopt;
     const ruser &u = m_work.Users().Records[size_t(index)];
@@ -39,7 +39,7 @@ LoneUserEditing::SaveOutcome LoneUserEditing::Save(const QString &name,
                                                    const std::optional<QString> &password,
                                                    const std::optional<QString> &confirmation)
 {
-    const int own = m_work.FindUserByName(m_work.CurrentUserName);
+    const int own = m_work.FindUserByName(m_work.User().Name);
     if (own < 0) {
         m_editing = false;
         return SaveOutcome::UserGone;
@@ -57,7 +57,7 @@ LoneUserEditing::SaveOutcome LoneUserEditing::Save(const QString &name,
         m_prompts.ShowNotice(Prompter::Confirmation, UsersTexts::PasswordsDifferMessage());
         return SaveOutcome::PasswordsDiffer;
     }
-    m_work.CurrentUserName = stored;
+    m_work.SignIn(stored);
     ruser &u = t.Records[size_t(own)];
     u.LoginName = stored;
     if (password)

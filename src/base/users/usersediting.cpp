@@ -138,6 +138,7 @@ void UsersEditing::Store(const UserDraft &draft)
 void UsersEditing::WriteFile()
 {
     m_work.SaveUsers();
+    m_work.NotifyTableChanged(DataFileId::Users);
 }
 
 bool UsersEditing::MayRemoveCurrent() const

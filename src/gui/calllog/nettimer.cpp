@@ -95,7 +95,7 @@ TfNetTimer::TfNetTimer(NetTimerContext context, QWidget *parent)
     ApplyLayout();
     ShowRange();
     UpdateTotalPanels();
-    m_userArrow->setVisible(m_ctx.Work.CurrentUserIsAdmin);
+    m_userArrow->setVisible(m_ctx.Work.User().IsAdmin);
     m_live->SetConnectButtons(m_ctx.IsOnline && m_ctx.IsOnline(), true);
     RefreshLiveTexts();
     RefreshLogView();
@@ -333,7 +333,7 @@ void TfNetTimer::closeEvent(QCloseEvent *event)
 
 void TfNetTimer::RefreshLiveTexts()
 {
-    m_live->ShowTexts(m_ctx.Work.Display);
+    m_live->ShowTexts(m_ctx.Work.Display());
 }
 
 // ---- The view -----------------------------------------------------------------
@@ -372,8 +372,8 @@ void TfNetTimer::RefreshLogView()
         HideGauge();
         UpdateEditCommands();
     }
-    if (m_ctx.UpdateStatistics)
-        m_ctx.UpdateStatistics();
+    // The provider totals were rebuilt from the log.
+    m_ctx.Work.NotifyTableChanged(DataFileId::Providers);
 }
 
 void TfNetTimer::UpdateTotalPanels()
@@ -435,7 +435,7 @@ bool TfNetTimer::EditCommandsEnabled() const
 
 void TfNetTimer::UpdateEditCommands()
 {
-    const bool visible = m_ctx.Work.MayEditCallLog;
+    const bool visible = m_ctx.Work.User().MayEditCallLog;
     const bool enabled = visible && m_list->selectionModel()->hasSelection();
     for (QPushButton *b : {m_editButton, m_deleteButton, m_deleteAllButton}) {
         b->setVisible(visible);
@@ -511,7 +511,7 @@ void TfNetTimer::OpenProviderList()
 
 void TfNetTimer::OpenUserList()
 {
-    if (!m_ctx.Work.CurrentUserIsAdmin)
+    if (!m_ctx.Work.User().IsAdmin)
         return;
     const QList<FilterChoice> choices = m_view.UserChoices();
     if (choices.isEmpty())
@@ -568,7 +568,7 @@ void TfNetTimer::OpenCalendar(QWidget *panel, bool start)
 
 void TfNetTimer::DeleteSelected()
 {
-    if (!m_ctx.Work.MayEditCallLog || !m_list->currentIndex().isValid())
+    if (!m_ctx.Work.User().MayEditCallLog || !m_list->currentIndex().isValid())
         return;
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
@@ -584,7 +584,7 @@ void TfNetTimer::DeleteSelected()
 
 void TfNetTimer::DeleteAll()
 {
-    if (!m_ctx.Work.MayEditCallLog)
+    if (!m_ctx.Work.User().MayEditCallLog)
         return;
     if (m_ctx.Prompts.AskYesNo(Prompter::Confirmation, CallLogTexts::DeleteAllQuestion(),
                                CallLogTexts::DeleteHelpTopic()) != Prompter::Yes)
@@ -598,7 +598,7 @@ void TfNetTimer::DeleteAll()
 
 void TfNetTimer::EditEntry()
 {
-    if (!m_ctx.Work.MayEditCallLog)
+    if (!m_ctx.Work.User().MayEditCallLog)
         return;
     const int index = m_view.LogIndex(m_list->currentIndex().row());
     if (index < 0)

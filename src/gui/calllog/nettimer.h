@@ -34,9 +34,6 @@ struct NetTimerContext
     // True while a connection is online; the provider and user totals are
     // rebuilt from the log only while it is false. Empty: offline.
     std::function<bool()> IsOnline = {};
-    // The main window's statistics display refresh, run at the end of every
-    // RefreshLogView.
-    std::function<void()> UpdateStatistics = {};
     // The printer the report goes to; empty uses the default printer. A null
     // result means there is no printer: the report is saved as PDF.
     std::function<std::unique_ptr<QPrinter>()> MakePrinter = {};

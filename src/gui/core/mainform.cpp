@@ -255,7 +255,7 @@ void TMainForm::BuildWindow()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
 
-    m_hintPanel->setText(u' ' + m_services.Work.Display.HintText);
+    m_hintPanel->setText(u' ' + m_services.Work.Display().HintText);
 }
 
 void TMainForm::ConnectCommands()
@@ -682,7 +682,7 @@ bool TMainForm::event(QEvent *event)
     if (event->type() == QEvent::StatusTip) {
         // The long hint of whatever is under the mouse goes to the hint strip.
         const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-        DisplayTexts &d = m_services.Work.Display;
+        DisplayTexts &d = m_services.Work.EditDisplay();
         d.HintText = tip.isEmpty() ? tr("Tollbeam v2.0") : tip;
         m_hintPanel->setText(u' ' + d.HintText);
         return true;

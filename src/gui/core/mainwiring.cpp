@@ -41,7 +41,6 @@ void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp)
         TimingEngine &engine = s.Engine;
         NetTimerContext context{.Work = s.Work, .Prompts = s.Prompts, .ShowHelp = showHelp};
         context.IsOnline = [&engine] { return engine.SessionActive(); };
-        context.UpdateStatistics = [&engine] { engine.RefreshStatistics(); };
         TfNetTimer *timer = CreateNetTimer(context, parent);
 
         QObject::connect(timer, &TfNetTimer::ConnectRequested, &engine, &TimingEngine::Connect);

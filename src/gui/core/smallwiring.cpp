@@ -56,7 +56,7 @@ private:
         const MainServices &s = m_window.Services();
         TimingEngine &engine = s.Engine;
         MainCommands &c = m_window.Commands();
-        auto *bar = new Tsmallapp(s.Work.Display, s.Work.HotWeb());
+        auto *bar = new Tsmallapp(s.Work.Display(), s.Work.HotWeb());
         bar->setAttribute(Qt::WA_DeleteOnClose);
         m_bar = bar;
 

@@ -295,6 +295,7 @@ void TProviderEdit::ButtonSaveClick()
     SetEditing(false);
     if (rprovider *p = CurrentProvider()) {
         StoreProviderCharges(*p, Charges());
+        m_work.NotifyTableChanged(DataFileId::Providers);
         const DataAllowance allowance = Allowance();
         if (allowance != m_storedAllowance) {
             WriteAllowance(m_work.Store(), p->ProviderName, allowance);

@@ -28,10 +28,10 @@ EditorFactory FactoryOf(const SettingsServices &services, SettingsSection sectio
 
 // The buttons of a section whose records the user adds, edits and removes
 // when `right` allows it: Add on the section, all three on a record.
-auto RecordsEditableWith(bool Workspace::*right)
+auto RecordsEditableWith(bool SignedInUser::*right)
 {
     return [right](const Workspace &work, bool record, bool) {
-        const bool may = work.*right;
+        const bool may = work.User().*right;
         return record ? PageButtons{may, may, may} : PageButtons{.Add = may};
     };
 }
@@ -84,7 +84,7 @@ std::vector<SettingsPage> SettingsPages(const SettingsServices &services)
         .NewRecordHeading = Tr("New alarm"),
         .RecordHeading = [](int, const QString &name) { return Tr("Alarm: ") + name; },
         .Table = [](Workspace &w) { return TableOf(w.Alerts()); },
-        .Buttons = RecordsEditableWith(&Workspace::MayEditAlarms),
+        .Buttons = RecordsEditableWith(&SignedInUser::MayEditAlarms),
         .Factory = FactoryOf(services, SettingsSection::Alarms),
     });
     pages.push_back({
@@ -100,7 +100,7 @@ std::vector<SettingsPage> SettingsPages(const SettingsServices &services)
         .RecordHeading = [](int, const QString &name) { return Tr("Internet Provider: ") + name; },
         .Table = [](Workspace &w) { return TableOf(w.Providers()); },
         .Buttons = [](const Workspace &w, bool record,
-                      bool) { return PageButtons{.Edit = record && w.MayEditProviders}; },
+                      bool) { return PageButtons{.Edit = record && w.User().MayEditProviders}; },
         .Factory = FactoryOf(services, SettingsSection::Providers,
                              [&work, &prompts, dialUp](QWidget *parent) {
                                  return new TProviderEdit(work, prompts, dialUp, parent);
@@ -129,7 +129,7 @@ std::vector<SettingsPage> SettingsPages(const SettingsServices &services)
                 return QString::number(index) + Tr(" Internet Tariff: ") + name;
             },
         .Table = [](Workspace &w) { return TableOf(w.Tariffs()); },
-        .Buttons = RecordsEditableWith(&Workspace::MayEditTariffs),
+        .Buttons = RecordsEditableWith(&SignedInUser::MayEditTariffs),
         .Factory = FactoryOf(
             services, SettingsSection::Tariffs,
             [&work, &prompts](QWidget *parent) { return new TCallCharges(work, prompts, parent); }),

@@ -210,7 +210,7 @@ void TSettings::BuildSettingsTree()
         AddNode(m_tree, tariffs, work.Tariffs().Records[size_t(i)].TariffName, *tariffsPage, i);
 
     QTreeWidgetItem *users = nullptr;
-    if (work.CurrentUserIsAdmin) {
+    if (work.User().IsAdmin) {
         const auto [node, page] = section(SettingsSection::Users);
         users = node;
         for (int i = 0; i < work.Users().Count; ++i) {
@@ -224,7 +224,7 @@ void TSettings::BuildSettingsTree()
     } else {
         const auto [node, page] = section(SettingsSection::OwnDetails);
         users = node;
-        AddNode(m_tree, users, work.CurrentUserName, *page, 0);
+        AddNode(m_tree, users, work.User().Name, *page, 0);
     }
 
     // The users command opens whichever users section the signed-in user has.

@@ -333,7 +333,7 @@ private Q_SLOTS:
         ruser &user = w.Users().Records[0];
         user.LoginName = QStringLiteral("ann");
         w.Users().Count = 1;
-        w.CurrentUserName = user.LoginName;
+        w.SignIn(user.LoginName);
         SessionState session;
         session.SessionActive = true;
         session.SessionProvider = quint16(&a - w.Providers().Records.data());

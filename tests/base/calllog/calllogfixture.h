@@ -32,9 +32,8 @@ struct CallLogFixture
 
     void SignIn(const QString &name, bool admin, bool mayEditCallLog)
     {
-        work.CurrentUserName = name;
-        work.CurrentUserIsAdmin = admin;
-        work.MayEditCallLog = mayEditCallLog || admin;
+        work.SignInForTests(SignedInUser{
+            .Name = name, .IsAdmin = admin, .MayEditCallLog = mayEditCallLog || admin});
     }
 
     int AddProvider(const QString &name)

@@ -169,7 +169,7 @@ void TestWorkspaceStart::unreadableUsersStillLetTheAdministratorIn()
     const auto files = m_work->Start();
     QVERIFY(files[4].AdminAdded);
     QVERIFY(files[4].Held);
-    QVERIFY(m_work->CurrentUserIsAdmin);
+    QVERIFY(m_work->User().IsAdmin);
 }
 
 void TestWorkspaceStart::emptyUsersTableGetsTheAdministrator()

@@ -64,7 +64,7 @@ void TestNoSystemBus::lanTimerAndNoticeAtOnce()
     QVERIFY(noticed());
     QVERIFY(engine.Controls().CommandsAvailable);
     QVERIFY(!engine.DialMode());
-    QCOMPARE(work.Display.CurrentProviderName, TimingTexts::Lan());
+    QCOMPARE(work.Display().CurrentProviderName, TimingTexts::Lan());
     // The timer runs on it.
     engine.Connect();
     QVERIFY(engine.SessionActive());

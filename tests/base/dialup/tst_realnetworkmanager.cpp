@@ -95,7 +95,7 @@ struct Program
         return TickUntil(
             [this] {
                 return engine.DialMode() && engine.Controls().ConnectEnabled() &&
-                       work.Display.CurrentProviderName == Metered;
+                       work.Display().CurrentProviderName == Metered;
             },
             3);
     }
@@ -173,7 +173,7 @@ struct Program
         const ConnectControls &c = engine.Controls();
         return QStringLiteral("provider \"%1\", entries %2 [%3], dial mode %4, session %5 "
                               "(%6 s), commands %7, online %8, log entries %9, notices [%10]")
-            .arg(work.Display.ProviderShown(),
+            .arg(work.Display().ProviderShown(),
                  listed ? QStringLiteral("ok") : QStringLiteral("failed"),
                  names.join(QStringLiteral(", ")))
             .arg(engine.DialMode())
@@ -328,7 +328,7 @@ void TestRealNetworkManager::FirstStartFindsTheProfileAndDials()
                  },
                  5),
              qPrintable(program.Describe()));
-    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
+    QCOMPARE(program.work.Display().CurrentProviderName, Metered);
     QCOMPARE(program.Notices(TimingTexts::NoAccounts()), 0);
     QVERIFY(program.engine.DialMode());
 
@@ -420,7 +420,7 @@ void TestRealNetworkManager::ProfilesAddedWhileRunningAppear()
     QVERIFY(program.engine.ShowDialUpMenu());
     QCOMPARE(program.engine.DialUpMenuItems(), (QStringList{Metered, SecondProfile}));
     // The provider in use stays the chosen one.
-    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
+    QCOMPARE(program.work.Display().CurrentProviderName, Metered);
 
     QVERIFY2(m_nm->Delete(SecondProfile), qPrintable(m_nm->LastError()));
     QVERIFY2(program.TickUntil([&] { return !program.Entries().contains(SecondProfile); }, 3),
@@ -474,7 +474,7 @@ void TestRealNetworkManager::DaemonStoppingEndsTheSessionAndIsFoundAgain()
              qPrintable(program.Describe()));
     program.RunTicks(2);
     QCOMPARE(program.work.CallLog().Count, logged + 2);
-    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
+    QCOMPARE(program.work.Display().CurrentProviderName, Metered);
     program.engine.Connect();
     QVERIFY2(program.TickUntil([&] { return program.engine.SessionActive(); }, 5),
              qPrintable(program.Describe()));
@@ -569,7 +569,7 @@ void TestRealNetworkManager::DisconnectLeavesOneEntry()
         const rcalllog &entry = program.work.CallLog().Records[size_t(logged)];
         QCOMPARE(program.work.Providers().Records[entry.LogProvider].ProviderName, profile);
         QVERIFY(entry.LogDuration >= 2);
-        QCOMPARE(program.work.Display.CurrentProviderName, profile);
+        QCOMPARE(program.work.Display().CurrentProviderName, profile);
         QVERIFY2(program.engine.DialMode(), qPrintable(program.Describe()));
     }
 }
@@ -593,7 +593,7 @@ void TestRealNetworkManager::ProviderKeptAcrossARestart()
     QString why;
     QVERIFY2(m_nm->StartDaemon(why), qPrintable(why));
     FindsTheDaemonAgainAndDials(program, *m_nm);
-    QCOMPARE(program.work.Display.CurrentProviderName, Metered);
+    QCOMPARE(program.work.Display().CurrentProviderName, Metered);
 }
 
 QTEST_GUILESS_MAIN(TestRealNetworkManager)

@@ -123,7 +123,7 @@ struct EngineFixture
         if (!engine->ProviderExists(provider))
             engine->AddProvider(provider);
         engine->SelectProvider(provider);
-        work.Display.CurrentProviderName = provider;
+        work.EditDisplay().CurrentProviderName = provider;
     }
 
     void AddTariff(const rtariff &t)

@@ -89,13 +89,13 @@ private Q_SLOTS:
         AddDayParts(f);
         f.engine->Connect();
         f.TickSeconds(30);
-        QCOMPARE(f.work.Display.TariffText, TariffNameAt(start.time()));
+        QCOMPARE(f.work.Display().TariffText, TariffNameAt(start.time()));
 
         const QDateTime stepped = f.clock.Now().addSecs(stepSeconds);
         f.clock.Set(stepped); // the wall clock alone; the counter runs on
         f.TickMs(1000);
         QCOMPARE(f.engine->Session().CallSeconds, qint64(31));
-        QCOMPARE(f.work.Display.TariffText, TariffNameAt(f.clock.Now().time()));
+        QCOMPARE(f.work.Display().TariffText, TariffNameAt(f.clock.Now().time()));
         f.TickSeconds(29);
         QCOMPARE(f.engine->Session().CallSeconds, qint64(60));
         const Money callCost = f.engine->Session().CallCost;
@@ -172,7 +172,7 @@ private Q_SLOTS:
         f.dialUp.SetConnectedState(true, ConnectionFlag::Modem);
         f.dialUp.AddConnection(QStringLiteral("Mobile"), {DialState::Connected, 0}, handle);
         f.engine->AddProvider(QStringLiteral("Mobile"));
-        f.work.Display.CurrentProviderName = QStringLiteral("Mobile");
+        f.work.EditDisplay().CurrentProviderName = QStringLiteral("Mobile");
         f.TickMs(1000);
         QVERIFY(f.engine->SessionActive());
         const QDateTime started = f.engine->Session().SegmentStart;

@@ -37,8 +37,7 @@ void SignInDayUser(EngineFixture &f)
     UserTable &users = f.work.Users();
     users.Records[users.Count++] = User(QStringLiteral("Administrator"), true);
     users.Records[users.Count++] = kid;
-    f.work.CurrentUserName = QStringLiteral("kid");
-    f.work.ComputeRights();
+    f.work.SignIn(QStringLiteral("kid"));
 }
 
 } // namespace
@@ -133,11 +132,11 @@ private Q_SLOTS:
                  QStringLiteral("Using Tollbeam\\Settings\\Providers.htm"));
         QVERIFY(f.prompts.LastCall().text.contains(QStringLiteral("NetworkManager")));
         QVERIFY(f.prompts.LastCall().text.contains(QStringLiteral("--dialup=simulated")));
-        QVERIFY(f.work.NoAccountsShown);
+        QVERIFY(f.engine->NoAccountsNoticeShown());
 
         QCOMPARE(f.work.Providers().Count, quint16(1));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, TimingTexts::Lan());
-        QCOMPARE(f.work.Display.CurrentProviderName, TimingTexts::Lan());
+        QCOMPARE(f.work.Display().CurrentProviderName, TimingTexts::Lan());
         QVERIFY(f.hooks.Controls.CommandsAvailable);
         QVERIFY(f.hooks.Controls.ConnectEnabled());
         QVERIFY(!f.hooks.Controls.ArrowVisible);
@@ -173,16 +172,16 @@ private Q_SLOTS:
         EngineFixture f;
         f.dialUp.SetEntries({QStringLiteral("Alpha"), QStringLiteral("Beta")});
         f.engine->EnumerateDialUpEntries();
-        f.work.Display.CurrentProviderName = QStringLiteral("Beta");
+        f.work.EditDisplay().CurrentProviderName = QStringLiteral("Beta");
         f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::Connected, 0}, 11);
         f.dialUp.AddConnection(QStringLiteral("Beta"), {DialState::Connected, 0}, 22);
 
         f.engine->Tick();
         QVERIFY(f.engine->SessionActive());
         QCOMPARE(f.engine->ConnectionHandle(), quint64(11));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Alpha"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("Alpha"));
         QCOMPARE(f.engine->Session().SessionProvider, quint16(0));
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Connected"));
         QCOMPARE(f.SoundsPlayed(),
                  (QStringList{QStringLiteral("connecting.wav"), QStringLiteral("connected.wav")}));
         QVERIFY(f.hooks.Controls.Online);
@@ -196,15 +195,15 @@ private Q_SLOTS:
         EngineFixture f;
         f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->EnumerateDialUpEntries();
-        f.work.Display.CurrentProviderName = QStringLiteral("Alpha");
+        f.work.EditDisplay().CurrentProviderName = QStringLiteral("Alpha");
         f.dialUp.SetConnectedState(true, ConnectionFlag::ServiceInstalled);
         f.engine->Tick();
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("RM: Not Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("RM: Not Connected"));
         QVERIFY(f.engine->DialMode());
 
         f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::ConnectingDevice, 0}, 7);
         f.TickSeconds(1);
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("connecting..."));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("connecting..."));
         QCOMPARE(f.hooks.Lines.StatusDuration, QStringLiteral("connecting...: 00:00:00"));
         f.TickSeconds(1);
         QCOMPARE(f.SoundsPlayed(), QStringList{QStringLiteral("connecting.wav")});
@@ -213,7 +212,7 @@ private Q_SLOTS:
         f.dialUp.SetStatus(7, DialState::DeviceConnected);
         f.TickSeconds(1);
         QVERIFY(f.engine->SessionActive());
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Connected"));
         QCOMPARE(f.SoundsPlayed(), QStringList{QStringLiteral("connecting.wav")});
         f.TickSeconds(5);
         QCOMPARE(f.engine->Session().CallSeconds, qint64(5));
@@ -221,7 +220,7 @@ private Q_SLOTS:
         f.engine->Disconnect();
         QCOMPARE(f.dialUp.HungUpHandles(), QList<quint64>{7});
         QVERIFY(!f.engine->SessionActive());
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Not Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Not Connected"));
         QCOMPARE(f.LastEntry().LogDuration, 5);
         QVERIFY(!f.hooks.Controls.Online);
     }
@@ -246,7 +245,7 @@ private Q_SLOTS:
         f.dialUp.SetActiveConnectionsFail(false);
         f.dialUp.SetEntries({QStringLiteral("Metered")});
         f.dialUp.Announce();
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Metered"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("Metered"));
         QVERIFY(f.hooks.Controls.ConnectEnabled());
         QCOMPARE(f.hooks.Lines.ProviderPanel, QStringLiteral(" Metered"));
         f.TickSeconds(2);
@@ -379,8 +378,8 @@ private Q_SLOTS:
         f.dialUp.SetConnectedState(true, flags);
         for (int i = 0; i < 3; ++i)
             f.TickSeconds(1);
-        QCOMPARE(f.work.Display.StatusText, status);
-        QCOMPARE(f.work.Display.CurrentProviderName, provider);
+        QCOMPARE(f.work.Display().StatusText, status);
+        QCOMPARE(f.work.Display().CurrentProviderName, provider);
         QCOMPARE(f.work.Providers().Count, quint16(1));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, provider);
         QVERIFY(!f.engine->DialMode());
@@ -400,7 +399,7 @@ private Q_SLOTS:
         EngineFixture f;
         f.UseManualTimer();
         f.engine->Tick();
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Uses: Unknown"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Uses: Unknown"));
         QVERIFY(!f.hooks.Controls.SmallButtonsEnabled);
         QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Start Timer"));
         QVERIFY(f.hooks.Controls.ConnectEnabled());
@@ -414,7 +413,7 @@ private Q_SLOTS:
         f.dialUp.SetEntries({QStringLiteral("Old name")});
         f.engine->EnumerateDialUpEntries();
         f.work.Providers().Records[0].TodateSeconds = 500;
-        f.work.Display.CurrentProviderName = QStringLiteral("Old name");
+        f.work.EditDisplay().CurrentProviderName = QStringLiteral("Old name");
 
         f.dialUp.SetEntries({QStringLiteral("New name")});
         f.dialUp.AddConnection(QStringLiteral("New name"), {DialState::Authenticating, 0}, 3);
@@ -423,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(f.work.Providers().Count, quint16(2));
         QCOMPARE(f.work.Providers().Records[0].ProviderName, QStringLiteral("Old name"));
         QCOMPARE(f.work.Providers().Records[0].TodateSeconds, 500);
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("New name"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("New name"));
         QCOMPARE(f.work.Providers().Current, quint16(1));
         f.engine->Tick();
         QCOMPARE(f.work.Providers().Count, quint16(2));
@@ -457,7 +456,7 @@ private Q_SLOTS:
         f.dialUp.Announce();
         QCOMPARE(asked(), 1);
         QVERIFY(f.engine->ProviderExists(QStringLiteral("Spare")));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Mobile"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("Mobile"));
     }
 
     // A service that cannot be asked yet is asked again each second until it
@@ -533,7 +532,7 @@ private Q_SLOTS:
         f.engine->SelectDialUpEntry(QStringLiteral("One too many"));
         QCOMPARE(f.work.Providers().Count, quint16(256));
         QCOMPARE(f.work.Providers().Current, quint16(9));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("P9"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("P9"));
         // Refused with a message that names the entry.
         QCOMPARE(f.prompts.CallCount(), 1);
         QCOMPARE(f.prompts.LastCall().kind, int(Prompter::Warning));
@@ -587,7 +586,7 @@ private Q_SLOTS:
         SignInDayUser(f);
         f.dialUp.SetEntries({QStringLiteral("Alpha")});
         f.engine->EnumerateDialUpEntries();
-        f.work.Display.CurrentProviderName = QStringLiteral("Alpha");
+        f.work.EditDisplay().CurrentProviderName = QStringLiteral("Alpha");
         f.dialUp.AddConnection(QStringLiteral("Alpha"), {DialState::Connected, 0}, 5);
         f.engine->Tick();
         QVERIFY(!f.engine->SessionActive());
@@ -610,12 +609,12 @@ private Q_SLOTS:
         QVERIFY(f.hooks.Controls.Online);
 
         f.dialUp.EmitState(42, DialState::PortOpened);
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Port opened"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Port opened"));
         f.dialUp.EmitState(99, DialState::DeviceConnected); // not our dial
         QVERIFY(!f.engine->SessionActive());
         f.dialUp.EmitState(42, DialState::DeviceConnected);
         QVERIFY(f.engine->SessionActive());
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Connected"));
         f.TickSeconds(1);
         QVERIFY(f.hooks.Events.contains(QStringLiteral("list hide")));
         f.dialUp.EmitState(42, DialState::Connected);
@@ -636,7 +635,7 @@ private Q_SLOTS:
         f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
         f.engine->Connect();
         f.dialUp.EmitState(f.dialUp.LastDialHandle(), DialState::ConnectingDevice, 678);
-        QCOMPARE(f.work.Display.StatusText, QStringLiteral("Not Connected"));
+        QCOMPARE(f.work.Display().StatusText, QStringLiteral("Not Connected"));
         const QString line = f.hooks.Events.last();
         QVERIFY(line.startsWith(QStringLiteral("list + >Error 678: ")));
         QCOMPARE(line.size(), QStringLiteral("list + >").size() + 100);
@@ -697,7 +696,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.engine->SessionActive());
         QTRY_COMPARE(f.SoundsPlayed(), (QStringList{QStringLiteral("connecting.wav"),
                                                     QStringLiteral("connected.wav")}));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("DSL"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("DSL"));
         f.TickSeconds(4);
         f.engine->Disconnect();
         QCOMPARE(f.dialUp.CountOf(QStringLiteral("HangUp")), 1);
@@ -721,14 +720,14 @@ private Q_SLOTS:
         f.dialUp.SetEntriesFail(false);
         f.engine->SelectDialUpEntry(QStringLiteral("Beta"));
         QVERIFY(f.engine->DialMode());
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Beta"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("Beta"));
         QCOMPARE(f.hooks.Lines.ProviderPanel, QStringLiteral(" Beta"));
         QCOMPARE(f.hooks.Controls.ConnectCaption(), QStringLiteral("Connect"));
 
         f.engine->StartSession();
         QVERIFY(!f.engine->ShowDialUpMenu());
         f.engine->SelectDialUpEntry(QStringLiteral("Alpha"));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("Beta"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("Beta"));
     }
 
     // An entry that appears during a session is added without taking the
@@ -744,7 +743,7 @@ private Q_SLOTS:
         f.dialUp.Announce();
         f.TickSeconds(1);
         QCOMPARE(f.work.Providers().Count, quint16(2));
-        QCOMPARE(f.work.Display.CurrentProviderName, QStringLiteral("LAN"));
+        QCOMPARE(f.work.Display().CurrentProviderName, QStringLiteral("LAN"));
         QCOMPARE(f.work.Providers().Current, quint16(0));
         f.TickSeconds(1);
         f.engine->Disconnect();
@@ -829,21 +828,21 @@ private Q_SLOTS:
         p.DayDate = DateToSerial(QDate(2026, 1, 14));
         p.MonthDate = DateToSerial(QDate(2026, 1, 1));
         f.engine->UpdateStatistics();
-        QCOMPARE(f.work.Display.TimeMonthText, QStringLiteral("0010:00:00"));
-        QCOMPARE(f.work.Display.TimeTodayText, QStringLiteral("10:00:00"));
-        QCOMPARE(f.work.Display.TimeTodateText, QStringLiteral("0100:00:00"));
-        QCOMPARE(f.work.Display.CallCountText, QStringLiteral("12"));
+        QCOMPARE(f.work.Display().TimeMonthText, QStringLiteral("0010:00:00"));
+        QCOMPARE(f.work.Display().TimeTodayText, QStringLiteral("10:00:00"));
+        QCOMPARE(f.work.Display().TimeTodateText, QStringLiteral("0100:00:00"));
+        QCOMPARE(f.work.Display().CallCountText, QStringLiteral("12"));
 
         f.AddTariff(Tariff(1, QStringLiteral("Peak"), 500));
         f.work.Formats().SetDisplayDecimalPlaces(3);
         f.engine->Connect();
         f.TickSeconds(5);
-        QCOMPARE(f.work.Display.ClockText, QStringLiteral("3:05:14 pm - Wed, 14 January 2026"));
-        QCOMPARE(f.work.Display.CostText, QStringLiteral("0.050"));
-        QCOMPARE(f.work.Display.RateText, QStringLiteral("0.05 per.min"));
+        QCOMPARE(f.work.Display().ClockText, QStringLiteral("3:05:14 pm - Wed, 14 January 2026"));
+        QCOMPARE(f.work.Display().CostText, QStringLiteral("0.050"));
+        QCOMPARE(f.work.Display().RateText, QStringLiteral("0.05 per.min"));
         QCOMPARE(f.hooks.Lines.StatusCost, QStringLiteral("Cost: 0.050"));
         QCOMPARE(f.hooks.Lines.StatusDuration, QStringLiteral("Connected: 00:00:05"));
-        QCOMPARE(f.hooks.Lines.ClockPanel, f.work.Display.ClockText);
+        QCOMPARE(f.hooks.Lines.ClockPanel, f.work.Display().ClockText);
         QCOMPARE(f.hooks.Titles.last(), QStringLiteral("00:00:05 0.050 - LAN"));
         QCOMPARE(f.hooks.AlarmChecks, 5);
 
@@ -903,12 +902,12 @@ private Q_SLOTS:
         f.dialUp.SetActiveConnectionsFail(true);
         f.dialUp.SetSettled(false);
         f.engine->Tick();
-        QCOMPARE(f.work.Display.TimeTodateText, QStringLiteral("00000:00:00"));
-        QCOMPARE(f.work.Display.CostTodayText, QStringLiteral("0.00"));
-        const QString clock = f.work.Display.ClockText;
+        QCOMPARE(f.work.Display().TimeTodateText, QStringLiteral("00000:00:00"));
+        QCOMPARE(f.work.Display().CostTodayText, QStringLiteral("0.00"));
+        const QString clock = f.work.Display().ClockText;
         f.TickSeconds(1);
-        QVERIFY(f.work.Display.ClockText != clock);
-        QCOMPARE(f.work.Display.ClockText, QStringLiteral("9:00:01 am - Wed, 14 January 2026"));
+        QVERIFY(f.work.Display().ClockText != clock);
+        QCOMPARE(f.work.Display().ClockText, QStringLiteral("9:00:01 am - Wed, 14 January 2026"));
     }
 };
 

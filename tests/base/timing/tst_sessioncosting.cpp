@@ -221,7 +221,7 @@ private Q_SLOTS:
 
         f.engine->Connect();
         f.TickSeconds(90); // to 18:00:00
-        QCOMPARE(f.work.Display.TariffText, QStringLiteral("Evening"));
+        QCOMPARE(f.work.Display().TariffText, QStringLiteral("Evening"));
         QCOMPARE(f.engine->Session().CallCost, Money(1000)); // ticks 1 and 61
         f.TickSeconds(90); // tick 121 at 18:00:31 is charged at the evening rate
         QCOMPARE(f.engine->Session().CallCost, Money(2000));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         f.TickSeconds(90);
         QCOMPARE(f.engine->Session().CallSeconds, qint64(120));
         QCOMPARE(f.engine->Session().CallCost, Money(1000));
-        QCOMPARE(f.work.Display.DurationText, QStringLiteral("00:02:00"));
+        QCOMPARE(f.work.Display().DurationText, QStringLiteral("00:02:00"));
         f.engine->Disconnect();
 
         QCOMPARE(f.work.CallLog().Count, quint16(2));

@@ -239,7 +239,7 @@ private Q_SLOTS:
             engine.SetKeepJournal(true);
             engine.AddProvider(QStringLiteral("LAN"));
             engine.SelectProvider(QStringLiteral("LAN"));
-            work.Display.CurrentProviderName = QStringLiteral("LAN");
+            work.EditDisplay().CurrentProviderName = QStringLiteral("LAN");
             engine.Connect();
             for (int i = 0; i < 70; ++i) {
                 clock.AdvanceMs(1000);

@@ -217,7 +217,7 @@ private Q_SLOTS:
         DataReadouts readouts(u.f.work, *u.f.engine);
         const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
 
-        u.f.work.Display.CurrentProviderName = QStringLiteral("LAN");
+        u.f.work.EditDisplay().CurrentProviderName = QStringLiteral("LAN");
         DataReadoutTexts texts = readouts.Texts(locale);
         QCOMPARE(texts.Today, VolumeText(2000, locale));
         QCOMPARE(texts.Period, VolumeText(2000 + 5000 + 60000, locale)); // the month
@@ -238,7 +238,7 @@ private Q_SLOTS:
         // Logged now, the session's volume is kept: the same figures.
         QCOMPARE(readouts.Texts(locale), texts);
 
-        u.f.work.Display.CurrentProviderName.clear();
+        u.f.work.EditDisplay().CurrentProviderName.clear();
         QCOMPARE(readouts.Texts(locale).Today, QStringLiteral("-"));
     }
 

@@ -195,8 +195,8 @@ private Q_SLOTS:
         t.ChargeType = quint8(type);
         f.AddTariff(t);
         f.TickSeconds(1);
-        QCOMPARE(f.work.Display.TariffText, QStringLiteral("Peak"));
-        QCOMPARE(f.work.Display.RateText, rate);
+        QCOMPARE(f.work.Display().TariffText, QStringLiteral("Peak"));
+        QCOMPARE(f.work.Display().RateText, rate);
         QCOMPARE(f.hooks.Lines.StatusTariff, QStringLiteral("Peak"));
     }
 
@@ -205,8 +205,8 @@ private Q_SLOTS:
         EngineFixture f;
         f.UseManualTimer();
         f.TickSeconds(1);
-        QCOMPARE(f.work.Display.TariffText, QStringLiteral("Please Add Tariffs"));
-        QCOMPARE(f.work.Display.RateText, QString());
+        QCOMPARE(f.work.Display().TariffText, QStringLiteral("Please Add Tariffs"));
+        QCOMPARE(f.work.Display().RateText, QString());
     }
 
     // A moment that no tariff covers keeps the one in force before it.
@@ -218,10 +218,10 @@ private Q_SLOTS:
         day.EndTime = 18 * 3600 - 1;
         f.AddTariff(day);
         f.TickSeconds(1);
-        QCOMPARE(f.work.Display.TariffText, QStringLiteral("Day"));
+        QCOMPARE(f.work.Display().TariffText, QStringLiteral("Day"));
         f.TickSeconds(5);
         QCOMPARE(f.engine->Session().Tariff.TariffIndex, quint8(0));
-        QCOMPARE(f.work.Display.TariffText, QStringLiteral("Day"));
+        QCOMPARE(f.work.Display().TariffText, QStringLiteral("Day"));
     }
 };
 

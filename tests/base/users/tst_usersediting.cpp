@@ -253,7 +253,7 @@ private Q_SLOTS:
         SetPassword(ann, QStringLiteral("old"));
         const QString digest = ann.Password;
         f.AddUser(QStringLiteral("bob"));
-        f.work.CurrentUserName = QStringLiteral("ann");
+        f.work.SignIn(QStringLiteral("ann"));
         LoneUserEditing e(f.work, f.prompts);
         QVERIFY(e.BeginEdit());
         const auto typed = [](const QString &t) {
@@ -264,7 +264,7 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QCOMPARE(f.prompts.CallCount(), 0);
             QVERIFY(!e.IsEditing());
-            QCOMPARE(f.work.CurrentUserName, name);
+            QCOMPARE(f.work.User().Name, name);
             QCOMPARE(ann.LoginName, name);
             if (password == u"-")
                 QCOMPARE(ann.Password, digest);
@@ -278,7 +278,7 @@ private Q_SLOTS:
             QCOMPARE(f.prompts.LastCall().kind, int(Prompter::Confirmation));
             QCOMPARE(f.prompts.LastCall().variant, ScriptedPrompter::VariantNotice);
             QVERIFY(e.IsEditing());
-            QCOMPARE(f.work.CurrentUserName, QStringLiteral("ann"));
+            QCOMPARE(f.work.User().Name, QStringLiteral("ann"));
             QCOMPARE(ann.Password, digest);
         }
     }
@@ -289,7 +289,7 @@ private Q_SLOTS:
         ruser &ann = f.AddUser(QStringLiteral("ann"));
         ann.MaxSeconds = 100;
         ann.TotalSeconds = 130;
-        f.work.CurrentUserName = QStringLiteral("ann");
+        f.work.SignIn(QStringLiteral("ann"));
         LoneUserEditing e(f.work, f.prompts);
         QCOMPARE(e.Details()->RemainingSeconds, qint64(-30));
         QVERIFY(e.BeginEdit());
@@ -298,7 +298,7 @@ private Q_SLOTS:
                  LoneUserEditing::SaveOutcome::UserGone);
         QVERIFY(!e.IsEditing());
         QCOMPARE(ann.LoginName, QStringLiteral("renamed elsewhere"));
-        QCOMPARE(f.work.CurrentUserName, QStringLiteral("ann"));
+        QCOMPARE(f.work.User().Name, QStringLiteral("ann"));
         QVERIFY(!e.Details());
     }
 };

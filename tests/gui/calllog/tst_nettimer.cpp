@@ -49,7 +49,6 @@ struct Host
                             .Prompts = prompter,
                             .ShowHelp = [this](const QString &t) { helpTopics.append(t); },
                             .IsOnline = [this] { return online; },
-                            .UpdateStatistics = [this] { ++statistics; },
                             .MakePrinter = printer,
                             .ChooseExportFile = [this](QWidget *) { return exportPath; },
                             // The user looks at the preview and prints.
@@ -60,6 +59,10 @@ struct Host
                                                                            : PrintResult::Failed;
                                 },
                             .ChoosePdfFile = [this](QWidget *) { return pdfPath; }};
+        QObject::connect(&f.work, &Workspace::TableChanged, [this](DataFileId id) {
+            if (id == DataFileId::Providers)
+                ++statistics;
+        });
         auto w = std::make_unique<TfNetTimer>(ctx);
         w->resize(900, 640);
         w->show();
@@ -70,7 +73,7 @@ struct Host
     ScriptedPrompter prompter;
     QStringList helpTopics;
     bool online = false;
-    int statistics = 0;
+    int statistics = 0; // the provider totals were rebuilt
     QString exportPath;
     QString pdfPath;
     int previews = 0;
@@ -182,10 +185,10 @@ void TestNetTimer::Fill()
 void TestNetTimer::opensWithItsDefaults()
 {
     Fill();
-    f->work.Display.CurrentProviderName = QStringLiteral("Dial A");
-    f->work.Display.StatusText = QStringLiteral("Not Connected");
-    f->work.Display.TimeMonthText = QStringLiteral("0010:00:00");
-    f->work.Display.CostTodateText = QStringLiteral("£ 3.10");
+    f->work.EditDisplay().CurrentProviderName = QStringLiteral("Dial A");
+    f->work.EditDisplay().StatusText = QStringLiteral("Not Connected");
+    f->work.EditDisplay().TimeMonthText = QStringLiteral("0010:00:00");
+    f->work.EditDisplay().CostTodateText = QStringLiteral("£ 3.10");
     auto w = h->Open();
 
     QCOMPARE(Text(w.get(), "LabelProvider"), QStringLiteral("All Providers"));
@@ -232,7 +235,7 @@ void TestNetTimer::opensWithItsDefaults()
     QCOMPARE(Text(w.get(), "LabelStatus"), QStringLiteral("Not Connected"));
     QCOMPARE(Text(w.get(), "LabelMonthTime"), QStringLiteral("0010:00:00"));
     QCOMPARE(Text(w.get(), "LabelTodateCost"), QStringLiteral("£ 3.10"));
-    f->work.Display.DurationText = QStringLiteral("00:00:42");
+    f->work.EditDisplay().DurationText = QStringLiteral("00:00:42");
     w->RefreshLiveTexts();
     QCOMPARE(Text(w.get(), "LabelCurrentTime"), QStringLiteral("00:00:42"));
 }

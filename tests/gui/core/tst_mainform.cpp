@@ -112,7 +112,7 @@ void TestMainForm::firstStartWritesFilesAndShowsNoticeOnce()
         QVERIFY2(info.exists(), f.name);
         QCOMPARE(info.size(), f.size);
     }
-    QCOMPARE(h.work.CurrentUserName, QStringLiteral("Administrator"));
+    QCOMPARE(h.work.User().Name, QStringLiteral("Administrator"));
 
     // The notice comes once the event loop runs, and only once per run.
     QTRY_COMPARE(h.prompter.CallCount(), qsizetype(1));
@@ -122,9 +122,9 @@ void TestMainForm::firstStartWritesFilesAndShowsNoticeOnce()
     QVERIFY(notice.text.startsWith(
         QStringLiteral("Tollbeam couldn't locate any valid dialup accounts on your system.\r")));
     QVERIFY(notice.helpTopic.endsWith(QStringLiteral("Providers.htm")));
-    QVERIFY(h.work.NoAccountsShown);
+    QVERIFY(h.engine.NoAccountsNoticeShown());
     // Without a dial-up entry the manual timer is ready at once.
-    QCOMPARE(h.work.Display.CurrentProviderName, TimingTexts::Lan());
+    QCOMPARE(h.work.Display().CurrentProviderName, TimingTexts::Lan());
     QVERIFY(h.engine.Controls().ConnectEnabled());
     QVERIFY(window->Commands().Connect->isEnabled());
     window->show();
@@ -142,10 +142,10 @@ void TestMainForm::rightsComeFromTheSignedInUser()
     const LoginUsers login = LoadLoginUsers(h.work.Files(), h.clock.Today());
     QVERIFY(login.Created);
     auto window = h.Open();
-    QCOMPARE(h.work.CurrentUserName, QStringLiteral("Administrator"));
-    QVERIFY(h.work.CurrentUserIsAdmin);
-    QVERIFY(h.work.MayEditTariffs && h.work.MayEditProviders && h.work.MayEditAlarms &&
-            h.work.MayEditCallLog);
+    QCOMPARE(h.work.User().Name, QStringLiteral("Administrator"));
+    QVERIFY(h.work.User().IsAdmin);
+    QVERIFY(h.work.User().MayEditTariffs && h.work.User().MayEditProviders &&
+            h.work.User().MayEditAlarms && h.work.User().MayEditCallLog);
 }
 
 void TestMainForm::openToolRules()
@@ -387,9 +387,9 @@ void TestMainForm::clockLineEverySecond()
     Harness h(m_dir->path());
     auto window = h.Open();
     h.engine.Tick();
-    QCOMPARE(h.work.Display.ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
+    QCOMPARE(h.work.Display().ClockText, QStringLiteral("3:05:09 pm - Wed, 16 December 2026"));
     auto *clock = window->findChild<QLabel *>(QStringLiteral("ClockPanel"));
-    QCOMPARE(clock->text(), h.work.Display.ClockText);
+    QCOMPARE(clock->text(), h.work.Display().ClockText);
 }
 
 void TestMainForm::titleFollowsTheSession_data()
@@ -423,7 +423,7 @@ void TestMainForm::titleFollowsTheSession()
         QCOMPARE(titles.size(), QSet<QString>(titles.begin(), titles.end()).size());
         QVERIFY2(titles.last().endsWith(QStringLiteral(" - ") + TimingTexts::Lan()),
                  qPrintable(titles.last()));
-        QVERIFY(titles.last().startsWith(h.work.Display.DurationText));
+        QVERIFY(titles.last().startsWith(h.work.Display().DurationText));
     } else {
         QCOMPARE(titles.last(), QStringLiteral("Tollbeam 2"));
     }
@@ -471,7 +471,7 @@ void TestMainForm::everyAlarmKindFiresThroughTheTick()
     const double today = DateToSerial(h.clock.Today());
     a.DayDate = a.MonthDate = today;
     ruser &user = w.Users().Records[0];
-    w.CurrentUserName = user.LoginName;
+    w.SignIn(user.LoginName);
     // Every second costs 1.00.
     rtariff perSecond;
     perSecond.TariffId = 1;

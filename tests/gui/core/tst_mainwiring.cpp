@@ -70,7 +70,7 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *timer = qobject_cast<TfNetTimer *>(window.Tools().Window(ToolKind::InternetTimer));
     QVERIFY2(timer, "the Internet Timer opens at the first show");
-    QCOMPARE(work.Display.CurrentProviderName, QStringLiteral("Demo Mobile"));
+    QCOMPARE(work.Display().CurrentProviderName, QStringLiteral("Demo Mobile"));
     QVERIFY(window.Commands().Connect->isEnabled());
 
     // Connect from the Internet Timer's own button.

@@ -438,8 +438,9 @@ void TestSmallApp::switchingToSmallModeAndBack()
     bar->ChooseSlot(1);
     clock.AdvanceSeconds(5);
     engine.Tick();
-    QCOMPARE(ReadoutText(*bar), QStringLiteral(" Current duration: ") + work.Display.DurationText);
-    QCOMPARE(Child<QLabel>(bar, QStringLiteral("StatusLabel"))->text(), work.Display.StatusText);
+    QCOMPARE(ReadoutText(*bar),
+             QStringLiteral(" Current duration: ") + work.Display().DurationText);
+    QCOMPARE(Child<QLabel>(bar, QStringLiteral("StatusLabel"))->text(), work.Display().StatusText);
 
     QTest::keyClick(Child<QPushButton>(bar, QStringLiteral("HotWebButton")), Qt::Key_F3);
     QVERIFY(!engine.SessionActive());

@@ -94,7 +94,7 @@ void AddUsageHistory(MainHarness &h)
     for (int back = 21; back >= 1; --back) {
         const QDateTime start(h.clock.Today().addDays(-back), QTime(9 + back % 8, 0));
         const qint32 seconds = 600 + 317 * ((back * 7) % 13);
-        rcalllog e = CallEntry(0, start, seconds, Money(seconds) * 25, 0, h.work.CurrentUserName);
+        rcalllog e = CallEntry(0, start, seconds, Money(seconds) * 25, 0, h.work.User().Name);
         log.Records[log.Count++] = e;
         const quint64 received = quint64(seconds) * (40000 + 9000 * (back % 5));
         QVERIFY(h.work.RecordUsage({e.StartStamp, provider, e.LogUser, {received, received / 12}}));

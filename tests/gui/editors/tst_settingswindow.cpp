@@ -96,11 +96,7 @@ struct Harness
         work.Users().Count = quint16(work.Users().Count + 1);
     }
 
-    void SignIn(const QString &name)
-    {
-        work.CurrentUserName = name;
-        work.ComputeRights();
-    }
+    void SignIn(const QString &name) { work.SignIn(name); }
 
     SettingsServices Services()
     {
@@ -302,7 +298,7 @@ void TestSettingsWindow::userWithoutRightsBrowsesOnly()
     h.work.Alerts().Count = 1;
     h.AddUser(QStringLiteral("John"), false);
     h.SignIn(QStringLiteral("John"));
-    QVERIFY(!h.work.CurrentUserIsAdmin);
+    QVERIFY(!h.work.User().IsAdmin);
     auto w = h.Open(SettingsSection::General);
 
     QVERIFY(!w->FindNode(SettingsSection::Users));
@@ -361,7 +357,7 @@ void TestSettingsWindow::administratorNodeIsNotDeletable()
     h.AddUser(QStringLiteral("John"), false);
     h.AddUser(QString(80, u'A'), true);
     h.SignIn(QStringLiteral("Administrator"));
-    QVERIFY(h.work.CurrentUserIsAdmin);
+    QVERIFY(h.work.User().IsAdmin);
     auto w = h.Open(SettingsSection::Users);
     QTreeWidgetItem *admin = w->FindNode(SettingsSection::Users, 0);
     QCOMPARE(admin->text(0), QStringLiteral("Administrator (Admin)"));

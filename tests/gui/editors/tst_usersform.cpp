@@ -302,7 +302,7 @@ private Q_SLOTS:
     void loneUser()
     {
         Harness h;
-        h.work.CurrentUserName = QStringLiteral("ann");
+        h.work.SignIn(QStringLiteral("ann"));
         TLoneUser editor(h.work, h.prompter);
         editor.show();
         editor.ShowRecord();
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QTest::keyClicks(ConfirmationBox(editor), QStringLiteral("abc"));
         editor.Save();
         QVERIFY(!editor.IsEditing());
-        QCOMPARE(h.work.CurrentUserName, QStringLiteral("annie"));
+        QCOMPARE(h.work.User().Name, QStringLiteral("annie"));
         QVERIFY(VerifyPassword(h.work.Users().Records[1], QStringLiteral("abc")));
 
         // The signed-in name vanished: Save closes the editor, storing nothing.
