@@ -49,6 +49,7 @@ inline const QString HotWebAccess = QStringLiteral("HotWeb/Access");
 inline const QString Whois = QStringLiteral("Whois");
 inline const QString SettingsWindow = QStringLiteral("SettingsWindow");
 inline const QString Help = QStringLiteral("Help");
+inline const QString Allowance = QStringLiteral("Allowance");
 } // namespace Groups
 
 namespace Make {
@@ -186,6 +187,19 @@ inline const SettingKey ServersFile =
 // One host[:port] asked for every domain (a whois proxy; a local server in tests).
 inline const SettingKey ServerOverride = Make::Text(Groups::Whois, "ServerOverride", QString());
 } // namespace Whois
+
+// A provider's monthly data allowance: "Allowance/NAME/Bytes" (0: none),
+// "Allowance/NAME/StartDay" (1 .. 31) and "Allowance/NAME/Disconnect", NAME
+// being the provider's name with "%", "/" and "\\" written as %25, %2F and
+// %5C; the settings file escapes the rest, so "Demo Mobile" reads
+// "Demo%20Mobile" there. Made per provider, so not in All().
+namespace Allowance {
+// "Allowance/NAME", the group that holds all of the provider's values.
+QString ProviderGroup(const QString &provider);
+SettingKey Bytes(const QString &provider);
+SettingKey StartDay(const QString &provider);
+SettingKey Disconnect(const QString &provider);
+} // namespace Allowance
 
 // Every key of the table, group by group.
 std::span<const SettingKey *const> All();
