@@ -2,6 +2,11 @@
 
 #include <array>
 
+bool Accepts(const SettingKey &key, const QVariant &value)
+{
+    return key.Type != QMetaType::Int || value.toInt() == InRange(key, value.toInt());
+}
+
 namespace SettingsKeys {
 
 std::span<const SettingKey *const> All()
