@@ -18,69 +18,36 @@ QDate StartIn(QDate anyDay, int startDay)
     return first.addDays(std::min(startDay, first.daysInMonth()) - 1);
 }
 
-const QString AllowanceGroup = QStringLiteral("Allowance");
-
-// The provider's group below "Allowance": its name with the characters that
-// separate groups (and the escape itself) written as %XX; the settings file
-// escapes the rest, so "Demo Mobile" reads "Demo%20Mobile" there.
-QString ProviderGroup(const QString &provider)
-{
-    QString group = provider;
-    group.replace(u'%', QStringLiteral("%25"));
-    group.replace(u'/', QStringLiteral("%2F"));
-    group.replace(u'\\', QStringLiteral("%5C"));
-    return group;
-}
-
-SettingKey BytesKey(const QString &provider)
-{
-    return {AllowanceGroup, ProviderGroup(provider) + QStringLiteral("/Bytes"), QMetaType::LongLong,
-            QVariant(qint64(0))};
-}
-
-SettingKey StartDayKey(const QString &provider)
-{
-    return {AllowanceGroup,
-            ProviderGroup(provider) + QStringLiteral("/StartDay"),
-            QMetaType::Int,
-            QVariant(1),
-            1,
-            31};
-}
-
-SettingKey DisconnectKey(const QString &provider)
-{
-    return {AllowanceGroup, ProviderGroup(provider) + QStringLiteral("/Disconnect"),
-            QMetaType::Bool, QVariant(false)};
-}
+namespace Keys = SettingsKeys::Allowance;
 
 } // namespace
 
 DataAllowance ReadAllowance(const SettingsStore &store, const QString &provider)
 {
     DataAllowance allowance;
-    const std::optional<QVariant> bytes = store.Read(BytesKey(provider));
+    const std::optional<QVariant> bytes = store.Read(Keys::Bytes(provider));
     if (!bytes || bytes->toLongLong() <= 0)
         return allowance;
     allowance.Bytes = quint64(bytes->toLongLong());
-    const SettingKey startDay = StartDayKey(provider);
+    const SettingKey startDay = Keys::StartDay(provider);
     const int day = store.Read(startDay).value_or(QVariant(1)).toInt();
     allowance.PeriodStartDay = day >= startDay.Minimum && day <= startDay.Maximum ? day : 1;
     allowance.DisconnectWhenUsedUp =
-        store.Read(DisconnectKey(provider)).value_or(QVariant(false)).toBool();
+        store.Read(Keys::Disconnect(provider)).value_or(QVariant(false)).toBool();
     return allowance;
 }
 
 void WriteAllowance(SettingsStore &store, const QString &provider, const DataAllowance &allowance)
 {
     if (allowance.Bytes == 0) {
-        store.RemoveGroup(AllowanceGroup + u'/' + ProviderGroup(provider));
+        store.RemoveGroup(Keys::ProviderGroup(provider));
         return;
     }
-    const SettingKey startDay = StartDayKey(provider);
-    store.Write(BytesKey(provider), qint64(std::min<quint64>(allowance.Bytes, quint64(LLONG_MAX))));
+    const SettingKey startDay = Keys::StartDay(provider);
+    store.Write(Keys::Bytes(provider),
+                qint64(std::min<quint64>(allowance.Bytes, quint64(LLONG_MAX))));
     store.Write(startDay, InRange(startDay, allowance.PeriodStartDay));
-    store.Write(DisconnectKey(provider), allowance.DisconnectWhenUsedUp);
+    store.Write(Keys::Disconnect(provider), allowance.DisconnectWhenUsedUp);
 }
 
 AllowanceAmount AmountOf(quint64 bytes)

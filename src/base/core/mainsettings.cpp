@@ -9,25 +9,6 @@
 
 namespace {
 
-namespace Keys = SettingsKeys::Main;
-
-QChar FirstChar(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text.front();
-}
-
-// Calls `visit(key, member)` for every value of the Main group, in the order
-// of the list; `placement` tells the four placement values apart.
-template <typename Settings, typename Visit> void ForEachSetting(Settings &s, Visit visit)
-{
-#define TOLLBEAM_VISIT(name, ...) visit(Keys::name, s.name, false);
-#define TOLLBEAM_VISIT_PLACE(name, ...) visit(Keys::name, s.name, true);
-    TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_VISIT, TOLLBEAM_VISIT, TOLLBEAM_VISIT, TOLLBEAM_VISIT,
-                           TOLLBEAM_VISIT_PLACE)
-#undef TOLLBEAM_VISIT
-#undef TOLLBEAM_VISIT_PLACE
-}
-
 // A value as its key stores it: a separator as a one-character string.
 QVariant Stored(bool v)
 {
@@ -43,7 +24,7 @@ QVariant Stored(const QString &v)
 }
 QVariant Stored(QChar v)
 {
-    return v.isNull() ? QString() : QString(v);
+    return SeparatorText(v);
 }
 
 void Take(const QVariant &v, bool &member)
@@ -60,25 +41,35 @@ void Take(const QVariant &v, QString &member)
 }
 void Take(const QVariant &v, QChar &member)
 {
-    member = FirstChar(v.toString());
+    member = SeparatorOf(v.toString());
 }
 
 } // namespace
 
+QChar SeparatorOf(const QString &text)
+{
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+QString SeparatorText(QChar separator)
+{
+    return separator.isNull() ? QString() : QString(separator);
+}
+
 MainSettings::MainSettings()
 {
-    ForEachSetting(*this,
-                   [](const SettingKey &key, auto &member, bool) { Take(key.Default, member); });
+    ForEachPreference([this](const auto &p) { Take(p.Key.Default, this->*p.Member); });
 }
 
 bool LoadMainSettings(const SettingsStore &store, MainSettings &settings)
 {
     if (!store.GroupExists(SettingsKeys::Groups::Main))
         return false;
-    ForEachSetting(settings, [&store](const SettingKey &key, auto &member, bool) {
-        const std::optional<QVariant> v = store.Read(key);
-        if (!v)
+    ForEachPreference([&store, &settings](const auto &p) {
+        const std::optional<QVariant> v = store.Read(p.Key);
+        if (!v || !Accepts(p.Key, *v))
             return;
+        auto &member = settings.*p.Member;
         // An empty separator would leave nothing to separate with; keep the
         // one already held.
         if constexpr (std::is_same_v<std::decay_t<decltype(member)>, QChar>) {
@@ -93,11 +84,10 @@ bool LoadMainSettings(const SettingsStore &store, MainSettings &settings)
 void SaveMainSettings(SettingsStore &store, const MainSettings &settings)
 {
     // While maximised the placement of the normal window is kept as stored.
-    ForEachSetting(settings,
-                   [&store, &settings](const SettingKey &key, const auto &member, bool placement) {
-                       if (!placement || !settings.Maximized)
-                           store.Write(key, Stored(member));
-                   });
+    ForEachPreference([&store, &settings](const auto &p) {
+        if (!p.Placement || !settings.Maximized)
+            store.Write(p.Key, Stored(settings.*p.Member));
+    });
 }
 
 SaveResult SaveSettings(SettingsStore &store, const MainSettings &settings,

@@ -30,10 +30,49 @@ struct MainSettings
     bool operator==(const MainSettings &) const = default;
 };
 
+// One value of the Main group reached by its declaration: the key and the
+// MainSettings member that holds it.
+template <typename T> struct Preference
+{
+    const SettingKey &Key;
+    T MainSettings::*Member;
+    // Window placement, written only while not maximised.
+    bool Placement = false;
+};
+
+// Preferences::Name for every line of TOLLBEAM_MAIN_SETTINGS.
+namespace Preferences {
+#define TOLLBEAM_PREFERENCE(name, ...)                                                             \
+    inline constexpr Preference<decltype(MainSettings::name)> name{SettingsKeys::Main::name,       \
+                                                                   &MainSettings::name};
+#define TOLLBEAM_PREFERENCE_PLACE(name, ...)                                                       \
+    inline constexpr Preference<int> name{SettingsKeys::Main::name, &MainSettings::name, true};
+TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_PREFERENCE, TOLLBEAM_PREFERENCE, TOLLBEAM_PREFERENCE,
+                       TOLLBEAM_PREFERENCE, TOLLBEAM_PREFERENCE_PLACE)
+#undef TOLLBEAM_PREFERENCE
+#undef TOLLBEAM_PREFERENCE_PLACE
+} // namespace Preferences
+
+// Calls `visit(preference)` for every Preferences value, in the order of the
+// list (a generic lambda takes each type).
+template <typename Visit> void ForEachPreference(Visit &&visit)
+{
+#define TOLLBEAM_VISIT(name, ...) visit(Preferences::name);
+    TOLLBEAM_MAIN_SETTINGS(TOLLBEAM_VISIT, TOLLBEAM_VISIT, TOLLBEAM_VISIT, TOLLBEAM_VISIT,
+                           TOLLBEAM_VISIT)
+#undef TOLLBEAM_VISIT
+}
+
+// A separator as the settings and the editor hold it: a one-character text
+// (empty for none), of which only the first character counts.
+QChar SeparatorOf(const QString &text);
+QString SeparatorText(QChar separator);
+
 // Reads the "Main" group. When the group does not exist (first run) nothing is
 // read and false is returned; otherwise every value that is present and of its
-// type replaces the one in `settings` (a separator keeps its first character,
-// an empty one is ignored) and true is returned.
+// type (a number within its range) replaces the one in `settings` (a
+// separator keeps its first character, an empty one is ignored) and true is
+// returned.
 bool LoadMainSettings(const SettingsStore &store, MainSettings &settings);
 
 // Writes the "Main" group: when maximised only Maximized (true); otherwise

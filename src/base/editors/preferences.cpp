@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <array>
+#include <type_traits>
+
 namespace {
 QString Tr(const char *text)
 {
@@ -65,76 +68,37 @@ QString ReplaceDateSeparator(const QString &format, QChar separator)
     return result;
 }
 
-int StepDecimalPlaces(int value, int delta)
+QString PreferenceLabel(const SettingKey &key)
 {
-    // Both steppers share one range, the one their settings declare.
-    const SettingKey &key = SettingsKeys::Main::DisplayDecimalPlaces;
-    return InRange(key, value + (delta > 0 ? 1 : delta < 0 ? -1 : 0));
+    return key.Label ? Tr(key.Label) : QString();
 }
 
-FormatChoice UserFormats(const MainSettings &settings)
+std::span<const SettingKey *const> FormatPreferenceKeys()
 {
-    return {settings.UserDateFormat, settings.UserDateSeparator, settings.UserDecimalSeparator,
-            settings.UserThousandsSeparator, settings.CurrencyString};
+    namespace Keys = SettingsKeys::Main;
+    static const std::array keys = {&Keys::UseUserCurrency,        &Keys::UserDateFormat,
+                                    &Keys::UserDateSeparator,      &Keys::UserDecimalSeparator,
+                                    &Keys::UserThousandsSeparator, &Keys::CurrencyString};
+    return keys;
 }
 
-FormatChoice SystemFormatChoice(const SystemFormats &system)
+PreferencesDraft PreferencesFromSettings(const MainSettings &settings, const SystemFormats &system)
 {
-    return {system.ShortDateFormat, system.DateSeparator, system.DecimalSeparator,
-            system.ThousandsSeparator, system.CurrencySymbol};
+    PreferencesDraft draft;
+    ForEachEditedPreference([&](const auto &p) { draft.*p.Member = settings.*p.Member; });
+    if (!settings.UseUserCurrency)
+        system.StartUserFormats(draft);
+    return draft;
 }
 
-PreferencesDraft PreferencesFromSettings(const MainSettings &s, const SystemFormats &system)
+void StorePreferences(MainSettings &settings, const PreferencesDraft &draft)
 {
-    PreferencesDraft d;
-    d.ShowHint = s.ShowHint;
-    d.ShowHotWebHint = s.ShowHotWebHint;
-    d.ShowConnectionTimeOnTitle = s.ShowConnectionTimeOnTitle;
-    d.RunAtStartup = s.RunAtStartup;
-    d.ConnectOnStartup = s.ConnectOnStartup;
-    d.LoadMinimised = s.LoadMinimised;
-    d.MinimiseToTray = s.MinimiseToTray;
-    d.PlayApplicationSounds = s.PlayApplicationSounds;
-    d.ConfirmExit = s.ConfirmExit;
-    d.UseUserCurrency = s.UseUserCurrency;
-    d.Formats = s.UseUserCurrency ? UserFormats(s) : SystemFormatChoice(system);
-    d.TariffDecimalPlaces = s.TariffDecimalPlaces;
-    d.DisplayDecimalPlaces = s.DisplayDecimalPlaces;
-    d.OnConnectMinimise = s.OnConnectMinimise;
-    d.OnConnectRunURL = s.OnConnectRunURL;
-    d.OnConnectRunURLString = s.OnConnectRunURLString;
-    d.OnConnectRunApplication = s.OnConnectRunApplication;
-    d.OnConnectRunAppString = s.OnConnectRunAppString;
-    d.OnConnectRunAppParamsString = s.OnConnectRunAppParamsString;
-    return d;
-}
-
-void StorePreferences(MainSettings &s, const PreferencesDraft &d)
-{
-    s.ShowHint = d.ShowHint;
-    s.ShowHotWebHint = d.ShowHotWebHint;
-    s.ShowConnectionTimeOnTitle = d.ShowConnectionTimeOnTitle;
-    s.RunAtStartup = d.RunAtStartup;
-    s.ConnectOnStartup = d.ConnectOnStartup;
-    s.LoadMinimised = d.LoadMinimised;
-    s.MinimiseToTray = d.MinimiseToTray;
-    s.PlayApplicationSounds = d.PlayApplicationSounds;
-    s.ConfirmExit = d.ConfirmExit;
-    s.UseUserCurrency = d.UseUserCurrency;
-    s.TariffDecimalPlaces = InRange(SettingsKeys::Main::TariffDecimalPlaces, d.TariffDecimalPlaces);
-    s.DisplayDecimalPlaces =
-        InRange(SettingsKeys::Main::DisplayDecimalPlaces, d.DisplayDecimalPlaces);
-    s.CurrencyString = d.Formats.Currency;
-    s.UserDateFormat = d.Formats.DateFormat;
-    s.UserDateSeparator = d.Formats.DateSeparator;
-    s.UserDecimalSeparator = d.Formats.DecimalSeparator;
-    s.UserThousandsSeparator = d.Formats.ThousandsSeparator;
-    s.OnConnectMinimise = d.OnConnectMinimise;
-    s.OnConnectRunURL = d.OnConnectRunURL;
-    s.OnConnectRunURLString = d.OnConnectRunURLString;
-    s.OnConnectRunApplication = d.OnConnectRunApplication;
-    s.OnConnectRunAppString = d.OnConnectRunAppString;
-    s.OnConnectRunAppParamsString = d.OnConnectRunAppParamsString;
+    ForEachEditedPreference([&](const auto &p) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(settings.*p.Member)>, int>)
+            settings.*p.Member = InRange(p.Key, draft.*p.Member);
+        else
+            settings.*p.Member = draft.*p.Member;
+    });
 }
 
 SaveResult ApplyPreferences(Workspace &work, const PreferencesDraft &draft)

@@ -8,11 +8,13 @@
 #include <QList>
 #include <QString>
 
+#include <span>
+
 class Workspace;
 
 // The rules of the general preferences: the choices of the four format
-// drop-downs, the date format built from a choice, the decimal places
-// steppers, and how a Save is stored and applied.
+// drop-downs, the date format built from a choice, which preferences the
+// editor edits, and how a Save is stored and applied.
 
 // One item of a drop-down: the text shown and what it gives (a pattern's
 // order of parts, or one character).
@@ -38,62 +40,37 @@ QString DateFormatForChoice(int index, QChar separator);
 // The format with its third and sixth characters replaced by `separator`
 // (those that exist).
 QString ReplaceDateSeparator(const QString &format, QChar separator);
-// The decimal places steppers: one up or down within the range their
-// settings declare (2..4).
-int StepDecimalPlaces(int value, int delta);
 inline constexpr int CurrencyMaxLength = 10;
 
-// The five format values the "Dates and Times" page shows.
-struct FormatChoice
-{
-    QString DateFormat;
-    QChar DateSeparator;
-    QChar DecimalSeparator;
-    QChar ThousandsSeparator;
-    QString Currency;
-    bool operator==(const FormatChoice &) const = default;
-};
-// The user's own values, or the operating system's ones kept at start.
-FormatChoice UserFormats(const MainSettings &settings);
-FormatChoice SystemFormatChoice(const SystemFormats &system);
+// Everything the preferences editor edits: of a MainSettings, the
+// preferences that have a label (TOLLBEAM_MAIN_SETTINGS); the others keep
+// their start values and are never stored from it. The formats shown are its
+// user's formats.
+using PreferencesDraft = MainSettings;
 
-// Everything the preferences editor edits.
-struct PreferencesDraft
+// Calls `visit(preference)` for every preference the editor edits (those with
+// a label), in the order of TOLLBEAM_MAIN_SETTINGS.
+template <typename Visit> void ForEachEditedPreference(Visit &&visit)
 {
-    // "Application settings"
-    bool ShowHint = false;
-    bool ShowHotWebHint = false;
-    bool ShowConnectionTimeOnTitle = false;
-    bool RunAtStartup = false;
-    bool ConnectOnStartup = false;
-    bool LoadMinimised = false;
-    bool MinimiseToTray = false;
-    bool PlayApplicationSounds = false;
-    bool ConfirmExit = false;
-    // "Dates and Times"
-    bool UseUserCurrency = false;
-    FormatChoice Formats;
-    int TariffDecimalPlaces = 4;
-    int DisplayDecimalPlaces = 2;
-    // "On Connection settings"
-    bool OnConnectMinimise = false;
-    bool OnConnectRunURL = false;
-    QString OnConnectRunURLString;
-    bool OnConnectRunApplication = false;
-    QString OnConnectRunAppString;
-    QString OnConnectRunAppParamsString;
+    ForEachPreference([&visit](const auto &p) {
+        if (p.Key.Label)
+            visit(p);
+    });
+}
 
-    bool operator==(const PreferencesDraft &) const = default;
-};
+// What the editor calls a preference: its label, translated.
+QString PreferenceLabel(const SettingKey &key);
+
+// The "Display format" switch and the five formats it shows.
+std::span<const SettingKey *const> FormatPreferenceKeys();
 
 // What the editor shows for the stored settings: the formats are the user's
 // when UseUserCurrency is on, else the operating system's.
 PreferencesDraft PreferencesFromSettings(const MainSettings &settings, const SystemFormats &system);
 
-// Stores the draft into the settings: every flag and text, both decimal
-// places (kept within 2..4), the shown formats as the user's own (in system
-// mode the system's values thereby become the user's), each separator as its
-// first character.
+// Stores the draft's preferences into the settings: every one the editor
+// edits, numbers kept within their range, the shown formats as the user's
+// own (in system mode the system's values thereby become the user's).
 void StorePreferences(MainSettings &settings, const PreferencesDraft &draft);
 
 // Save of the preferences: store, apply the formats process-wide (the user's

@@ -2,21 +2,21 @@
 
 #include "base/editors/preferences.h"
 #include "gui/editors/editorpanel.h"
+#include "gui/editors/preferencecontrols.h"
 
-#include <array>
 #include <functional>
 
 class DropDownGroup;
 class DropDownMenu;
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class Workspace;
 
 // The general preferences: three pages (application settings, dates and
-// times, what to do on connection) with Edit, Save and Cancel.
+// times, what to do on connection) with Edit, Save and Cancel. Every
+// preference the editor edits is bound to its control in one line of
+// BuildPages (PreferenceControls).
 class TGenSettings : public EditorPanel
 {
     Q_OBJECT
@@ -41,22 +41,22 @@ public:
 
     // The values in the controls, as Save would store them.
     PreferencesDraft Draft() const;
+    // The control that edits the preference of `key`, or nullptr.
+    QWidget *ControlFor(const SettingKey &key) const { return m_controls.ControlFor(key); }
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 private:
     void BuildPages();
     void SetControlsEnabled(bool enabled);
-    void ShowFormats(const FormatChoice &formats);
     void ToggleFormat();
     void SetUseCustom(bool custom);
-    void StepPlaces(QLabel *label, int delta);
     void Browse();
 
     Workspace &m_work;
     FileChooser m_chooseFile;
+    PreferenceControls m_controls;
 
     QStackedWidget *m_pages = nullptr;
-    std::array<QCheckBox *, 9> m_appChecks{};
     QPushButton *m_toggle = nullptr;
     bool m_useCustom = false;
     DropDownGroup *m_menus = nullptr;
@@ -65,14 +65,6 @@ private:
     DropDownMenu *m_dateFormat = nullptr;
     DropDownMenu *m_dateSeparator = nullptr;
     QLineEdit *m_currency = nullptr;
-    QLabel *m_tariffPlaces = nullptr;
-    QLabel *m_displayPlaces = nullptr;
-    std::array<QPushButton *, 4> m_placesButtons{}; // tariff -, tariff +, display -, display +
-    QCheckBox *m_minimise = nullptr;
-    QCheckBox *m_runUrl = nullptr;
-    QLineEdit *m_url = nullptr;
-    QCheckBox *m_runApp = nullptr;
     QLineEdit *m_program = nullptr;
-    QLineEdit *m_parameters = nullptr;
     QPushButton *m_browse = nullptr;
 };

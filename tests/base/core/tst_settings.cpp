@@ -236,6 +236,50 @@ private Q_SLOTS:
         QCOMPARE(store.Value(Keys::DisplayDecimalPlaces).toInt(), 2);
     }
 
+    // Every number the list gives a range: a stored value just outside it
+    // reads as absent (the start value stays), the bound itself is taken.
+    void numbersOutOfRangeKeepStartValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("outside");
+        QTest::addColumn<int>("bound");
+        ForEachPreference([](const auto &p) {
+            const SettingKey &key = p.Key;
+            if (key.Type != QMetaType::Int)
+                return;
+            if (key.Minimum != std::numeric_limits<int>::min())
+                QTest::newRow(qPrintable(key.Name + QStringLiteral(" below")))
+                    << key.Name << qint64(key.Minimum) - 1 << key.Minimum;
+            if (key.Maximum != std::numeric_limits<int>::max())
+                QTest::newRow(qPrintable(key.Name + QStringLiteral(" above")))
+                    << key.Name << qint64(key.Maximum) + 1 << key.Maximum;
+        });
+    }
+
+    void numbersOutOfRangeKeepStartValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, outside);
+        QFETCH(int, bound);
+        const auto load = [&](qint64 value) {
+            SettingsStore store(
+                WriteIni("[Main]\n" + name.toLatin1() + '=' + QByteArray::number(value) + '\n'));
+            MainSettings s;
+            const bool loaded = LoadMainSettings(store, s);
+            return std::pair(loaded, s);
+        };
+        QCOMPARE(load(outside), std::pair(true, MainSettings()));
+        // The same value in range is read.
+        MainSettings atBound;
+        ForEachPreference([&](const auto &p) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(atBound.*p.Member)>, int>) {
+                if (p.Key.Name == name)
+                    atBound.*p.Member = bound;
+            }
+        });
+        QCOMPARE(load(bound), std::pair(true, atBound));
+    }
+
     void booleansAreStoredAsZeroOrOne()
     {
         const QString ini = NewIniPath();

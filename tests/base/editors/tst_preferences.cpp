@@ -17,6 +17,15 @@ SystemFormats System()
     s.DecimalSeparator = u'.';
     return s;
 }
+// The five format values the "Dates and Times" page shows, as the settings
+// hold them: date format, date separator, decimal and thousands separators,
+// currency.
+QStringList Formats(const MainSettings &s)
+{
+    return {s.UserDateFormat, SeparatorText(s.UserDateSeparator),
+            SeparatorText(s.UserDecimalSeparator), SeparatorText(s.UserThousandsSeparator),
+            s.CurrencyString};
+}
 } // namespace
 
 class TestPreferences : public QObject
@@ -83,10 +92,13 @@ void TestPreferences::separatorChoiceReplacesThirdAndSixth()
 
 void TestPreferences::decimalPlacesBounded()
 {
-    QCOMPARE(StepDecimalPlaces(2, -1), 2);
-    QCOMPARE(StepDecimalPlaces(3, -1), 2);
-    QCOMPARE(StepDecimalPlaces(3, +1), 4);
-    QCOMPARE(StepDecimalPlaces(4, +1), 4);
+    for (const SettingKey *key :
+         {&SettingsKeys::Main::TariffDecimalPlaces, &SettingsKeys::Main::DisplayDecimalPlaces}) {
+        QCOMPARE(StepInRange(*key, 2, -1), 2);
+        QCOMPARE(StepInRange(*key, 3, -1), 2);
+        QCOMPARE(StepInRange(*key, 3, +1), 4);
+        QCOMPARE(StepInRange(*key, 4, +1), 4);
+    }
     MainSettings s;
     PreferencesDraft d;
     d.TariffDecimalPlaces = 7;
@@ -106,10 +118,10 @@ void TestPreferences::shownFormatsFollowTheMode()
     s.CurrencyString = QStringLiteral("EUR");
     s.UseUserCurrency = true;
     const PreferencesDraft custom = PreferencesFromSettings(s, System());
-    QCOMPARE(custom.Formats, (FormatChoice{"yy-mm-dd", u'-', u',', u'.', "EUR"}));
+    QCOMPARE(Formats(custom), QStringList({"yy-mm-dd", "-", ",", ".", "EUR"}));
     s.UseUserCurrency = false;
     const PreferencesDraft windows = PreferencesFromSettings(s, System());
-    QCOMPARE(windows.Formats, (FormatChoice{"dd/mm/yyyy", u'/', u'.', u',', "£"}));
+    QCOMPARE(Formats(windows), QStringList({"dd/mm/yyyy", "/", ".", ",", "£"}));
 }
 
 void TestPreferences::windowsModeSaveMakesSystemFormatsTheUsers()
@@ -121,7 +133,9 @@ void TestPreferences::windowsModeSaveMakesSystemFormatsTheUsers()
     PreferencesDraft d = PreferencesFromSettings(s, System());
     StorePreferences(s, d);
     QVERIFY(!s.UseUserCurrency);
-    QCOMPARE(UserFormats(s), SystemFormatChoice(System()));
+    MainSettings system;
+    System().StartUserFormats(system);
+    QCOMPARE(Formats(s), Formats(system));
 }
 
 void TestPreferences::applyTrimsCurrencyAndWritesSettings()
@@ -132,7 +146,11 @@ void TestPreferences::applyTrimsCurrencyAndWritesSettings()
     work.Start();
     PreferencesDraft d = PreferencesFromSettings(work.Settings(), System());
     d.UseUserCurrency = true;
-    d.Formats = {QStringLiteral("dd-mm-yy"), u'-', u',', u'.', QStringLiteral(" EUR ")};
+    d.UserDateFormat = QStringLiteral("dd-mm-yy");
+    d.UserDateSeparator = u'-';
+    d.UserDecimalSeparator = u',';
+    d.UserThousandsSeparator = u'.';
+    d.CurrencyString = QStringLiteral(" EUR ");
     d.DisplayDecimalPlaces = 3;
     d.OnConnectRunURLString = QStringLiteral("https://example.org/a/long/path/of/40/ch");
     d.ConfirmExit = false;

@@ -8,6 +8,7 @@
 #include "support/fakeclock.h"
 #include "support/findchild.h"
 #include "support/scriptedprompter.h"
+#include "support/testfiles.h"
 #include "support/testworkspace.h"
 
 #include <QApplication>
@@ -124,6 +125,24 @@ QPushButton *BrowseButton(const TGenSettings &e)
     return Child<QPushButton>(&e, QStringLiteral("ButtonBrowse"));
 }
 
+// A value other than `start` that the preference's control can hold.
+bool OtherValue(const SettingKey &, bool start)
+{
+    return !start;
+}
+int OtherValue(const SettingKey &key, int start)
+{
+    return start == key.Minimum ? key.Maximum : key.Minimum;
+}
+QString OtherValue(const SettingKey &, const QString &start)
+{
+    return start == u"Other" ? QStringLiteral("Else") : QStringLiteral("Other");
+}
+QChar OtherValue(const SettingKey &, QChar start)
+{
+    return start == u'#' ? u'~' : u'#';
+}
+
 } // namespace
 
 class TestGenSettings : public QObject
@@ -141,6 +160,9 @@ private Q_SLOTS:
     void cancelShowsTheStoredSettings();
     void onConnectionPage();
     void toolTipSwitch();
+    void everyPreferenceRoundTrips_data();
+    void everyPreferenceRoundTrips();
+    void storedPlacesOutOfRangeShowTheStartValue();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -374,6 +396,71 @@ void TestGenSettings::toolTipSwitch()
     QCOMPARE(QToolTip::text(), QStringLiteral("a tip"));
     QToolTip::hideText();
     qApp->removeEventFilter(&tips);
+}
+
+void TestGenSettings::everyPreferenceRoundTrips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("other"); // the start value, or another one
+    ForEachEditedPreference([](const auto &p) {
+        QTest::newRow(qPrintable(p.Key.Name + QStringLiteral(" start"))) << p.Key.Name << false;
+        QTest::newRow(qPrintable(p.Key.Name + QStringLiteral(" other"))) << p.Key.Name << true;
+    });
+}
+
+// Key -> control -> key: a stored value is shown by the preference's control
+// and a Save without changes stores it again.
+void TestGenSettings::everyPreferenceRoundTrips()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, other);
+    const QString configFile = TestEnvironment(m_dir->path()).Paths.ConfigFile;
+    bool declared = false;
+    ForEachEditedPreference([&](const auto &p) {
+        if (p.Key.Name != name)
+            return;
+        declared = true;
+        // Left by an earlier run; the user's own formats, so that the editor
+        // shows the stored ones.
+        MainSettings stored;
+        stored.UseUserCurrency = true;
+        if (other)
+            stored.*p.Member = OtherValue(p.Key, stored.*p.Member);
+        {
+            SettingsStore store(configFile);
+            SaveMainSettings(store, stored);
+            QVERIFY(store.Sync().Ok);
+        }
+
+        Harness h(m_dir->path());
+        const auto loaded = h.work.Settings().*p.Member;
+        if (other)
+            QCOMPARE(loaded, stored.*p.Member);
+        auto e = h.Editor();
+        const QWidget *control = e->ControlFor(p.Key);
+        QVERIFY(control);
+        QVERIFY(!control->objectName().isEmpty());
+        e->Edit();
+        e->Save();
+        QCOMPARE(h.applied, 1);
+        QCOMPARE(h.work.Settings().*p.Member, loaded);
+        MainSettings reread;
+        QVERIFY(LoadMainSettings(SettingsStore(configFile), reread));
+        QCOMPARE(reread.*p.Member, loaded);
+    });
+    QVERIFY(declared);
+}
+
+void TestGenSettings::storedPlacesOutOfRangeShowTheStartValue()
+{
+    const QString configFile = TestEnvironment(m_dir->path()).Paths.ConfigFile;
+    QVERIFY(WriteWholeFile(configFile, "[Main]\nTariffDecimalPlaces=9\nDisplayDecimalPlaces=1\n"));
+    Harness h(m_dir->path());
+    auto e = h.Editor();
+    QCOMPARE(TariffPlacesLabel(*e)->text(),
+             SettingsKeys::Main::TariffDecimalPlaces.Default.toString());
+    QCOMPARE(DisplayPlacesLabel(*e)->text(),
+             SettingsKeys::Main::DisplayDecimalPlaces.Default.toString());
 }
 
 QTEST_MAIN(TestGenSettings)
