@@ -13,6 +13,7 @@
 #include "base/platform/soundplayer.h"
 #include "base/timing/timingengine.h"
 #include "gui/core/mainform.h"
+#include "gui/core/programtools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,7 +149,7 @@ struct Program
         s.DialUp = MakeDialUpService(QStringLiteral("simulated"), nullptr);
         s.Engine = std::make_unique<TimingEngine>(*s.Work, Clock, *s.DialUp, Prompts, Desktop);
         s.Window = std::make_unique<TMainForm>(
-            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp});
+            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp}, ProgramTools());
         s.Window->show();
         QElapsedTimer waited;
         waited.start();

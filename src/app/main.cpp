@@ -18,18 +18,13 @@
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "gui/core/programtools.h"
 #include "gui/core/smallwiring.h"
 #include "gui/core/splash.h"
-#include "gui/dnc/dncwiring.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
-#include "gui/hotweb/hotwebwiring.h"
-#include "gui/nettools/atomictimeform.h"
-#include "gui/nettools/nslookupform.h"
-#include "gui/nettools/pingform.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
-#include "gui/usage/usagechartform.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -298,17 +293,11 @@ int main(int argc, char *argv[])
     ToolTipSwitch toolTips;
     app.installEventFilter(&toolTips);
 
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp});
+    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp}, ProgramTools());
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
-    RegisterInternetTimer(window, showHelp);
+    window.InstallTools();
     RegisterSmallMode(window);
-    RegisterNetTools(window);
-    RegisterHotWeb(window, showHelp);
-    RegisterDomainChecker(window, showHelp);
-    RegisterAtomicTime(window);
-    RegisterNSLookup(window);
-    RegisterUsageChart(window);
     RegisterSettingsWindow(window, showHelp, toolTips);
     AlarmWiring alarms(window, clock);
     DesktopNotices notices(window, alarms.Monitor());

@@ -6,27 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-struct ToolButtonText
-{
-    ToolKind Kind;
-    const char *Caption;
-    const char *Icon;
-};
-
-constexpr ToolButtonText Buttons[] = {
-    {ToolKind::InternetTimer, QT_TRANSLATE_NOOP("LeftToolBar", "NetTimer"), "nettimer"},
-    {ToolKind::HotWeb, QT_TRANSLATE_NOOP("LeftToolBar", "HotWeb"), "hotweb"},
-    {ToolKind::DomainChecker, QT_TRANSLATE_NOOP("LeftToolBar", "DNC"), "dnc"},
-    {ToolKind::TraceRoute, QT_TRANSLATE_NOOP("LeftToolBar", "Trace"), "trace"},
-    {ToolKind::Ping, QT_TRANSLATE_NOOP("LeftToolBar", "Ping"), "ping"},
-    {ToolKind::DateTime, QT_TRANSLATE_NOOP("LeftToolBar", "DateTime"), "datetime"},
-    {ToolKind::NSLookup, QT_TRANSLATE_NOOP("LeftToolBar", "NSLookup"), "nslookup"},
-    {ToolKind::Usage, QT_TRANSLATE_NOOP("LeftToolBar", "Usage"), "usage"},
-};
-} // namespace
-
-LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
+LeftToolBar::LeftToolBar(const ToolRegistry &tools, QWidget *parent)
+    : QWidget(parent), m_tools(tools)
 {
     setObjectName(QStringLiteral("PanelLeftToolBar"));
     setFixedWidth(56);
@@ -61,28 +42,28 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
     m_area->setObjectName(QStringLiteral("ToolButtonArea"));
     layout->addWidget(m_area, 1);
     m_column = new QWidget(m_area);
-    m_column->setFixedSize(52, ButtonSpacing * ToolCount);
+    m_column->setFixedSize(52, ButtonSpacing * tools.Count());
 
     QFont small = font();
     small.setPointSizeF(qMin(small.pointSizeF(), 7.0));
-    for (const ToolButtonText &b : Buttons) {
+    for (const ToolDescriptor &tool : tools) {
         auto *button = new QToolButton(m_column);
         button->setFont(small);
-        button->setObjectName(QStringLiteral("ToolButton_") + QLatin1String(b.Caption));
-        button->setText(tr(b.Caption));
-        button->setIcon(TollbeamIcon(QLatin1String(b.Icon)));
+        button->setObjectName(QStringLiteral("ToolButton_") + QLatin1String(tool.ButtonText));
+        button->setText(tr(tool.ButtonText));
+        button->setIcon(TollbeamIcon(tool.Icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(18, 18));
-        button->setGeometry(0, int(b.Kind) * ButtonSpacing, 52, ButtonSpacing - 2);
-        const ToolKind kind = b.Kind;
-        connect(button, &QToolButton::clicked, this, [this, button, kind] {
+        button->setGeometry(0, int(m_buttons.size()) * ButtonSpacing, 52, ButtonSpacing - 2);
+        const ToolId id = tool.Id;
+        connect(button, &QToolButton::clicked, this, [this, button, id] {
             // The pressed state follows the tool's window, not the click.
             button->setChecked(!button->isChecked());
-            Q_EMIT ToolRequested(kind);
+            Q_EMIT ToolRequested(id);
         });
-        m_buttons[size_t(b.Kind)] = button;
+        m_buttons.push_back(button);
     }
 
     m_scrollDown = new QToolButton(this);
@@ -96,6 +77,12 @@ LeftToolBar::LeftToolBar(QWidget *parent) : QWidget(parent)
     connect(m_scrollUp, &QToolButton::clicked, this, &LeftToolBar::ScrollUp);
     connect(m_scrollDown, &QToolButton::clicked, this, &LeftToolBar::ScrollDown);
     UpdateScrollButtons();
+}
+
+QToolButton *LeftToolBar::ToolButton(ToolId id) const
+{
+    const int index = m_tools.IndexOf(id);
+    return index < 0 ? nullptr : m_buttons[size_t(index)];
 }
 
 int LeftToolBar::ColumnTop() const

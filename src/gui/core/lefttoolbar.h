@@ -1,16 +1,17 @@
 #pragma once
 
-#include "gui/core/toolhost.h"
+#include "gui/core/toolregistry.h"
 
 #include <QWidget>
 
-#include <array>
+#include <vector>
 
 class BusyAnimation;
 class QToolButton;
 
 // The black bar on the left: the busy animation at the top, then a column of
-// one button per tool between a scroll-up and a scroll-down button.
+// one button per tool of the registry between a scroll-up and a scroll-down
+// button.
 class LeftToolBar : public QWidget
 {
     Q_OBJECT
@@ -19,10 +20,11 @@ public:
     static constexpr int ButtonSpacing = 38;
     static constexpr int ScrollStep = 19;
 
-    explicit LeftToolBar(QWidget *parent = nullptr);
+    explicit LeftToolBar(const ToolRegistry &tools, QWidget *parent = nullptr);
 
     BusyAnimation *Animation() const { return m_animation; }
-    QToolButton *ToolButton(ToolKind kind) const { return m_buttons[size_t(kind)]; }
+    // Null for a tool not listed.
+    QToolButton *ToolButton(ToolId id) const;
     QToolButton *ScrollUpButton() const { return m_scrollUp; }
     QToolButton *ScrollDownButton() const { return m_scrollDown; }
 
@@ -32,7 +34,7 @@ public:
     void ScrollDown();
 
 Q_SIGNALS:
-    void ToolRequested(ToolKind kind);
+    void ToolRequested(ToolId id);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -46,5 +48,6 @@ private:
     QToolButton *m_scrollDown;
     QWidget *m_area;   // clips the column
     QWidget *m_column; // the tool buttons
-    std::array<QToolButton *, ToolCount> m_buttons{};
+    const ToolRegistry &m_tools;
+    std::vector<QToolButton *> m_buttons; // in the registry's order
 };

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "gui/core/toolhost.h"
+#include "gui/core/toolcommands.h"
+#include "gui/core/toolregistry.h"
 
+#include <QList>
 #include <QObject>
 
-#include <array>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -14,52 +17,38 @@ class QToolBar;
 class QWidget;
 
 // Every command of the main window as an action, with its caption, key and
-// hint, and the menus and toolbars that show them. The main window connects
-// the actions; the owners of HotWeb and the domain checker connect theirs.
+// hint, and the menus and toolbars that show them: the window's own, one
+// Utilities entry per tool of the registry, and each tool's own commands
+// (ToolCommands, made by its descriptor). The main window connects its own
+// actions; each tool connects its own.
 class MainCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MainCommands(QWidget *owner);
+    MainCommands(const ToolRegistry &tools, QWidget *owner);
+    ~MainCommands() override;
 
-    // Menus in menu-bar order; built into the given bar.
+    // Menus in menu-bar order, the tools' own among them; built into the
+    // given bar.
     void BuildMenuBar(QMenuBar *bar);
 
     QToolBar *ToolbarMain() const { return m_toolbarMain; }
     QToolBar *ToolbarSup() const { return m_toolbarSup; }
-    QToolBar *ToolbarHotWeb() const { return m_toolbarHotWeb; }
-    QToolBar *ToolbarDNC() const { return m_toolbarDNC; }
     QToolBar *ToolbarRight() const { return m_toolbarRight; }
+    // The tools' own toolbars, in the registry's order.
+    QList<QToolBar *> ToolToolbars() const;
     QWidget *ProviderPanel() const { return m_providerPanel; }
 
-    QMenu *TimerMenu() const { return m_timerMenu; }
-    QMenu *FoldersMenu() const { return m_foldersMenu; }
-    QMenu *BookmarksMenu() const { return m_bookmarksMenu; }
-    QMenu *SortBookmarksMenu() const { return m_sortMenu; }
+    // The tool's entry in the Utilities menu; null for a tool not listed.
+    QAction *OpenAction(ToolId id) const;
 
     // File
-    QAction *NewHotWeb, *OpenHotWeb, *SaveHotWeb, *SaveHotWebAs;
-    QAction *ImportExplorer, *ImportNetscape, *ImportOpera;
-    QAction *NewDnc, *OpenDnc, *SaveDnc, *SaveDncAs;
     QAction *Connect, *Disconnect, *Exit;
     // Edit
     QAction *EditProvider, *EditUsers, *EditTariffs, *EditAlarms, *Settings, *NewDialup;
     // View
     QAction *SmallMode, *ViewTitleBar, *ViewMainToolbar, *ViewStatusBar, *ViewQuickBar;
-    QAction *SortByTitle, *SortByDate, *SortByRating, *SortByUrl;
-    QAction *ShowBookmarkDetails, *ShowRating, *ShowTitleColumn, *ShowUrlColumn;
-    // Utilities
-    std::array<QAction *, ToolCount> OpenTool{};
-    // Timer
-    QAction *ExportLog, *PrintLog, *DeleteAllLog, *DeleteLog, *EditLogEntry;
-    // Folders and Bookmarks
-    QAction *AddFolder, *AddSubFolder, *RenameFolder, *DeleteFolder, *FolderIcon;
-    QAction *AddBookmark, *EditBookmark, *DeleteBookmarks, *ChangeBookmarkIcon;
-    QAction *OpenInFirefox, *OpenInChromium, *OpenInOpera, *GetUrlFromBrowser;
-    // Domain checker toolbar
-    QAction *DncSelectAll, *DncUnselectAll, *DncCheckSelected, *DncCheckAll, *DncStop,
-        *DncDeleteSelected, *DncClearAll;
     // Help and the right toolbar
     QAction *HowToUse, *CustomerSupport, *OtherApplications, *About, *WebSite, *Mail;
     // Connect and Disconnect as shown on the provider toolbar.
@@ -67,26 +56,31 @@ public:
     // The arrow beside the provider name that drops the dial-up list.
     QAction *DialUpList;
 
-    // Hides or shows the items that only make sense while a tool is open.
-    void ShowToolItems(bool internetTimer, bool hotWeb, bool domainChecker);
+    // Shows the menus and items of the open tool (none: an invalid id) and
+    // hides every other tool's.
+    void ShowToolItems(ToolId open);
+    // The toolbars of a tool that is opening: the connection or the
+    // provider bar, and its own.
+    void ShowToolbarsOf(ToolId opening);
 
 private:
+    friend class ToolCommands;
+
     QAction *Make(const QString &caption, const char *objectName, const QString &icon = {},
                   const QString &hint = {});
-    void BuildToolbars(QWidget *owner);
+    QToolBar *MakeBar(const char *objectName);
+    void BuildToolbars();
 
+    const ToolRegistry &m_registry;
     QWidget *m_owner;
-    QMenu *m_timerMenu = nullptr;
-    QMenu *m_foldersMenu = nullptr;
-    QMenu *m_bookmarksMenu = nullptr;
-    QMenu *m_sortMenu = nullptr;
-    QAction *m_sortMenuAction = nullptr;
-    QAction *m_importSeparator = nullptr;
-    QAction *m_dncSeparator = nullptr;
+    std::vector<QAction *> m_openTool; // the Utilities entries, in the registry's order
+    std::vector<std::unique_ptr<ToolCommands>> m_tools; // likewise
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_fileToolsEnd = nullptr; // the tools' File items go above it
+    QMenu *m_viewMenu = nullptr;
     QToolBar *m_toolbarMain = nullptr;
     QToolBar *m_toolbarSup = nullptr;
-    QToolBar *m_toolbarHotWeb = nullptr;
-    QToolBar *m_toolbarDNC = nullptr;
     QToolBar *m_toolbarRight = nullptr;
     QWidget *m_providerPanel = nullptr;
 };

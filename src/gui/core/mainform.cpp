@@ -49,8 +49,8 @@ QLabel *StatusPanel(QWidget *parent, const char *name, int width)
 }
 } // namespace
 
-TMainForm::TMainForm(MainServices services, QWidget *parent)
-    : QMainWindow(parent), m_services(services)
+TMainForm::TMainForm(MainServices services, const std::vector<ToolMaker> &tools, QWidget *parent)
+    : QMainWindow(parent), m_services(services), m_registry(tools)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(tr("Velmora Tollbeam"));
@@ -62,16 +62,10 @@ TMainForm::TMainForm(MainServices services, QWidget *parent)
         m_services.Prompts.ShowNotice(Prompter::Warning, message);
     });
 
-    m_commands = new MainCommands(this);
+    m_commands = new MainCommands(m_registry, this);
     BuildWindow();
-    m_tools = new ToolHost(m_toolArea, this);
-    connect(m_tools, &ToolHost::ToolOpening, this, [this](ToolKind kind) {
-        const bool timer = kind == ToolKind::InternetTimer;
-        m_commands->ToolbarMain()->setVisible(timer);
-        m_commands->ToolbarSup()->setVisible(!timer);
-        m_commands->ToolbarHotWeb()->setVisible(kind == ToolKind::HotWeb);
-        m_commands->ToolbarDNC()->setVisible(kind == ToolKind::DomainChecker);
-    });
+    m_tools = new ToolHost(m_registry, m_toolArea, this);
+    connect(m_tools, &ToolHost::ToolOpening, m_commands, &MainCommands::ShowToolbarsOf);
     connect(m_tools, &ToolHost::ToolsChanged, this, &TMainForm::RefreshToolButtons);
     ConnectCommands();
 
@@ -136,10 +130,12 @@ void TMainForm::BuildWindow()
     auto *bars = new QHBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
-    bars->addWidget(m_commands->ToolbarMain());
-    bars->addWidget(m_commands->ToolbarSup());
-    bars->addWidget(m_commands->ToolbarHotWeb());
-    bars->addWidget(m_commands->ToolbarDNC());
+    // The connection or provider bar, then the open tool's own.
+    const QList<QToolBar *> toolBars = m_commands->ToolToolbars();
+    const QList<QToolBar *> leftBars =
+        QList<QToolBar *>{m_commands->ToolbarMain(), m_commands->ToolbarSup()} + toolBars;
+    for (QToolBar *bar : leftBars)
+        bars->addWidget(bar);
     bars->addStretch(1);
     bars->addWidget(m_commands->ToolbarRight());
     auto *second = new QHBoxLayout;
@@ -152,17 +148,12 @@ void TMainForm::BuildWindow()
     // At least the 28 pixels of the design, and as high as the bars need
     // with the desktop's font and style.
     int barHeight = 28;
-    for (QToolBar *bar :
-         {m_commands->ToolbarMain(), m_commands->ToolbarSup(), m_commands->ToolbarHotWeb(),
-          m_commands->ToolbarDNC(), m_commands->ToolbarRight()})
+    for (QToolBar *bar : leftBars + QList<QToolBar *>{m_commands->ToolbarRight()})
         barHeight = qMax(barHeight, bar->sizeHint().height());
-    // The bookmark and domain bars of the open tool take a second row when
-    // the window is too narrow for them even with icons alone.
-    new ToolbarFit({m_toolbarPanel, bars, second, barHeight},
-                   {m_commands->ToolbarMain(), m_commands->ToolbarSup(),
-                    m_commands->ToolbarHotWeb(), m_commands->ToolbarDNC()},
-                   {m_commands->ToolbarRight()},
-                   {m_commands->ToolbarHotWeb(), m_commands->ToolbarDNC()});
+    // The open tool's own bar takes a second row when the window is too
+    // narrow for it even with icons alone.
+    new ToolbarFit({m_toolbarPanel, bars, second, barHeight}, leftBars,
+                   {m_commands->ToolbarRight()}, toolBars);
     m_providerName =
         m_commands->ProviderPanel()->findChild<QLabel *>(QStringLiteral("PanelProviderName"));
 
@@ -190,7 +181,7 @@ void TMainForm::BuildWindow()
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_leftBar = new LeftToolBar(central);
+    m_leftBar = new LeftToolBar(m_registry, central);
     connect(m_leftBar, &LeftToolBar::ToolRequested, this, &TMainForm::OpenTool);
     body->addWidget(m_leftBar);
 
@@ -261,9 +252,9 @@ void TMainForm::BuildWindow()
 void TMainForm::ConnectCommands()
 {
     MainCommands &c = *m_commands;
-    for (int i = 0; i < ToolCount; ++i) {
-        const ToolKind kind = ToolKind(i);
-        connect(c.OpenTool[size_t(i)], &QAction::triggered, this, [this, kind] { OpenTool(kind); });
+    for (const ToolDescriptor &tool : m_registry) {
+        const ToolId id = tool.Id;
+        connect(c.OpenAction(id), &QAction::triggered, this, [this, id] { OpenTool(id); });
     }
     connect(c.Exit, &QAction::triggered, this, &QWidget::close);
     connect(c.ViewTitleBar, &QAction::triggered, this,
@@ -314,9 +305,22 @@ void TMainForm::ConnectCommands()
         a->setEnabled(false);
 }
 
-void TMainForm::RegisterTool(ToolKind kind, ToolHost::Factory factory)
+void TMainForm::InstallTool(ToolId id)
 {
-    m_tools->RegisterTool(kind, std::move(factory));
+    const ToolDescriptor *tool = m_registry.Find(id);
+    if (tool && tool->Install)
+        RegisterTool(id, tool->Install(*this));
+}
+
+void TMainForm::InstallTools()
+{
+    for (const ToolDescriptor &tool : m_registry)
+        InstallTool(tool.Id);
+}
+
+void TMainForm::RegisterTool(ToolId id, ToolHost::Factory factory)
+{
+    m_tools->RegisterTool(id, std::move(factory));
     RefreshToolButtons();
 }
 
@@ -329,20 +333,23 @@ void TMainForm::RegisterSettingsWindow(std::function<void(SettingsSection)> open
         a->setEnabled(on);
 }
 
-void TMainForm::OpenTool(ToolKind kind)
+void TMainForm::OpenTool(ToolId id)
 {
-    if (m_tools->Exists(kind)) {
+    const ToolDescriptor *tool = m_registry.Find(id);
+    if (!tool || m_tools->Exists(id)) {
         RefreshToolButtons();
         return;
     }
-    if (kind == ToolKind::InternetTimer)
-        SetCaption(ToolHost::ToolLabel(kind));
-    if (!m_tools->OpenTool(kind)) {
+    // The first tool is the window's own: its caption stands while it is
+    // asked for.
+    if (m_registry.IndexOf(id) == 0)
+        SetCaption(tool->Label);
+    if (!m_tools->OpenTool(id)) {
         RefreshToolButtons();
         return;
     }
     RefreshToolButtons();
-    SetCaption(ToolHost::ToolLabel(kind));
+    SetCaption(tool->Label);
 }
 
 bool TMainForm::CloseAllTools()
@@ -352,26 +359,22 @@ bool TMainForm::CloseAllTools()
 
 void TMainForm::RefreshToolButtons()
 {
-    for (int i = 0; i < ToolCount; ++i) {
-        const ToolKind kind = ToolKind(i);
-        QToolButton *button = m_leftBar->ToolButton(kind);
-        const bool available = m_tools->IsAvailable(kind);
-        button->setChecked(m_tools->Exists(kind));
+    for (const ToolDescriptor &tool : m_registry) {
+        QToolButton *button = m_leftBar->ToolButton(tool.Id);
+        const bool available = m_tools->IsAvailable(tool.Id);
+        button->setChecked(m_tools->Exists(tool.Id));
         button->setEnabled(available);
         // A tool this build does not have yet says so where it is offered.
-        const QString label = ToolHost::ToolLabel(kind);
         const QString tip =
-            available ? label
-                      : tr("%1 is not available yet in this version of Tollbeam.").arg(label);
+            available ? tool.Label
+                      : tr("%1 is not available yet in this version of Tollbeam.").arg(tool.Label);
         button->setToolTip(tip);
-        QAction *open = m_commands->OpenTool[size_t(i)];
+        QAction *open = m_commands->OpenAction(tool.Id);
         open->setEnabled(available);
         open->setToolTip(tip);
         open->setStatusTip(tip);
     }
-    m_commands->ShowToolItems(m_tools->Exists(ToolKind::InternetTimer),
-                              m_tools->Exists(ToolKind::HotWeb),
-                              m_tools->Exists(ToolKind::DomainChecker));
+    m_commands->ShowToolItems(m_tools->OpenKind());
 }
 
 void TMainForm::OpenSettingsAt(SettingsSection section)
@@ -395,6 +398,14 @@ void TMainForm::StopBusyAnimation()
 {
     m_animationTimer->stop();
     m_leftBar->Animation()->Stop();
+}
+
+void TMainForm::SetBusyAnimation(bool running)
+{
+    if (running)
+        StartBusyAnimation();
+    else
+        StopBusyAnimation();
 }
 
 void TMainForm::ShowDialUpMenu(QWidget *arrow)
@@ -440,12 +451,7 @@ void TMainForm::FollowEngine()
     TimingEngine &engine = m_services.Engine;
     connect(&engine, &TimingEngine::ControlsChanged, this, &TMainForm::ShowControls);
     connect(&engine, &TimingEngine::BusyCursorChanged, this, &TMainForm::SetBusyCursor);
-    connect(&engine, &TimingEngine::BusyAnimationChanged, this, [this](bool running) {
-        if (running)
-            StartBusyAnimation();
-        else
-            StopBusyAnimation();
-    });
+    connect(&engine, &TimingEngine::BusyAnimationChanged, this, &TMainForm::SetBusyAnimation);
     connect(&engine, &TimingEngine::MinimiseRequested, this, &QWidget::showMinimized);
     connect(&engine, &TimingEngine::SettingsRequested, this, &TMainForm::OpenSettingsAt);
     connect(&engine, &TimingEngine::TitleChanged, this, &TMainForm::ShowTitle);
@@ -515,25 +521,9 @@ QString TMainForm::Caption() const
 
 QString TMainForm::HowToUseTopic() const
 {
-    struct Topic
-    {
-        ToolKind Kind;
-        const char *Path;
-    };
-    static constexpr Topic topics[] = {
-        {ToolKind::HotWeb, "Using Tollbeam\\HotWeb\\Using the Hot Web.htm"},
-        {ToolKind::DomainChecker,
-         "Using Tollbeam\\Domain Name Checker\\Using the Domain Name Checker.htm"},
-        {ToolKind::DateTime, "Using Tollbeam\\Date and Time\\Using Date and Time.htm"},
-        {ToolKind::NSLookup, "Using Tollbeam\\NSLookup\\Using Name Server Lookup.htm"},
-        {ToolKind::Ping, "Using Tollbeam\\Ping\\Using Ping.htm"},
-        {ToolKind::TraceRoute, "Using Tollbeam\\Trace\\Using Trace Route.htm"},
-        {ToolKind::Usage, "Using Tollbeam\\Usage\\Using the Usage Chart.htm"},
-    };
-    for (const Topic &t : topics) {
-        if (m_tools->Exists(t.Kind))
-            return QLatin1String(t.Path);
-    }
+    const ToolDescriptor *open = m_registry.Find(m_tools->OpenKind());
+    if (open && !open->HelpTopic.isEmpty())
+        return open->HelpTopic;
     return QStringLiteral("Welcome.htm");
 }
 
@@ -621,9 +611,13 @@ void TMainForm::showEvent(QShowEvent *event)
         return;
     m_firstShowDone = true;
     m_services.Desktop.PlayEventSound(SoundWelcome);
-    SetCaption(ToolHost::ToolLabel(ToolKind::InternetTimer));
-    if (m_tools->IsAvailable(ToolKind::InternetTimer))
-        m_tools->OpenTool(ToolKind::InternetTimer);
+    // The first tool opens with the window.
+    if (m_registry.Count() > 0) {
+        const ToolDescriptor &first = m_registry.At(0);
+        SetCaption(first.Label);
+        if (m_tools->IsAvailable(first.Id))
+            m_tools->OpenTool(first.Id);
+    }
     RefreshToolButtons();
 }
 

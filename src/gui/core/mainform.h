@@ -4,12 +4,14 @@
 #include "base/timing/connectcontrols.h"
 #include "base/timing/statisticstexts.h"
 #include "gui/core/toolhost.h"
+#include "gui/core/toolregistry.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class ChargeIndicator;
 class DesktopHelpers;
@@ -40,17 +42,24 @@ struct MainServices
 // The one top-level window that stays for the whole run: menus, toolbars, the
 // black caption bar, the left button bar, the tool area with its hint and
 // clock strip, and the status bar. It brings the workspace up, hosts the tool
-// windows and saves everything when it closes.
+// windows of its tool registry and saves everything when it closes.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TMainForm(MainServices services, QWidget *parent = nullptr);
+    // The tools are listed from the start; each is offered once installed.
+    TMainForm(MainServices services, const std::vector<ToolMaker> &tools,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Registers the window of a tool; tools without one are not offered.
-    void RegisterTool(ToolKind kind, ToolHost::Factory factory);
+    // Installs a tool of the registry: its descriptor makes its window's
+    // factory. InstallTools installs every tool, as the program does.
+    void InstallTool(ToolId id);
+    void InstallTools();
+    // Registers the window of a tool directly; tools without one are not
+    // offered.
+    void RegisterTool(ToolId id, ToolHost::Factory factory);
     // Registers the settings window, opened at a section (0 general, 2 alarms,
     // 3 providers, 4 tariffs, 5 users). Without one the commands are off.
     void RegisterSettingsWindow(std::function<void(SettingsSection section)> open);
@@ -66,13 +75,14 @@ public:
     LeftToolBar &LeftBar() const { return *m_leftBar; }
     QWidget *ToolArea() const { return m_toolArea; }
 
-    void OpenTool(ToolKind kind);
+    void OpenTool(ToolId id);
     bool CloseAllTools();
     void RefreshToolButtons();
     void OpenSettingsAt(SettingsSection section);
     void ShowHelpTopic(const QString &topic);
     void StartBusyAnimation();
     void StopBusyAnimation();
+    void SetBusyAnimation(bool running);
 
     // Copies the display texts to the clock strip, status bar and provider panel.
     void UpdateDisplay();
@@ -114,6 +124,7 @@ private:
     bool ConfirmClose();
 
     MainServices m_services;
+    ToolRegistry m_registry;
     MainCommands *m_commands = nullptr;
     ToolHost *m_tools = nullptr;
     LeftToolBar *m_leftBar = nullptr;

@@ -16,10 +16,6 @@ class ToolTipSwitch;
 
 using ShowHelpFunction = std::function<void(const QString &topic)>;
 
-// Makes the Internet Timer the main window's first tool and keeps it in step
-// with the timing engine and the Timer menu.
-void RegisterInternetTimer(TMainForm &window, ShowHelpFunction showHelp);
-
 // Opens the settings window with every editor from the main window's commands.
 void RegisterSettingsWindow(TMainForm &window, ShowHelpFunction showHelp, ToolTipSwitch &toolTips);
 // The services that window is opened with: the main window's, and the

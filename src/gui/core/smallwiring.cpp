@@ -6,6 +6,7 @@
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/core/smallapp.h"
+#include "gui/hotweb/hotwebtool.h"
 
 #include <QAction>
 #include <QPointer>

@@ -1,53 +1,66 @@
 #include "gui/core/toolhost.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
 
-ToolHost::ToolHost(QWidget *holder, QObject *parent) : QObject(parent), m_holder(holder)
+ToolHost::ToolHost(const ToolRegistry &registry, QWidget *holder, QObject *parent)
+    : QObject(parent), m_registry(registry), m_holder(holder), m_slots(size_t(registry.Count()))
 {
     m_holder->installEventFilter(this);
 }
 
-void ToolHost::RegisterTool(ToolKind kind, Factory factory)
+const ToolHost::Slot *ToolHost::Find(ToolId id) const
 {
-    m_factories[size_t(kind)] = std::move(factory);
+    const int index = m_registry.IndexOf(id);
+    return index < 0 ? nullptr : &m_slots[size_t(index)];
 }
 
-bool ToolHost::IsAvailable(ToolKind kind) const
+void ToolHost::RegisterTool(ToolId id, Factory factory)
 {
-    return bool(m_factories[size_t(kind)]);
+    const int index = m_registry.IndexOf(id);
+    Q_ASSERT_X(index >= 0, "ToolHost::RegisterTool", "a tool the registry does not list");
+    if (index >= 0)
+        m_slots[size_t(index)].Make = std::move(factory);
 }
 
-bool ToolHost::Exists(ToolKind kind) const
+bool ToolHost::IsAvailable(ToolId id) const
 {
-    return !m_windows[size_t(kind)].isNull();
+    const Slot *slot = Find(id);
+    return slot && slot->Make;
 }
 
-QWidget *ToolHost::Window(ToolKind kind) const
+bool ToolHost::Exists(ToolId id) const
 {
-    return m_windows[size_t(kind)].data();
+    const Slot *slot = Find(id);
+    return slot && !slot->Window.isNull();
 }
 
-int ToolHost::OpenKind() const
+QWidget *ToolHost::Window(ToolId id) const
 {
-    for (int i = 0; i < ToolCount; ++i) {
-        if (!m_windows[size_t(i)].isNull())
-            return i;
+    const Slot *slot = Find(id);
+    return slot ? slot->Window.data() : nullptr;
+}
+
+ToolId ToolHost::OpenKind() const
+{
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (!m_slots[i].Window.isNull())
+            return m_registry.At(int(i)).Id;
     }
-    return -1;
+    return {};
 }
 
-bool ToolHost::OpenTool(ToolKind kind)
+bool ToolHost::OpenTool(ToolId id)
 {
-    if (Exists(kind))
+    if (Exists(id))
         return true;
-    if (!IsAvailable(kind))
+    if (!IsAvailable(id))
         return false;
     if (!CloseAllTools())
         return false;
-    Q_EMIT ToolOpening(kind);
-    QWidget *window = m_factories[size_t(kind)](m_holder);
+    Q_EMIT ToolOpening(id);
+    const size_t index = size_t(m_registry.IndexOf(id));
+    QWidget *window = m_slots[index].Make(m_holder);
     if (!window)
         return false;
     window->setParent(m_holder);
@@ -56,7 +69,7 @@ bool ToolHost::OpenTool(ToolKind kind)
     // The holder is never smaller than the tool; it scrolls instead.
     m_holder->setMinimumSize(window->minimumSizeHint().expandedTo(window->minimumSize()));
     window->setGeometry(m_holder->rect());
-    m_windows[size_t(kind)] = window;
+    m_slots[index].Window = window;
     connect(window, &QObject::destroyed, this, [this] { Q_EMIT ToolsChanged(); });
     window->show();
     Q_EMIT ToolsChanged();
@@ -65,11 +78,8 @@ bool ToolHost::OpenTool(ToolKind kind)
 
 bool ToolHost::CloseAllTools()
 {
-    static constexpr ToolKind order[] = {
-        ToolKind::Usage,      ToolKind::NSLookup,      ToolKind::DateTime, ToolKind::Ping,
-        ToolKind::TraceRoute, ToolKind::DomainChecker, ToolKind::HotWeb,   ToolKind::InternetTimer};
-    for (ToolKind kind : order) {
-        QPointer<QWidget> &window = m_windows[size_t(kind)];
+    for (auto slot = m_slots.rbegin(); slot != m_slots.rend(); ++slot) {
+        QPointer<QWidget> &window = slot->Window;
         if (window.isNull())
             continue;
         if (!window->close())
@@ -86,35 +96,12 @@ bool ToolHost::CloseAllTools()
     return true;
 }
 
-QString ToolHost::ToolLabel(ToolKind kind)
-{
-    switch (kind) {
-    case ToolKind::InternetTimer:
-        return QCoreApplication::translate("ToolHost", "Internet Timer");
-    case ToolKind::HotWeb:
-        return QCoreApplication::translate("ToolHost", "HotWeb");
-    case ToolKind::DomainChecker:
-        return QCoreApplication::translate("ToolHost", "D.N.C.");
-    case ToolKind::TraceRoute:
-        return QCoreApplication::translate("ToolHost", "Trace Route");
-    case ToolKind::Ping:
-        return QCoreApplication::translate("ToolHost", "Ping");
-    case ToolKind::DateTime:
-        return QCoreApplication::translate("ToolHost", "Date and Time");
-    case ToolKind::NSLookup:
-        return QCoreApplication::translate("ToolHost", "NSLookup");
-    case ToolKind::Usage:
-        return QCoreApplication::translate("ToolHost", "Usage");
-    }
-    return {};
-}
-
 bool ToolHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_holder && event->type() == QEvent::Resize) {
-        for (const QPointer<QWidget> &window : m_windows) {
-            if (!window.isNull())
-                window->setGeometry(m_holder->rect());
+        for (const Slot &slot : m_slots) {
+            if (!slot.Window.isNull())
+                slot.Window->setGeometry(m_holder->rect());
         }
     }
     return QObject::eventFilter(watched, event);

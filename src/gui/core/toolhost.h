@@ -1,61 +1,46 @@
 #pragma once
 
+#include "gui/core/toolregistry.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 
-#include <array>
-#include <functional>
+#include <vector>
 
-// The eight tools that live, one at a time, inside the main window.
-enum class ToolKind
-{
-    InternetTimer = 0,
-    HotWeb,
-    DomainChecker,
-    TraceRoute,
-    Ping,
-    DateTime,
-    NSLookup,
-    Usage,
-};
-inline constexpr int ToolCount = 8;
-
-// Hosts exactly one tool window inside a holder widget. Tool windows are
-// created by factories registered per kind; a kind without a factory is not
-// offered. A tool window is borderless, fills the holder, is deleted when it
-// closes and may refuse to close (by ignoring its close event).
+// Hosts exactly one tool window inside a holder widget. The tools are those
+// of a registry; their windows are created by factories registered per tool,
+// and a tool without a factory is not offered. A tool window is borderless,
+// fills the holder, is deleted when it closes and may refuse to close (by
+// ignoring its close event).
 class ToolHost : public QObject
 {
     Q_OBJECT
 
 public:
-    using Factory = std::function<QWidget *(QWidget *parent)>;
+    using Factory = ToolFactory;
 
-    explicit ToolHost(QWidget *holder, QObject *parent = nullptr);
+    ToolHost(const ToolRegistry &registry, QWidget *holder, QObject *parent = nullptr);
 
-    void RegisterTool(ToolKind kind, Factory factory);
-    bool IsAvailable(ToolKind kind) const;
-    bool Exists(ToolKind kind) const;
-    QWidget *Window(ToolKind kind) const;
-    // The open tool, or -1 when none is open.
-    int OpenKind() const;
+    const ToolRegistry &Registry() const { return m_registry; }
+    void RegisterTool(ToolId id, Factory factory);
+    bool IsAvailable(ToolId id) const;
+    bool Exists(ToolId id) const;
+    QWidget *Window(ToolId id) const;
+    // The open tool, or an invalid id when none is open.
+    ToolId OpenKind() const;
 
     // Opens the tool. Does nothing when it is open already; otherwise asks the
     // open tool to close first and gives up when it refuses. Returns true
     // when the tool's window exists afterwards.
-    bool OpenTool(ToolKind kind);
-    // Asks every open tool to close, the usage chart first and the Internet
-    // Timer last; false at the first one that refuses.
+    bool OpenTool(ToolId id);
+    // Asks every open tool to close, in the reverse of the registry's order;
+    // false at the first one that refuses.
     bool CloseAllTools();
-
-    // The label shown in the caption bar while a tool is open.
-    static QString ToolLabel(ToolKind kind);
 
 Q_SIGNALS:
     // A tool is about to be created (toolbars follow the tool).
-    void ToolOpening(ToolKind kind);
+    void ToolOpening(ToolId id);
     // The set of open tools changed (opened or closed).
     void ToolsChanged();
 
@@ -63,7 +48,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Slot
+    {
+        Factory Make;
+        QPointer<QWidget> Window;
+    };
+    // Null for a tool the registry does not list.
+    const Slot *Find(ToolId id) const;
+
+    const ToolRegistry &m_registry;
     QWidget *m_holder;
-    std::array<Factory, ToolCount> m_factories;
-    std::array<QPointer<QWidget>, ToolCount> m_windows;
+    std::vector<Slot> m_slots; // one per tool, in the registry's order
 };

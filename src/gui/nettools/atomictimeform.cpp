@@ -1,17 +1,14 @@
 #include "gui/nettools/atomictimeform.h"
 
 #include "base/core/prompter.h"
-#include "base/core/workspace.h"
 #include "base/nettools/daytimesession.h"
 #include "base/platform/clock.h"
 #include "base/platform/clocksetter.h"
-#include "gui/core/mainform.h"
 #include "gui/nettools/timednslog.h"
 #include "gui/widgets/dropdownmenu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDBusConnection>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,21 +195,4 @@ void TAtomicTimeForm::closeEvent(QCloseEvent *event)
     m_session->Cancel();
     SetWorking(false);
     event->accept();
-}
-
-void RegisterAtomicTime(TMainForm &window)
-{
-    // One setter for the run; it lives as long as the main window.
-    auto *setter = new TimedatedClockSetter(QDBusConnection::systemBus(), {}, &window);
-    window.RegisterTool(ToolKind::DateTime, [&window, setter](QWidget *parent) {
-        const MainServices &s = window.Services();
-        auto *form = new TAtomicTimeForm(s.Work.GetClock(), *setter, s.Prompts, parent);
-        QObject::connect(form, &TAtomicTimeForm::BusyChanged, &window, [&window](bool busy) {
-            if (busy)
-                window.StartBusyAnimation();
-            else
-                window.StopBusyAnimation();
-        });
-        return form;
-    });
 }

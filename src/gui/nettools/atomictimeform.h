@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class Clock;
-class TMainForm;
 class ClockSetter;
 class DaytimeSession;
 class DropDownMenu;
@@ -59,7 +58,3 @@ private:
     TimeDnsLog *m_log;
     bool m_working = false;
 };
-
-// Offers the tool in the main window (F10, the DateTime button, the
-// Utilities menu); it sets the clock through timedated on the system bus.
-void RegisterAtomicTime(TMainForm &window);

@@ -3,7 +3,6 @@
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
 #include "base/nettools/dnslookup.h"
-#include "gui/core/mainform.h"
 #include "gui/nettools/timednslog.h"
 #include "gui/widgets/dropdownmenu.h"
 
@@ -215,18 +214,4 @@ void TNSLookupForm::closeEvent(QCloseEvent *event)
     m_lookup->Cancel();
     SetWorking(false);
     event->accept();
-}
-
-void RegisterNSLookup(TMainForm &window)
-{
-    window.RegisterTool(ToolKind::NSLookup, [&window](QWidget *parent) {
-        auto *form = new TNSLookupForm(window.Services().Prompts, parent);
-        QObject::connect(form, &TNSLookupForm::BusyChanged, &window, [&window](bool busy) {
-            if (busy)
-                window.StartBusyAnimation();
-            else
-                window.StopBusyAnimation();
-        });
-        return form;
-    });
 }

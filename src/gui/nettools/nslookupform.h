@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class DnsLookup;
-class TMainForm;
 class DropDownMenu;
 class Prompter;
 class QComboBox;
@@ -56,7 +55,3 @@ private:
     TimeDnsLog *m_log;
     bool m_working = false;
 };
-
-// Offers the tool in the main window (F11, the NSLookup button, the
-// Utilities menu).
-void RegisterNSLookup(TMainForm &window);

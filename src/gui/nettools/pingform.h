@@ -11,9 +11,3 @@ class TPingForm final : public EchoToolForm
 public:
     explicit TPingForm(EchoToolContext context, QWidget *parent = nullptr);
 };
-
-class TMainForm;
-// Makes Ping a tool of the main window (menu, F9, the tool column's button).
-void RegisterPing(TMainForm &window);
-// Ping and Trace route both.
-void RegisterNetTools(TMainForm &window);

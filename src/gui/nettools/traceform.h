@@ -11,7 +11,3 @@ class TfrmTrace final : public EchoToolForm
 public:
     explicit TfrmTrace(EchoToolContext context, QWidget *parent = nullptr);
 };
-
-class TMainForm;
-// Makes Trace route a tool of the main window (menu, F8, the tool column's button).
-void RegisterTrace(TMainForm &window);

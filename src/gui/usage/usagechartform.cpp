@@ -3,8 +3,6 @@
 #include "base/core/prompter.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
-#include "base/timing/timingengine.h"
-#include "gui/core/mainform.h"
 #include "gui/usage/chartpicture.h"
 #include "gui/usage/usagechartview.h"
 
@@ -162,16 +160,4 @@ void UsageChartForm::Export()
     }
     m_prompts.ShowNotice(Prompter::Information,
                          tr("The chart was saved as %1.").arg(QDir::toNativeSeparators(path)));
-}
-
-void RegisterUsageChart(TMainForm &window)
-{
-    window.RegisterTool(ToolKind::Usage, [&window](QWidget *parent) {
-        const MainServices &s = window.Services();
-        auto *form = new UsageChartForm(s.Work, s.Prompts, parent);
-        QObject::connect(&s.Engine, &TimingEngine::LogChanged, form, &UsageChartForm::Refresh);
-        QObject::connect(&s.Work, &Workspace::SettingsChanged, form, &UsageChartForm::Refresh);
-        QObject::connect(&s.Engine, &TimingEngine::Ticked, form, &UsageChartForm::RefreshIfChanged);
-        return form;
-    });
 }

@@ -10,7 +10,6 @@
 class Prompter;
 class QComboBox;
 class QPushButton;
-class TMainForm;
 class UsageChartView;
 class Workspace;
 
@@ -59,7 +58,3 @@ private:
     quint64 m_generation = 0;
     QDate m_today;
 };
-
-// Offers the tool in the main window (the Usage button, the Utilities menu
-// and the Timer menu's "Usage..."), kept up to date while it is open.
-void RegisterUsageChart(TMainForm &window);

@@ -1,18 +1,11 @@
-#include "base/core/desktophelpers.h"
-#include "base/core/workspace.h"
 #include "base/dialup/simulateddialup.h"
-#include "base/timing/timingengine.h"
 #include "gui/calllog/nettimer.h"
+#include "gui/calllog/nettimertool.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
-#include "gui/core/mainwiring.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
 #include "support/findchild.h"
-#include "support/recordinghelpviewer.h"
-#include "support/scriptedprompter.h"
+#include "support/gui/mainharness.h"
 #include "support/testfiles.h"
-#include "support/testworkspace.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,25 +27,21 @@ void TestLiveTotals::currentAndTodayAgreeUnderJitter()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(14, 0)), 4294900000u);
-    Workspace work(TestEnvironment(dir.path()), clock);
+    SimulatedDialUp dialUp(DemoPhoneBook());
+    MainHarness h(dir.path(), {.Now = QDateTime(QDate(2026, 3, 16), QTime(14, 0)),
+                               .Tick = 4294900000u,
+                               .DialUp = &dialUp});
+    FakeClock &clock = h.clock;
+    Workspace &work = h.work;
+    TimingEngine &engine = h.engine;
     QVERIFY(LoadLoginUsers(work.Files(), clock.Today()).Created);
     work.Start();
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop(
-        sounds, shell, dir.path(),
-        DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
-    SimulatedDialUp dialUp(DemoPhoneBook());
-    TimingEngine engine(work, clock, dialUp, prompter, desktop);
 
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, dialUp});
-    RegisterInternetTimer(window, [](const QString &) {});
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *timer = qobject_cast<TfNetTimer *>(window.Tools().Window(ToolKind::InternetTimer));
+    auto window = h.Open();
+    window->InstallTool(ToolKind::InternetTimer);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *timer = qobject_cast<TfNetTimer *>(window->Tools().Window(ToolKind::InternetTimer));
     QVERIFY2(timer, "the Internet Timer opens at the first show");
 
     Child<QPushButton>(timer, QStringLiteral("ButtonConnect"))->click();
@@ -74,7 +63,7 @@ void TestLiveTotals::currentAndTodayAgreeUnderJitter()
     QCOMPARE(Child<QLabel>(timer, QStringLiteral("LabelTodateTime"))->text().trimmed(),
              QStringLiteral("0000:02:00"));
 
-    window.Commands().Disconnect->trigger();
+    window->Commands().Disconnect->trigger();
     QVERIFY(!engine.SessionActive());
     QCOMPARE(work.CallLog().Count, quint16(1));
     QCOMPARE(work.CallLog().Records[0].LogDuration, 120);

@@ -6,10 +6,14 @@
 #include "base/timing/timingengine.h"
 #include "base/timing/timingtexts.h"
 #include "gui/alarms/alertmessage.h"
+#include "gui/calllog/nettimertool.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "gui/dnc/dnctool.h"
+#include "gui/hotweb/hotwebtool.h"
+#include "gui/nettools/nettools.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
@@ -53,6 +57,13 @@ protected:
             event->accept();
     }
 };
+
+// Every tool of the window's registry, each as a fake window.
+void RegisterFakeTools(TMainForm &window)
+{
+    for (const ToolDescriptor &tool : window.Tools().Registry())
+        window.RegisterTool(tool.Id, [](QWidget *parent) { return new FakeTool(parent); });
+}
 
 using Harness = MainHarness;
 
@@ -190,23 +201,22 @@ void TestMainForm::openToolRules()
 
 void TestMainForm::toolbarsFollowTheTool_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ToolId>("kind");
     QTest::addColumn<bool>("main");
     QTest::addColumn<bool>("sup");
     QTest::addColumn<bool>("hotweb");
     QTest::addColumn<bool>("dnc");
     QTest::addColumn<bool>("timerMenu");
     QTest::newRow("Internet Timer")
-        << int(ToolKind::InternetTimer) << true << false << false << false << true;
-    QTest::newRow("HotWeb") << int(ToolKind::HotWeb) << false << true << true << false << false;
-    QTest::newRow("D.N.C.") << int(ToolKind::DomainChecker) << false << true << false << true
-                            << false;
-    QTest::newRow("Ping") << int(ToolKind::Ping) << false << true << false << false << false;
+        << ToolKind::InternetTimer << true << false << false << false << true;
+    QTest::newRow("HotWeb") << ToolKind::HotWeb << false << true << true << false << false;
+    QTest::newRow("D.N.C.") << ToolKind::DomainChecker << false << true << false << true << false;
+    QTest::newRow("Ping") << ToolKind::Ping << false << true << false << false << false;
 }
 
 void TestMainForm::toolbarsFollowTheTool()
 {
-    QFETCH(int, kind);
+    QFETCH(ToolId, kind);
     QFETCH(bool, main);
     QFETCH(bool, sup);
     QFETCH(bool, hotweb);
@@ -214,26 +224,33 @@ void TestMainForm::toolbarsFollowTheTool()
     QFETCH(bool, timerMenu);
     Harness h(m_dir->path());
     auto window = h.Open();
-    for (int i = 0; i < ToolCount; ++i)
-        window->RegisterTool(ToolKind(i), [](QWidget *parent) { return new FakeTool(parent); });
-    window->OpenTool(ToolKind(kind));
+    RegisterFakeTools(*window);
+    window->OpenTool(kind);
     MainCommands &c = window->Commands();
+    const auto bar = [&window](const char *name) {
+        return Child<QToolBar>(window.get(), QLatin1String(name))->isVisibleTo(window.get());
+    };
+    const auto menu = [&window](const char *name) {
+        return Child<QMenu>(window.get(), QLatin1String(name))->menuAction()->isVisible();
+    };
+    const auto item = [&window](const char *name) {
+        return Child<QAction>(window.get(), QLatin1String(name))->isVisible();
+    };
     QCOMPARE(c.ToolbarMain()->isVisibleTo(window.get()), main);
     QCOMPARE(c.ToolbarSup()->isVisibleTo(window.get()), sup);
-    QCOMPARE(c.ToolbarHotWeb()->isVisibleTo(window.get()), hotweb);
-    QCOMPARE(c.ToolbarDNC()->isVisibleTo(window.get()), dnc);
-    QCOMPARE(c.TimerMenu()->menuAction()->isVisible(), timerMenu);
-    QCOMPARE(c.FoldersMenu()->menuAction()->isVisible(), hotweb);
-    QCOMPARE(c.OpenHotWeb->isVisible(), hotweb);
-    QCOMPARE(c.OpenDnc->isVisible(), dnc);
+    QCOMPARE(bar("ToolbarHotWeb"), hotweb);
+    QCOMPARE(bar("ToolbarDNC"), dnc);
+    QCOMPARE(menu("TimerMenu"), timerMenu);
+    QCOMPARE(menu("FoldersMenu"), hotweb);
+    QCOMPARE(item("OpenHotWebFile"), hotweb);
+    QCOMPARE(item("OpenDncFile"), dnc);
 }
 
 void TestMainForm::howToUseTopicFollowsTheTool()
 {
     Harness h(m_dir->path());
     auto window = h.Open();
-    for (int i = 0; i < ToolCount; ++i)
-        window->RegisterTool(ToolKind(i), [](QWidget *parent) { return new FakeTool(parent); });
+    RegisterFakeTools(*window);
     QCOMPARE(window->HowToUseTopic(), QStringLiteral("Welcome.htm"));
     window->OpenTool(ToolKind::Ping);
     window->Commands().HowToUse->trigger();
@@ -253,13 +270,13 @@ void TestMainForm::unbuiltToolsAreNotOffered()
     window->RegisterTool(ToolKind::Ping, [](QWidget *parent) { return new FakeTool(parent); });
     QVERIFY(window->LeftBar().ToolButton(ToolKind::Ping)->isEnabled());
     QVERIFY(!window->LeftBar().ToolButton(ToolKind::HotWeb)->isEnabled());
-    QVERIFY(!window->Commands().OpenTool[size_t(ToolKind::HotWeb)]->isEnabled());
+    QVERIFY(!window->Commands().OpenAction(ToolKind::HotWeb)->isEnabled());
     window->OpenTool(ToolKind::HotWeb);
-    QCOMPARE(window->Tools().OpenKind(), -1);
+    QVERIFY(!window->Tools().OpenKind().IsValid());
     // The disabled button and menu item say why; a built one is just named.
     const QString hotWebTip = window->LeftBar().ToolButton(ToolKind::HotWeb)->toolTip();
     QVERIFY2(hotWebTip.contains(QStringLiteral("not available")), qPrintable(hotWebTip));
-    QCOMPARE(window->Commands().OpenTool[size_t(ToolKind::HotWeb)]->toolTip(), hotWebTip);
+    QCOMPARE(window->Commands().OpenAction(ToolKind::HotWeb)->toolTip(), hotWebTip);
     QVERIFY(!window->LeftBar()
                  .ToolButton(ToolKind::Ping)
                  ->toolTip()

@@ -1,19 +1,11 @@
-#include "base/core/desktophelpers.h"
-#include "base/core/workspace.h"
-#include "base/timing/timingengine.h"
 #include "gui/calllog/nettimer.h"
+#include "gui/calllog/nettimertool.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
-#include "gui/core/mainwiring.h"
 #include "support/clirunner.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialup.h"
 #include "support/findchild.h"
-#include "support/recordinghelpviewer.h"
-#include "support/scriptedprompter.h"
+#include "support/gui/mainharness.h"
 #include "support/testfiles.h"
-#include "support/testworkspace.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -38,40 +30,35 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // The same system formats as the command line program sees.
-    const Workspace::Environment env =
-        TestEnvironment(dir.path(), SystemFormats::FromLocale(QLocale::system()));
-    // The command line program below reads the real clock: the session is
-    // dated today so both see the same default date range.
-    FakeClock clock(QDateTime::currentDateTime(), 4000000000u); // the counter wraps mid-session
-    Workspace work(env, clock);
+    // The same system formats as the command line program sees. The command
+    // line program below reads the real clock: the session is dated today so
+    // both see the same default date range.
+    MainHarness h(dir.path(), {.Now = QDateTime::currentDateTime(),
+                               .Tick = 4000000000u, // the counter wraps mid-session
+                               .Formats = SystemFormats::FromLocale(QLocale::system())});
+    const Workspace::Environment &env = h.env;
+    FakeClock &clock = h.clock;
+    Workspace &work = h.work;
+    TimingEngine &engine = h.engine;
+    FakeDialUp &dialUp = h.dialUp;
     QVERIFY(LoadLoginUsers(work.Files(), clock.Today()).Created);
     // Not a first run: stored settings make both programs apply the formats.
     work.Start();
     QVERIFY(work.SaveSettings().Ok);
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop(
-        sounds, shell, dir.path(),
-        DesktopSettings{[] { return true; }, [] { return QString(); }, [] { return QString(); }});
-    FakeDialUp dialUp;
     dialUp.SetEntries({QStringLiteral("Demo Mobile")});
     dialUp.SetConnectedState(true, ConnectionFlag::Modem | ConnectionFlag::ServiceInstalled);
     dialUp.SetDialScript({{DialState::PortOpened, 0, 0},
                           {DialState::DeviceConnected, 0, 0},
                           {DialState::Connected, 0, 0}});
-    TimingEngine engine(work, clock, dialUp, prompter, desktop);
 
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, dialUp});
-    RegisterInternetTimer(window, [](const QString &) {});
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *timer = qobject_cast<TfNetTimer *>(window.Tools().Window(ToolKind::InternetTimer));
+    auto window = h.Open();
+    window->InstallTool(ToolKind::InternetTimer);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *timer = qobject_cast<TfNetTimer *>(window->Tools().Window(ToolKind::InternetTimer));
     QVERIFY2(timer, "the Internet Timer opens at the first show");
     QCOMPARE(work.Display().CurrentProviderName, QStringLiteral("Demo Mobile"));
-    QVERIFY(window.Commands().Connect->isEnabled());
+    QVERIFY(window->Commands().Connect->isEnabled());
 
     // Connect from the Internet Timer's own button.
     auto *connectButton = timer->findChild<QPushButton *>(QStringLiteral("ButtonConnect"));
@@ -80,13 +67,13 @@ void TestMainWiring::sessionFromTheInternetTimerIsLoggedAndReported()
     QCOMPARE(dialUp.CountOf(QStringLiteral("Dial")), 1);
     dialUp.FinishScripts();
     QTRY_VERIFY(engine.SessionActive());
-    QVERIFY(window.Commands().Disconnect->isEnabled());
+    QVERIFY(window->Commands().Disconnect->isEnabled());
     for (int i = 0; i < 75; ++i) {
         clock.AdvanceSeconds(1);
         engine.Tick();
     }
     QCOMPARE(engine.Session().CallSeconds, qint64(75));
-    window.Commands().Disconnect->trigger();
+    window->Commands().Disconnect->trigger();
     QVERIFY(!engine.SessionActive());
 
     // The entry is in the list and in the file.

@@ -2,22 +2,15 @@
 // favourites menu; and, put together with the main window, the switch to
 // small mode and back.
 
-#include "base/core/desktophelpers.h"
 #include "base/core/displaytexts.h"
-#include "base/core/workspace.h"
 #include "base/hotweb/hotwebcollection.h"
-#include "base/timing/timingengine.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/core/smallapp.h"
 #include "gui/core/smallwiring.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialup.h"
+#include "gui/hotweb/hotwebtool.h"
 #include "support/findchild.h"
-#include "support/recordinghelpviewer.h"
-#include "support/scriptedprompter.h"
-#include "support/testworkspace.h"
+#include "support/gui/mainharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,26 +382,20 @@ void TestSmallApp::switchingToSmallModeAndBack()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const Workspace::Environment env = TestEnvironment(dir.path());
-    FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9)));
-    Workspace work(env, clock);
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop(
-        sounds, shell, dir.path(),
-        DesktopSettings{[] { return true; }, [] { return QString(); }, [] { return QString(); }});
-    FakeDialUp dialUp;
+    MainHarness h(dir.path());
+    FakeClock &clock = h.clock;
+    Workspace &work = h.work;
+    TimingEngine &engine = h.engine;
+    FakeDialUp &dialUp = h.dialUp;
+    RecordingShell &shell = h.shell;
     dialUp.SetEntries({QStringLiteral("Demo Mobile")});
     dialUp.SetConnectedState(true, ConnectionFlag::Modem | ConnectionFlag::ServiceInstalled);
     dialUp.SetDialScript({{DialState::Connected, 0, 0}});
-    TimingEngine engine(work, clock, dialUp, prompter, desktop);
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, dialUp});
-    RegisterSmallMode(window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QAction *small = window.Commands().SmallMode;
+    auto window = h.Open();
+    RegisterSmallMode(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QAction *small = window->Commands().SmallMode;
     QVERIFY(small->isEnabled());
     QVERIFY(!FindBar());
 
@@ -416,17 +403,17 @@ void TestSmallApp::switchingToSmallModeAndBack()
     Tsmallapp *bar = FindBar();
     QVERIFY2(bar, "the first switch creates the bar");
     QVERIFY(bar->isVisible());
-    QVERIFY(!window.isVisible());
+    QVERIFY(!window->isVisible());
     QCOMPARE(bar->size(), QSize(633, 31));
     QVERIFY(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(bar->windowFlags().testFlag(Qt::FramelessWindowHint));
-    const QRect screen = window.screen()->geometry();
+    const QRect screen = window->screen()->geometry();
     QCOMPARE(bar->geometry().top(), screen.top());
     QVERIFY(qAbs(bar->geometry().center().x() - screen.center().x()) <= 1);
 
     // F2 and F3 reach the engine from whatever control has the focus.
     auto *readout = Child<QPushButton>(bar, QStringLiteral("ReadoutPanel"));
-    QVERIFY(window.Commands().Connect->isEnabled());
+    QVERIFY(window->Commands().Connect->isEnabled());
     QTest::keyClick(readout, Qt::Key_F2);
     QCOMPARE(dialUp.CountOf(QStringLiteral("Dial")), 1);
     dialUp.FinishScripts();
@@ -448,16 +435,16 @@ void TestSmallApp::switchingToSmallModeAndBack()
     // F12 goes back; the bar is kept with its slot.
     bar->ChooseSlot(7);
     QTest::keyClick(Child<QToolButton>(bar, QStringLiteral("NextReadout")), Qt::Key_F12);
-    QVERIFY(window.isVisible());
+    QVERIFY(window->isVisible());
     QVERIFY(!bar->isVisible());
     small->trigger();
     QCOMPARE(FindBar(), bar);
     QCOMPARE(bar->Slot(), 7);
-    QVERIFY(!window.isVisible());
+    QVERIFY(!window->isVisible());
 
     // A favourite opens through the shell; managing them goes back to the
     // main window and opens the bookmark manager.
-    window.RegisterTool(ToolKind::HotWeb, [](QWidget *parent) { return new QWidget(parent); });
+    window->RegisterTool(ToolKind::HotWeb, [](QWidget *parent) { return new QWidget(parent); });
     HotWebCollection &favourites = work.HotWeb();
     favourites.Folders = {Folder(1, "Daily", 0, -1)};
     favourites.Bookmarks = {Bookmark(1, "Paper", "https://paper.invalid/")};
@@ -469,9 +456,9 @@ void TestSmallApp::switchingToSmallModeAndBack()
     QCOMPARE(shell.Opened(), QStringList{QString::fromLatin1(favourites.Bookmarks[0].Url)});
     hotWeb->click();
     Child<QAction>(bar, QStringLiteral("ManageHotWebFavourites"))->trigger();
-    QVERIFY(window.isVisible());
+    QVERIFY(window->isVisible());
     QVERIFY(!bar->isVisible());
-    QVERIFY(window.Tools().Window(ToolKind::HotWeb));
+    QVERIFY(window->Tools().Window(ToolKind::HotWeb));
     small->trigger();
     QVERIFY(bar->isVisible());
 
@@ -480,7 +467,7 @@ void TestSmallApp::switchingToSmallModeAndBack()
     QPointer<Tsmallapp> closed(bar);
     bar->close();
     QTRY_VERIFY(closed.isNull());
-    QVERIFY(window.isVisible());
+    QVERIFY(window->isVisible());
     small->trigger();
     bar = FindBar();
     QVERIFY(bar);

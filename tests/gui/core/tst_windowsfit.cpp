@@ -13,7 +13,11 @@
 #include "gui/core/mainwiring.h"
 #include "gui/core/splash.h"
 #include "gui/core/toolhost.h"
+#include "gui/dnc/dnctool.h"
 #include "gui/editors/settingswindow.h"
+#include "gui/hotweb/hotwebtool.h"
+#include "gui/nettools/nettools.h"
+#include "gui/usage/usagetool.h"
 #include "support/gui/mainharness.h"
 #include "support/gui/windowfit.h"
 #include "support/testrecords.h"
@@ -159,7 +163,7 @@ void TestWindowsFit::mainWindow()
 
     const struct
     {
-        ToolKind kind;
+        ToolId kind;
         const char *name;
     } tools[] = {{ToolKind::HotWeb, "tool-hotweb"},
                  {ToolKind::DomainChecker, "tool-dnc"},
@@ -281,11 +285,11 @@ void TestWindowsFit::darkTheme()
         h.engine.Disconnect();
         RunSessions(h);
         check(*window, QStringLiteral("main-call-log"));
-        for (const ToolKind kind :
+        for (const ToolId kind :
              {ToolKind::HotWeb, ToolKind::DomainChecker, ToolKind::TraceRoute, ToolKind::Ping,
               ToolKind::DateTime, ToolKind::NSLookup, ToolKind::Usage}) {
             window->OpenTool(kind);
-            check(*window, QStringLiteral("tool-%1").arg(int(kind)));
+            check(*window, QStringLiteral("tool-%1").arg(window->Tools().Registry().IndexOf(kind)));
         }
         TSettings settings(MainSettingsServices(*window, {}), SettingsSection::General,
                            window.get());

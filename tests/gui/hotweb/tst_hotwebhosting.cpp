@@ -6,11 +6,11 @@
 #include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "base/hotweb/hotwebaccess.h"
+#include "gui/calllog/nettimertool.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
-#include "gui/core/mainwiring.h"
 #include "gui/hotweb/hotwebform.h"
-#include "gui/hotweb/hotwebwiring.h"
+#include "gui/hotweb/hotwebtool.h"
 #include "support/findchild.h"
 #include "support/gui/mainharness.h"
 #include "support/testfiles.h"
@@ -43,8 +43,8 @@ struct Program
         h.work.Store().Sync();
         // The main window starts the workspace (and so loads that file).
         window = h.Open();
-        RegisterInternetTimer(*window, [](const QString &) {});
-        RegisterHotWeb(*window, [](const QString &) {});
+        window->InstallTool(ToolKind::InternetTimer);
+        window->InstallTool(ToolKind::HotWeb);
         window->show();
     }
 
@@ -92,21 +92,23 @@ private Q_SLOTS:
     {
         Program p(Folder(5, "Saved"));
         QCOMPARE(p.h.work.HotWeb().Folders.size(), 1);
-        MainCommands &c = p.window->Commands();
+        const auto command = [&p](const char *name) {
+            return Child<QAction>(p.window.get(), QLatin1String(name));
+        };
         QVERIFY(p.window->Tools().IsAvailable(ToolKind::HotWeb));
-        c.OpenTool[size_t(ToolKind::HotWeb)]->trigger();
+        p.window->Commands().OpenAction(ToolKind::HotWeb)->trigger();
         THotWebForm *form = p.HotWeb();
         QVERIFY(form);
-        QVERIFY(c.DeleteFolder->isEnabled());
-        QVERIFY(!c.SaveHotWeb->isEnabled());
+        QVERIFY(command("DeleteFolder")->isEnabled());
+        QVERIFY(!command("SaveHotWebFile")->isEnabled());
         auto *tree = Child<QTreeView>(form, QStringLiteral("vst"));
         QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("Saved"));
 
         // The main window's items reach the manager and follow its state.
-        c.AddFolder->trigger();
+        command("AddFolder")->trigger();
         QCOMPARE(p.h.work.HotWeb().Folders.size(), 2);
-        QVERIFY(c.SaveHotWeb->isEnabled());
-        c.SortByRating->trigger();
+        QVERIFY(command("SaveHotWebFile")->isEnabled());
+        command("SortByRating")->trigger();
         QVERIFY(Child<QAction>(form, QStringLiteral("HwSortRating"))->isChecked());
 
         // Another tool: the manager asks about the unsaved change first.

@@ -1,21 +1,16 @@
 // The Ping window: its controls and defaults, Begin and Cancel, the grid over
 // the workspace's rows, with a scripted probe; and one real run to loopback.
 
-#include "base/core/desktophelpers.h"
 #include "base/core/workspace.h"
-#include "base/timing/timingengine.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/mainform.h"
+#include "gui/nettools/nettools.h"
 #include "gui/nettools/pingform.h"
 #include "gui/nettools/traceform.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialup.h"
 #include "support/findchild.h"
-#include "support/recordinghelpviewer.h"
+#include "support/gui/mainharness.h"
 #include "support/scriptedechoprobe.h"
 #include "support/scriptedprompter.h"
-#include "support/testworkspace.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -252,37 +247,27 @@ void TestPingForm::hostedByTheMainWindow()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const Workspace::Environment env = TestEnvironment(dir.path());
-    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9))};
-    Workspace work(env, clock);
-    ScriptedPrompter prompter;
-    RecordingSoundPlayer sounds;
-    RecordingShell shell;
-    RecordingHelpViewer help;
-    DesktopHelpers desktop(
-        sounds, shell, dir.path(),
-        DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }});
-    FakeDialUp dialUp;
-    TimingEngine engine(work, clock, dialUp, prompter, desktop);
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, dialUp});
-    QVERIFY(!window.Tools().IsAvailable(ToolKind::Ping));
-    RegisterNetTools(window);
-    for (ToolKind kind : {ToolKind::Ping, ToolKind::TraceRoute}) {
-        QVERIFY(window.Tools().IsAvailable(kind));
-        QVERIFY(window.LeftBar().ToolButton(kind)->isEnabled());
+    MainHarness h(dir.path());
+    Workspace &work = h.work;
+    auto window = h.Open();
+    QVERIFY(!window->Tools().IsAvailable(ToolKind::Ping));
+    for (ToolId kind : {ToolKind::Ping, ToolKind::TraceRoute}) {
+        window->InstallTool(kind);
+        QVERIFY(window->Tools().IsAvailable(kind));
+        QVERIFY(window->LeftBar().ToolButton(kind)->isEnabled());
     }
     work.PingResults().Rows[0] = EchoResultRow{1, QStringLiteral("192.0.2.7"), {}, 4};
     work.PingResults().Count = 1;
 
-    window.OpenTool(ToolKind::Ping);
-    auto *ping = qobject_cast<TPingForm *>(window.Tools().Window(ToolKind::Ping));
+    window->OpenTool(ToolKind::Ping);
+    auto *ping = qobject_cast<TPingForm *>(window->Tools().Window(ToolKind::Ping));
     QVERIFY(ping);
     QTableView *grid = Child<QTableView>(ping, QStringLiteral("ResultsGrid"));
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("192.0.2.7"));
 
-    window.OpenTool(ToolKind::TraceRoute);
-    auto *trace = qobject_cast<TfrmTrace *>(window.Tools().Window(ToolKind::TraceRoute));
+    window->OpenTool(ToolKind::TraceRoute);
+    auto *trace = qobject_cast<TfrmTrace *>(window->Tools().Window(ToolKind::TraceRoute));
     QVERIFY(trace);
     QCOMPARE(Child<QTableView>(trace, QStringLiteral("ResultsGrid"))->model()->rowCount(), 0);
 }

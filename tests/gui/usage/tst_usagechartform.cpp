@@ -5,10 +5,12 @@
 #include "base/calllog/calllogfixture.h"
 #include "base/calllog/usagechartdata.h"
 #include "base/calllog/usagestore.h"
+#include "gui/calllog/nettimertool.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
 #include "gui/usage/usagechartform.h"
+#include "gui/usage/usagetool.h"
 #include "support/findchild.h"
 #include "support/gui/mainharness.h"
 #include "support/scriptedprompter.h"
@@ -297,14 +299,15 @@ void TestUsageChartForm::opensFromTheMainWindow()
     window->show();
     window->OpenTool(ToolKind::InternetTimer);
     MainCommands &c = window->Commands();
-    QVERIFY(c.OpenTool[size_t(ToolKind::Usage)]->isEnabled());
-    QVERIFY(c.TimerMenu()->actions().contains(c.OpenTool[size_t(ToolKind::Usage)]));
+    QAction *open = c.OpenAction(ToolKind::Usage);
+    QVERIFY(open->isEnabled());
+    QVERIFY(Child<QMenu>(window.get(), QStringLiteral("TimerMenu"))->actions().contains(open));
     QToolButton *button =
         Child<QToolButton>(&window->LeftBar(), QStringLiteral("ToolButton_Usage"));
     QVERIFY(button->isEnabled());
     QVERIFY(!button->isChecked());
     if (fromMenu)
-        c.OpenTool[size_t(ToolKind::Usage)]->trigger();
+        open->trigger();
     else
         button->click();
     QVERIFY(window->Tools().Exists(ToolKind::Usage));

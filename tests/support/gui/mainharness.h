@@ -10,26 +10,45 @@
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 
-#include <memory>
+#include <QDateTime>
 
+#include <memory>
+#include <optional>
+
+class DialUpService;
 class TMainForm;
+
+// What a test may choose of a program start; everything else is the same in
+// every harness.
+struct MainHarnessSetup
+{
+    QDateTime Now = QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9));
+    quint32 Tick = 0; // the clock's millisecond counter
+    // The system formats; the test environment's (English, United Kingdom)
+    // when empty.
+    std::optional<SystemFormats> Formats = {};
+    // The dial-up service the engine and the window use; the harness's own
+    // FakeDialUp when null.
+    DialUpService *DialUp = nullptr;
+};
 
 // One program start on a temporary data folder and settings file, with the
 // services the program builds in its composition root: fakes for the clock,
 // the dial-up service, the desktop and every prompt.
 struct MainHarness
 {
-    explicit MainHarness(const QString &root);
+    explicit MainHarness(const QString &root, const MainHarnessSetup &setup = {});
     ~MainHarness();
 
-    // The main window with the Internet Timer only, as a bare start has it.
+    // The main window with the program's tools listed and none installed
+    // (none offered until a test installs or registers one).
     std::unique_ptr<TMainForm> Open();
     // The main window with every tool and the settings window registered, as
     // the program has it.
     std::unique_ptr<TMainForm> OpenWhole();
 
     Workspace::Environment env;
-    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(15, 5, 9))};
+    FakeClock clock;
     Workspace work;
     ScriptedPrompter prompter;
     RecordingSoundPlayer sounds;
@@ -37,6 +56,7 @@ struct MainHarness
     RecordingHelpViewer help;
     DesktopHelpers desktop;
     FakeDialUp dialUp;
+    DialUpService &dialUpService; // dialUp unless the setup named another
     TimingEngine engine;
     ToolTipSwitch toolTips;
 };
