@@ -14,6 +14,7 @@
 #include "base/timing/timingengine.h"
 #include "gui/core/mainform.h"
 #include "gui/core/programtools.h"
+#include "gui/core/toolstores.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -138,6 +139,7 @@ struct Program
         std::unique_ptr<Workspace> Work;
         std::unique_ptr<DialUpService> DialUp;
         std::unique_ptr<TimingEngine> Engine;
+        std::unique_ptr<ToolStores> Tools;
         std::unique_ptr<TMainForm> Window;
     };
 
@@ -148,8 +150,10 @@ struct Program
         s.Work = std::make_unique<Workspace>(Env, Clock);
         s.DialUp = MakeDialUpService(QStringLiteral("simulated"), nullptr);
         s.Engine = std::make_unique<TimingEngine>(*s.Work, Clock, *s.DialUp, Prompts, Desktop);
+        s.Tools = std::make_unique<ToolStores>(*s.Work);
         s.Window = std::make_unique<TMainForm>(
-            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp}, ProgramTools());
+            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp, *s.Tools},
+            ProgramTools());
         s.Window->show();
         QElapsedTimer waited;
         waited.start();

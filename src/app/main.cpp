@@ -21,6 +21,7 @@
 #include "gui/core/programtools.h"
 #include "gui/core/smallwiring.h"
 #include "gui/core/splash.h"
+#include "gui/core/toolstores.h"
 #include "gui/editors/tooltipswitch.h"
 #include "gui/help/helpwindow.h"
 #include "gui/platform/desktopshell.h"
@@ -293,7 +294,9 @@ int main(int argc, char *argv[])
     ToolTipSwitch toolTips;
     app.installEventFilter(&toolTips);
 
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp}, ProgramTools());
+    ToolStores tools(work);
+    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp, tools},
+                     ProgramTools());
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     window.InstallTools();

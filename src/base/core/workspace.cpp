@@ -22,7 +22,6 @@ Workspace::Workspace(Environment environment, Clock &clock, QObject *parent)
 {
     const int key = m_store->Value(SettingsKeys::Settings::UserFileKey).toInt();
     m_files = std::make_unique<DataFiles>(m_env.Paths.DataDir, quint16(key));
-    m_hotWeb.SetDataFolder(m_env.Paths.DataDir);
 }
 
 Workspace::~Workspace() = default;
@@ -210,14 +209,6 @@ std::array<StartupFile, 5> Workspace::Start()
         AddDefaultAdministrator(m_users, m_clock.Today());
         users.AdminAdded = true;
     }
-    // Then the bookmark file of the last run; a missing one leaves the
-    // collection empty and keeps its name.
-    m_hotWeb.HotWebFileName = m_settings.OpenFilename.isEmpty() ? HotWebCollection::UntitledName()
-                                                                : m_settings.OpenFilename;
-    m_hotWeb.HotWebFilePath = m_settings.LastHotWebFilePath;
-    m_hotWebStartLoad = m_hotWeb.LoadHotWebFile(m_hotWeb.HotWebFileName);
-    m_hotWebStarted = true;
-
     // Missing files are written in this order so a first run leaves all five.
     static constexpr DataFileId writeOrder[] = {DataFileId::CallLog, DataFileId::Providers,
                                                 DataFileId::Tariffs, DataFileId::Alerts,
@@ -265,10 +256,7 @@ bool Workspace::LoadSettings()
 
 SaveResult Workspace::SaveSettings()
 {
-    if (m_hotWebStarted) {
-        m_settings.OpenFilename = m_hotWeb.HotWebFileName;
-        m_settings.LastHotWebFilePath = m_hotWeb.HotWebFilePath;
-    }
+    Q_EMIT SettingsAboutToBeSaved(m_settings);
     SaveResult result = ::SaveSettings(*m_store, m_settings, m_autostart, m_env.ProgramPath);
     return Report(result);
 }

@@ -5,9 +5,6 @@
 #include "base/core/formats.h"
 #include "base/core/mainsettings.h"
 #include "base/core/settingsstore.h"
-#include "base/dnc/domainlist.h"
-#include "base/hotweb/hotwebcollection.h"
-#include "base/nettools/echoresults.h"
 #include "base/platform/autostart.h"
 #include "base/platform/paths.h"
 
@@ -129,16 +126,7 @@ public:
     const TariffTable &Tariffs() const { return m_tariffs; }
     const AlertTable &Alerts() const { return m_alerts; }
     const UserTable &Users() const { return m_users; }
-    // The rows of the last ping and of the last trace route.
-    EchoResultTable &PingResults() { return m_pingResults; }
-    EchoResultTable &TraceResults() { return m_traceResults; }
     const std::array<char, 6> &Signature() const { return m_signature; }
-    // The bookmark collection; Start() loads the file named by OpenFilename.
-    HotWebCollection &HotWeb() { return m_hotWeb; }
-    const HotWebCollection &HotWeb() const { return m_hotWeb; }
-    // What the start-up load of the bookmark file found.
-    const HotWebLoadResult &HotWebStartLoad() const { return m_hotWebStartLoad; }
-    DomainList &Domains() { return m_domains; }
 
     // The signed-in user and the rights taken from that user's record.
     const SignedInUser &User() const { return m_user; }
@@ -231,6 +219,9 @@ public:
     int FindUserByName(const QString &name) const;
 
 Q_SIGNALS:
+    // The settings are about to be written: a store that keeps a value in
+    // them (the open bookmark file) puts it there now.
+    void SettingsAboutToBeSaved(MainSettings &settings);
     // The preferences were changed and applied (the settings window's Save).
     void SettingsChanged();
     // A table's records changed (NotifyTableChanged).
@@ -262,15 +253,9 @@ private:
     TariffTable m_tariffs;
     AlertTable m_alerts;
     UserTable m_users;
-    EchoResultTable m_pingResults;
-    EchoResultTable m_traceResults;
-    HotWebCollection m_hotWeb;
-    HotWebLoadResult m_hotWebStartLoad;
     std::unique_ptr<UsageStore> m_usage;
     bool m_usageFailureTold = false;
     quint64 m_usageGeneration = 0;
-    bool m_hotWebStarted = false; // the bookmark file names follow the collection
-    DomainList m_domains;
     std::array<bool, 5> m_held{};
     DataFolderLock m_folderLock; // held for the run by the first instance
     bool m_leftoversCleared = false;

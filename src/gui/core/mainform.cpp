@@ -1,4 +1,5 @@
 #include "gui/core/mainform.h"
+#include "gui/core/toolstores.h"
 
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
@@ -72,6 +73,7 @@ TMainForm::TMainForm(MainServices services, const std::vector<ToolMaker> &tools,
     // Bring the tables, the settings and the signed-in user's rights up, then
     // the providers of the phone book and the display.
     const auto started = work.Start();
+    m_services.Tools.Start();
     // Files that could not be read or were damaged are told of once, together,
     // when the window is up. The users file was dealt with by the log-in step.
     for (const StartupFile &f : started) {

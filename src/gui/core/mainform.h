@@ -25,6 +25,7 @@ class QSystemTrayIcon;
 class QMenu;
 class QTimer;
 class TimingEngine;
+class ToolStores;
 class Workspace;
 
 // The services the main window works with; the composition root builds the
@@ -37,6 +38,7 @@ struct MainServices
     HelpViewer &Help;
     TimingEngine &Engine;
     DialUpService &DialUp;
+    ToolStores &Tools;
 };
 
 // The one top-level window that stays for the whole run: menus, toolbars, the

@@ -1,4 +1,5 @@
 #include "gui/core/smallwiring.h"
+#include "gui/core/toolstores.h"
 
 #include "base/core/desktophelpers.h"
 #include "base/core/workspace.h"
@@ -57,7 +58,7 @@ private:
         const MainServices &s = m_window.Services();
         TimingEngine &engine = s.Engine;
         MainCommands &c = m_window.Commands();
-        auto *bar = new Tsmallapp(s.Work.Display(), s.Work.HotWeb());
+        auto *bar = new Tsmallapp(s.Work.Display(), s.Tools.HotWeb());
         bar->setAttribute(Qt::WA_DeleteOnClose);
         m_bar = bar;
 

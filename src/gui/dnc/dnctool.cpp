@@ -1,4 +1,5 @@
 #include "gui/dnc/dnctool.h"
+#include "gui/core/toolstores.h"
 
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
@@ -58,7 +59,7 @@ void AddCommands(ToolCommands &t, DncCommands &c)
 TWhoisForm *CreateChecker(TMainForm &window, const DncCommands &c, QWidget *parent)
 {
     const MainServices &s = window.Services();
-    WhoisContext context{.Work = s.Work, .Prompts = s.Prompts};
+    WhoisContext context{.Work = s.Work, .Domains = s.Tools.Domains(), .Prompts = s.Prompts};
     context.StartBusy = [&window] { window.StartBusyAnimation(); };
     context.StopBusy = [&window] { window.StopBusyAnimation(); };
     TWhoisForm *form = CreateWhoisForm(context, parent);

@@ -81,7 +81,7 @@ QString Escaped(const QString &text)
 } // namespace
 
 TWhoisForm::TWhoisForm(WhoisContext context, QWidget *parent)
-    : QWidget(parent), m_context(std::move(context)), m_list(m_context.Work.Domains()),
+    : QWidget(parent), m_context(std::move(context)), m_list(m_context.Domains),
       m_servers(ConfiguredWhoisServers(m_context.Work.Paths().DataDir, m_context.Work.Store())),
       m_lookup(m_list, m_servers, this)
 {

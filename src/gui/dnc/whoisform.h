@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTextEdit;
+class DomainList;
 class Workspace;
 
 // What the domain checker window works with. Work and Prompts are required;
@@ -23,6 +24,7 @@ class Workspace;
 struct WhoisContext
 {
     Workspace &Work;
+    DomainList &Domains;
     Prompter &Prompts;
     // The main window's busy animation.
     std::function<void()> StartBusy = {};

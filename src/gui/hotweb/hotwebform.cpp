@@ -145,7 +145,7 @@ void BookmarkGrid::keyReleaseEvent(QKeyEvent *event)
 // --- THotWebForm ------------------------------------------------------------
 
 THotWebForm::THotWebForm(HotWebContext context, QWidget *parent)
-    : QWidget(parent), m_ctx(std::move(context)), m_c(m_ctx.Work.HotWeb())
+    : QWidget(parent), m_ctx(std::move(context)), m_c(m_ctx.Collection)
 {
     setObjectName(QStringLiteral("THotWeb"));
     m_c.AnchorRow = -1;

@@ -76,6 +76,7 @@ struct HotWebCommandState
 struct HotWebContext
 {
     Workspace &Work;
+    HotWebCollection &Collection;
     Prompter &Prompts;
     std::function<void(const QString &topic)> ShowHelp;
     // Opens an address with the desktop's default handler.

@@ -1,4 +1,5 @@
 #include "gui/hotweb/hotwebtool.h"
+#include "gui/core/toolstores.h"
 
 #include "base/core/desktophelpers.h"
 #include "base/core/prompter.h"
@@ -200,7 +201,7 @@ void Forward(const HotWebCommands &c, QObject *commandsOwner, THotWebForm *form)
 void NoticeStartLoad(TMainForm &window)
 {
     const MainServices &s = window.Services();
-    const HotWebLoadResult &start = s.Work.HotWebStartLoad();
+    const HotWebLoadResult &start = s.Tools.HotWebStartLoad();
     if (start.Status == HotWebLoad::Unreadable || start.Status == HotWebLoad::TooLarge) {
         Prompter &prompts = s.Prompts;
         const QString message = start.Message;
@@ -233,6 +234,7 @@ QWidget *CreateHotWeb(TMainForm &window, const HotWebCommands &c, QWidget *paren
         quint16(work.Store().Int(SettingsKeys::HotWeb::BrowserDebugPort));
     auto *browsers = new BrowserBridge(browserConfig);
     HotWebContext context{work,
+                          s.Tools.HotWeb(),
                           s.Prompts,
                           [&window](const QString &topic) { window.ShowHelpTopic(topic); },
                           [&desktop](const QString &url) { return desktop.OpenDocument(url); },

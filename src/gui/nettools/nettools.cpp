@@ -1,4 +1,5 @@
 #include "gui/nettools/nettools.h"
+#include "gui/core/toolstores.h"
 
 #include "base/core/workspace.h"
 #include "base/platform/clocksetter.h"
@@ -29,12 +30,12 @@ QWidget *CreateEchoTool(TMainForm &window, EchoResultTable &results, QWidget *pa
 
 QWidget *CreateTrace(TMainForm &window, QWidget *parent)
 {
-    return CreateEchoTool<TfrmTrace>(window, window.Services().Work.TraceResults(), parent);
+    return CreateEchoTool<TfrmTrace>(window, window.Services().Tools.TraceResults(), parent);
 }
 
 QWidget *CreatePing(TMainForm &window, QWidget *parent)
 {
-    return CreateEchoTool<TPingForm>(window, window.Services().Work.PingResults(), parent);
+    return CreateEchoTool<TPingForm>(window, window.Services().Tools.PingResults(), parent);
 }
 
 QWidget *CreateNSLookup(TMainForm &window, QWidget *parent)

@@ -445,7 +445,7 @@ void TestSmallApp::switchingToSmallModeAndBack()
     // A favourite opens through the shell; managing them goes back to the
     // main window and opens the bookmark manager.
     window->RegisterTool(ToolKind::HotWeb, [](QWidget *parent) { return new QWidget(parent); });
-    HotWebCollection &favourites = work.HotWeb();
+    HotWebCollection &favourites = h.tools.HotWeb();
     favourites.Folders = {Folder(1, "Daily", 0, -1)};
     favourites.Bookmarks = {Bookmark(1, "Paper", "https://paper.invalid/")};
     auto *hotWeb = Child<QPushButton>(bar, QStringLiteral("HotWebButton"));

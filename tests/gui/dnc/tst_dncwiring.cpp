@@ -33,7 +33,7 @@ private Q_SLOTS:
         window->InstallTool(ToolKind::DomainChecker);
         QVERIFY(window->Tools().IsAvailable(ToolKind::DomainChecker));
 
-        work.Domains().Row(0).Name = QStringLiteral("free-w");
+        h.tools.Domains().Row(0).Name = QStringLiteral("free-w");
         window->OpenTool(ToolKind::DomainChecker);
         auto *form = qobject_cast<TWhoisForm *>(window->Tools().Window(ToolKind::DomainChecker));
         QVERIFY(form);
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(!stop->isEnabled());
 
         command("DncSelectAll")->trigger();
-        QVERIFY(work.Domains().Row(0).Ticked);
+        QVERIFY(h.tools.Domains().Row(0).Ticked);
         command("DncCheckSelected")->trigger();
         QVERIFY(form->Busy());
         QVERIFY(stop->isEnabled());
@@ -63,14 +63,14 @@ private Q_SLOTS:
         QCOMPARE(prompter.UnscriptedCount(), 0);
         QCOMPARE(prompter.LastCall().text,
                  QStringLiteral("Do you want to save changes to untitled.dnc"));
-        QCOMPARE(work.Domains().Row(0).Results[ComColumn], DncResult::Available);
+        QCOMPARE(h.tools.Domains().Row(0).Results[ComColumn], DncResult::Available);
 
         // Reopened, the window shows the same list; "Clear all" empties it.
         window->OpenTool(ToolKind::DomainChecker);
         QVERIFY(window->Tools().Exists(ToolKind::DomainChecker));
-        QCOMPARE(work.Domains().NamedCount(), 1);
+        QCOMPARE(h.tools.Domains().NamedCount(), 1);
         command("DncClearAll")->trigger();
-        QCOMPARE(work.Domains().NamedCount(), 0);
+        QCOMPARE(h.tools.Domains().NamedCount(), 0);
         prompter.Queue(Prompter::No);
         QVERIFY(window->CloseAllTools());
     }

@@ -34,12 +34,13 @@ private:
     QTemporaryDir m_dir;
     FakeClock m_clock;
     std::unique_ptr<Workspace> m_work;
+    DomainList m_domains;
     ScriptedPrompter m_prompter;
     QStringList m_files; // answers of the file dialogs, in order
 
     std::unique_ptr<TWhoisForm> Open()
     {
-        WhoisContext context{.Work = *m_work, .Prompts = m_prompter};
+        WhoisContext context{.Work = *m_work, .Domains = m_domains, .Prompts = m_prompter};
         context.ChooseFile = [this](WhoisContext::FileKind, const QString &) {
             return m_files.isEmpty() ? QString() : m_files.takeFirst();
         };
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void init()
     {
         m_work = std::make_unique<Workspace>(TestEnvironment(m_dir.path()), m_clock);
+        m_domains = DomainList();
         m_work->Store().Write(SettingsKeys::Whois::ServerOverride, m_fixture.Address());
         m_prompter.Clear();
         m_files.clear();
@@ -96,8 +98,8 @@ private Q_SLOTS:
         auto form = Open();
         const QStringList names{"free-one", "example", "limit-two"};
         TypeNames(form.get(), names);
-        QCOMPARE(m_work->Domains().NamedCount(), names.size());
-        QVERIFY(m_work->Domains().Modified);
+        QCOMPARE(m_domains.NamedCount(), names.size());
+        QVERIFY(m_domains.Modified);
         QTest::mouseClick(Child<QPushButton>(form.get(), "SelectAllButton"), Qt::LeftButton);
 
         QTest::mouseClick(Child<QPushButton>(form.get(), "CheckTickedButton"), Qt::LeftButton);
@@ -140,13 +142,13 @@ private Q_SLOTS:
         const int section = DncGridModel::FirstResultColumn + NetColumn;
         const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QVERIFY(!m_work->Domains().Selected[NetColumn]);
-        m_work->Domains().SetBusy(true);
+        QVERIFY(!m_domains.Selected[NetColumn]);
+        m_domains.SetBusy(true);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QVERIFY(!m_work->Domains().Selected[NetColumn]);
-        m_work->Domains().SetBusy(false);
+        QVERIFY(!m_domains.Selected[NetColumn]);
+        m_domains.SetBusy(false);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QVERIFY(m_work->Domains().Selected[NetColumn]);
+        QVERIFY(m_domains.Selected[NetColumn]);
     }
 
     // Closing while busy asks first; Yes stops at once and the cell keeps
@@ -189,7 +191,7 @@ private Q_SLOTS:
             Child<QAction>(form.get(), "MenuStopLookup")->trigger();
         }
         QVERIFY(!form->Busy());
-        const rdncGridOutput &row = m_work->Domains().Row(0);
+        const rdncGridOutput &row = m_domains.Row(0);
         QCOMPARE(row.Results[ComColumn], DncResult::NotChecked);
         QCOMPARE(row.Whois[ComColumn], NoDomainInformation());
         if (saveAnswer >= 0) {
@@ -223,11 +225,11 @@ private Q_SLOTS:
         QVERIFY(WriteWholeFile(path, bytes));
 
         auto form = Open();
-        m_work->Domains().Row(DomainList::RowCount - 1).Name = QStringLiteral("old");
+        m_domains.Row(DomainList::RowCount - 1).Name = QStringLiteral("old");
         m_files << path;
         Child<QAction>(form.get(), "MenuOpen")->trigger();
-        QCOMPARE(m_work->Domains().Row(0).Name, QStringLiteral("kept"));
-        QCOMPARE(m_work->Domains().NamedCount(), DomainList::RowCount);
+        QCOMPARE(m_domains.Row(0).Name, QStringLiteral("kept"));
+        QCOMPARE(m_domains.NamedCount(), DomainList::RowCount);
         QCOMPARE(Child<QLineEdit>(form.get(), "CustomTldEdit")->text(), QStringLiteral(".de"));
         QCOMPARE(m_prompter.CallCount(), 1);
         QCOMPARE(m_prompter.LastCall().kind, int(Prompter::Information));
@@ -238,19 +240,19 @@ private Q_SLOTS:
         QVERIFY(WriteWholeFile(other, "hello\r\n"));
         m_files << other;
         Child<QAction>(form.get(), "MenuOpen")->trigger();
-        QCOMPARE(m_work->Domains().Row(0).Name, QStringLiteral("kept"));
+        QCOMPARE(m_domains.Row(0).Name, QStringLiteral("kept"));
         QCOMPARE(m_prompter.LastCall().kind, int(Prompter::Warning));
 
         // "Save" right after "New" asks for a name.
         Child<QAction>(form.get(), "MenuNew")->trigger();
-        QCOMPARE(m_work->Domains().NamedCount(), 0);
-        QCOMPARE(m_work->Domains().FileName, DomainList::UntitledName());
+        QCOMPARE(m_domains.NamedCount(), 0);
+        QCOMPARE(m_domains.FileName, DomainList::UntitledName());
         const QString saved = m_dir.filePath(QStringLiteral("new.dnc"));
         m_files << saved;
         Child<QAction>(form.get(), "MenuSave")->trigger();
         QVERIFY(m_files.isEmpty());
-        QCOMPARE(ReadWholeFile(saved), DncFileBytes(m_work->Domains()));
-        QCOMPARE(m_work->Domains().FileName, saved);
+        QCOMPARE(ReadWholeFile(saved), DncFileBytes(m_domains));
+        QCOMPARE(m_domains.FileName, saved);
         QCOMPARE(m_work->Settings().LastDNCFilePath, m_dir.path());
     }
 };

@@ -5,6 +5,7 @@
 #include "base/core/settingskeys.h"
 #include "base/core/userpasswords.h"
 #include "base/hotweb/hotwebaccess.h"
+#include "gui/core/toolstores.h"
 #include "gui/hotweb/hotwebdialogs.h"
 #include "gui/hotweb/hotwebform.h"
 #include "gui/hotweb/hotwebmodels.h"
@@ -60,6 +61,7 @@ struct Harness
     {
         HotWebContext ctx{
             work,
+            tools.HotWeb(),
             prompter,
             [this](const QString &t) { topics << t; },
             [this](const QString &url) {
@@ -84,7 +86,7 @@ struct Harness
     {
         const QString path = dir.filePath(QStringLiteral("fixture.hwb"));
         WriteWholeFile(path, bytes);
-        if (work.HotWeb().LoadHotWebFile(path).Status != HotWebLoad::Loaded)
+        if (tools.HotWeb().LoadHotWebFile(path).Status != HotWebLoad::Loaded)
             qFatal("fixture did not load");
         return path;
     }
@@ -92,6 +94,7 @@ struct Harness
     QTemporaryDir dir;
     FakeClock clock;
     Workspace work;
+    ToolStores tools{work};
     ScriptedPrompter prompter;
     QStringList topics;
     QStringList opened;
@@ -137,7 +140,7 @@ private Q_SLOTS:
     void buildSaveAndReopen()
     {
         Harness h;
-        h.work.HotWeb().NewCollection();
+        h.tools.HotWeb().NewCollection();
         auto w = h.Open();
         QCOMPARE(Text(w.get(), "FoldersHeader"), QStringLiteral(" HotWeb folders: 0"));
         QVERIFY(!Child<QPushButton>(w.get(), QStringLiteral("BookmarkAdd"))->isEnabled());
@@ -176,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(Text(w.get(), "BookmarksHeader"), QStringLiteral(" HotWeb Bookmarks: 1"));
         QCOMPARE(Text(w.get(), "RatingValue"), QStringLiteral("250%"));
         QVERIFY(!Text(w.get(), "CreatedOn").isEmpty());
-        QVERIFY(h.work.HotWeb().HotWebModified);
+        QVERIFY(h.tools.HotWeb().HotWebModified);
 
         // An untitled collection is saved under a chosen name.
         h.chosen = h.dir.filePath(QStringLiteral("mine"));
@@ -184,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(h.asked, QList<bool>{true});
         const QString saved = h.dir.filePath(QStringLiteral("mine.hwb"));
         QVERIFY(QFileInfo::exists(saved));
-        QVERIFY(!h.work.HotWeb().HotWebModified);
+        QVERIFY(!h.tools.HotWeb().HotWebModified);
         QVERIFY(ReadWholeFile(saved).contains("first\x06\x05second\x02\r\n"));
 
         Trigger(w.get(), "HwNewFile");
@@ -207,7 +210,7 @@ private Q_SLOTS:
         QTest::mouseClick(Child<QPushButton>(w.get(), QStringLiteral("BookmarkSave")),
                           Qt::LeftButton);
         QCOMPARE(GridColumn(w.get(), 1), QStringList{QStringLiteral("Daily paper")});
-        QCOMPARE(h.work.HotWeb().Bookmarks.size(), 1);
+        QCOMPARE(h.tools.HotWeb().Bookmarks.size(), 1);
         QCOMPARE(h.prompter.UnscriptedCount(), 0);
     }
 
@@ -262,7 +265,7 @@ private Q_SLOTS:
         const QStringList expected = answer == Prompter::Yes ? QStringList{"a", "c", "e"}
                                                              : QStringList{"a", "b", "c", "d", "e"};
         QCOMPARE(GridColumn(w.get(), 1), expected);
-        QCOMPARE(h.work.HotWeb().HotWebModified, answer == Prompter::Yes);
+        QCOMPARE(h.tools.HotWeb().HotWebModified, answer == Prompter::Yes);
     }
 
     void deleteFolderBranch_data()
@@ -286,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(Text(w.get(), "FoldersHeader"), answer == Prompter::Yes
                                                      ? QStringLiteral(" HotWeb folders: 1")
                                                      : QStringLiteral(" HotWeb folders: 3"));
-        const QByteArray file = h.work.HotWeb().EncodeHotWebFile();
+        const QByteArray file = h.tools.HotWeb().EncodeHotWebFile();
         QCOMPARE(file.contains("Inner"), answer != Prompter::Yes);
     }
 
@@ -315,7 +318,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         Trigger(w.get(), "HwFolderLook");
-        QCOMPARE(h.work.HotWeb().Folders[0].Importance, 50);
+        QCOMPARE(h.tools.HotWeb().Folders[0].Importance, 50);
         QCOMPARE(Text(w.get(), "ImportanceValue"), QStringLiteral("50%"));
         if (editing)
             QTest::mouseClick(Child<QPushButton>(w.get(), QStringLiteral("BookmarkAdd")),
@@ -333,7 +336,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(h.prompter.LastCall().variant, ScriptedPrompter::VariantYesNoCancel);
             QCOMPARE(h.prompter.LastCall().text, QStringLiteral("Do you want to save changes to ") +
-                                                     h.work.HotWeb().HotWebFileName);
+                                                     h.tools.HotWeb().HotWebFileName);
         }
         QFETCH(bool, saved);
         QCOMPARE(ReadWholeFile(path) != before, saved);
@@ -343,19 +346,19 @@ private Q_SLOTS:
     void failedSaveWarnsAndKeepsTheWindow()
     {
         Harness h;
-        h.work.HotWeb().NewCollection();
+        h.tools.HotWeb().NewCollection();
         auto w = h.Open();
         Trigger(w.get(), "HwAddFolder");
         h.chosen = h.dir.filePath(QStringLiteral("no/such/folder/x.hwb"));
         Trigger(w.get(), "HwSave");
         QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
         QVERIFY(h.prompter.LastCall().text.contains(QStringLiteral("x.hwb")));
-        QVERIFY(h.work.HotWeb().HotWebModified);
+        QVERIFY(h.tools.HotWeb().HotWebModified);
         h.prompter.Clear();
         h.prompter.Queue(Prompter::Yes);
         QVERIFY(!w->close()); // Yes, but the save failed
         QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Warning));
-        QCOMPARE(h.work.HotWeb().Folders.size(), 1);
+        QCOMPARE(h.tools.HotWeb().Folders.size(), 1);
     }
 
     // "Find first" finds a text that only an address holds, shows it bold
@@ -379,7 +382,7 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(0, 0)).center());
         QCOMPARE(h.opened, QStringList{QStringLiteral("http://needle/")});
-        QVERIFY(h.work.HotWeb().Bookmarks[1].LastVisited > 0);
+        QVERIFY(h.tools.HotWeb().Bookmarks[1].LastVisited > 0);
         QVERIFY(!Text(w.get(), "LastVisited").isEmpty());
     }
 
@@ -420,8 +423,8 @@ private Q_SLOTS:
         const std::unique_ptr<QMimeData> up(model->mimeData({folder("B")}));
         tree->setCurrentIndex(folder("B"));
         QVERIFY(!model->canDropMimeData(up.get(), Qt::MoveAction, -1, 0, folder("C")));
-        QVERIFY(h.work.HotWeb().HotWebModified);
-        QCOMPARE(h.work.HotWeb().Folders[2].Level, 1);
+        QVERIFY(h.tools.HotWeb().HotWebModified);
+        QCOMPARE(h.tools.HotWeb().Folders[2].Level, 1);
     }
 
     // The marker chooser stores the chosen cell and the grid shows it.
@@ -437,8 +440,8 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         Trigger(w.get(), "HwMarkerIcon");
-        QCOMPARE(h.work.HotWeb().Bookmarks[0].MarkerIcon, 37);
-        QVERIFY(h.work.HotWeb().HotWebModified);
+        QCOMPARE(h.tools.HotWeb().Bookmarks[0].MarkerIcon, 37);
+        QVERIFY(h.tools.HotWeb().HotWebModified);
     }
 
     // The password is kept as a digest; two different entries keep the

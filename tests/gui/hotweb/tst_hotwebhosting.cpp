@@ -91,7 +91,7 @@ private Q_SLOTS:
     void startLoadCommandsAndCloseQuestion()
     {
         Program p(Folder(5, "Saved"));
-        QCOMPARE(p.h.work.HotWeb().Folders.size(), 1);
+        QCOMPARE(p.h.tools.HotWeb().Folders.size(), 1);
         const auto command = [&p](const char *name) {
             return Child<QAction>(p.window.get(), QLatin1String(name));
         };
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // The main window's items reach the manager and follow its state.
         command("AddFolder")->trigger();
-        QCOMPARE(p.h.work.HotWeb().Folders.size(), 2);
+        QCOMPARE(p.h.tools.HotWeb().Folders.size(), 2);
         QVERIFY(command("SaveHotWebFile")->isEnabled());
         command("SortByRating")->trigger();
         QVERIFY(Child<QAction>(form, QStringLiteral("HwSortRating"))->isChecked());
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.HotWeb());
         QCOMPARE(p.h.prompter.Calls().size(), 2);
         QCOMPARE(p.h.prompter.LastCall().text, QStringLiteral("Do you want to save changes to ") +
-                                                   p.h.work.HotWeb().HotWebFileName);
+                                                   p.h.tools.HotWeb().HotWebFileName);
 
         // Closing lost nothing: the tree comes back as it was left.
         p.window->OpenTool(ToolKind::HotWeb);

@@ -4,6 +4,7 @@
 
 #include "base/core/dateserial.h"
 #include "base/hotweb/browserbridge.h"
+#include "gui/core/toolstores.h"
 #include "gui/hotweb/hotwebform.h"
 #include "support/fakebrowsers.h"
 #include "support/fakeclock.h"
@@ -39,6 +40,7 @@ struct Harness
     std::unique_ptr<THotWebForm> Open()
     {
         HotWebContext ctx{work,
+                          tools.HotWeb(),
                           prompter,
                           [](const QString &) {},
                           [](const QString &) { return true; },
@@ -62,7 +64,7 @@ struct Harness
     // A collection with one folder "Mine" holding one bookmark, current.
     void StartWithOneFolder()
     {
-        HotWebCollection &c = work.HotWeb();
+        HotWebCollection &c = tools.HotWeb();
         c.HotWebFileName = dir.filePath(QStringLiteral("mine.hwb"));
         rhotwebfolder f;
         f.FolderId = 3;
@@ -81,7 +83,7 @@ struct Harness
 
     QStringList Folders() const
     {
-        const HotWebCollection &c = work.HotWeb();
+        const HotWebCollection &c = tools.HotWeb();
         QStringList out;
         for (int node : c.Tree.PreOrder())
             out << c.FolderPath(node);
@@ -91,6 +93,7 @@ struct Harness
     QTemporaryDir dir;
     FakeClock clock;
     Workspace work;
+    ToolStores tools{work};
     ScriptedPrompter prompter;
     FakeBrowsers browsers;
     QList<std::optional<HotWebSource>> asked;
@@ -164,9 +167,9 @@ private Q_SLOTS:
         // writes over the file that was open.
         QCOMPARE(Child<QTreeView>(w.get(), QStringLiteral("vst"))->model()->rowCount(),
                  int(folders.size()));
-        QVERIFY(h.work.HotWeb().HotWebModified);
-        QCOMPARE(h.work.HotWeb().HotWebFileName, h.dir.filePath(QStringLiteral("mine.hwb")));
-        for (const rhotweb &b : h.work.HotWeb().Bookmarks)
+        QVERIFY(h.tools.HotWeb().HotWebModified);
+        QCOMPARE(h.tools.HotWeb().HotWebFileName, h.dir.filePath(QStringLiteral("mine.hwb")));
+        for (const rhotweb &b : h.tools.HotWeb().Bookmarks)
             QCOMPARE(b.Created, DateTimeToSerial(h.clock.Now()));
     }
 
@@ -191,8 +194,8 @@ private Q_SLOTS:
         auto w = h.Open();
         Trigger(w.get(), QStringLiteral("HwImportNetscape"));
         QCOMPARE(h.Folders(), QStringList{QStringLiteral("Mine")});
-        QCOMPARE(h.work.HotWeb().Bookmarks.size(), 1);
-        QVERIFY(!h.work.HotWeb().HotWebModified);
+        QCOMPARE(h.tools.HotWeb().Bookmarks.size(), 1);
+        QVERIFY(!h.tools.HotWeb().HotWebModified);
         QCOMPARE(h.prompter.CallCount(), notices);
         if (notices) {
             QCOMPARE(h.prompter.LastCall().kind, int(Prompter::Information));
@@ -244,7 +247,7 @@ private Q_SLOTS:
         auto w = h.Open();
         QTest::mouseClick(Child<QPushButton>(w.get(), QStringLiteral("AddFromBrowser")),
                           Qt::LeftButton);
-        const HotWebCollection &c = h.work.HotWeb();
+        const HotWebCollection &c = h.tools.HotWeb();
         QVERIFY(!w->IsEditing());
         QCOMPARE(c.Bookmarks.size(), added ? 2 : 1);
         if (added) {
@@ -289,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(w->IsEditing());
         QCOMPARE(Child<QLineEdit>(w.get(), QStringLiteral("SiteUrl"))->text(), url);
         QCOMPARE(Child<QLineEdit>(w.get(), QStringLiteral("SiteName"))->text(), title);
-        QCOMPARE(h.work.HotWeb().Bookmarks.size(), 1);
+        QCOMPARE(h.tools.HotWeb().Bookmarks.size(), 1);
         QCOMPARE(h.prompter.CallCount(), 0);
     }
 

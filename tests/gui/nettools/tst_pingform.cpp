@@ -248,7 +248,6 @@ void TestPingForm::hostedByTheMainWindow()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MainHarness h(dir.path());
-    Workspace &work = h.work;
     auto window = h.Open();
     QVERIFY(!window->Tools().IsAvailable(ToolKind::Ping));
     for (ToolId kind : {ToolKind::Ping, ToolKind::TraceRoute}) {
@@ -256,8 +255,8 @@ void TestPingForm::hostedByTheMainWindow()
         QVERIFY(window->Tools().IsAvailable(kind));
         QVERIFY(window->LeftBar().ToolButton(kind)->isEnabled());
     }
-    work.PingResults().Rows[0] = EchoResultRow{1, QStringLiteral("192.0.2.7"), {}, 4};
-    work.PingResults().Count = 1;
+    h.tools.PingResults().Rows[0] = EchoResultRow{1, QStringLiteral("192.0.2.7"), {}, 4};
+    h.tools.PingResults().Count = 1;
 
     window->OpenTool(ToolKind::Ping);
     auto *ping = qobject_cast<TPingForm *>(window->Tools().Window(ToolKind::Ping));

@@ -23,7 +23,7 @@ MainHarness::~MainHarness() = default;
 std::unique_ptr<TMainForm> MainHarness::Open()
 {
     return std::make_unique<TMainForm>(
-        MainServices{work, prompter, desktop, help, engine, dialUpService}, ProgramTools());
+        MainServices{work, prompter, desktop, help, engine, dialUpService, tools}, ProgramTools());
 }
 
 std::unique_ptr<TMainForm> MainHarness::OpenWhole()

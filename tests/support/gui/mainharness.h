@@ -3,6 +3,7 @@
 #include "base/core/desktophelpers.h"
 #include "base/core/workspace.h"
 #include "base/timing/timingengine.h"
+#include "gui/core/toolstores.h"
 #include "gui/editors/tooltipswitch.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
@@ -58,5 +59,6 @@ struct MainHarness
     FakeDialUp dialUp;
     DialUpService &dialUpService; // dialUp unless the setup named another
     TimingEngine engine;
+    ToolStores tools{work};
     ToolTipSwitch toolTips;
 };
