@@ -1,6 +1,7 @@
 #include "base/dnc/pgwhois.h"
 
 #include "base/dnc/domainname.h"
+#include "base/platform/directsocket.h"
 
 #include "base/core/shortstring.h"
 #include "base/dnc/whoiserrors.h"
@@ -127,6 +128,7 @@ void TPgWhois::ConnectNext()
     DropSocket();
     const QHostAddress address = m_addresses.takeFirst();
     m_socket = new QTcpSocket(this);
+    UseNoProxy(*m_socket);
     m_socket->setReadBufferSize(0);
     connect(m_socket, &QTcpSocket::connected, this, &TPgWhois::Connected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TPgWhois::SocketFailed);

@@ -1,6 +1,7 @@
 #include "base/hotweb/browserbridge.h"
 
 #include "base/hotweb/firefoximport.h"
+#include "base/platform/directsocket.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -160,6 +161,7 @@ QByteArray FetchDevToolsListing(quint16 port, int timeoutMs)
         return {};
     const QDeadlineTimer deadline(timeoutMs);
     QTcpSocket socket;
+    UseNoProxy(socket);
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return {};

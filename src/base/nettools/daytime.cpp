@@ -1,6 +1,7 @@
 #include "base/nettools/daytime.h"
 
 #include "base/platform/clock.h"
+#include "base/platform/directsocket.h"
 
 #include <QTcpSocket>
 
@@ -77,6 +78,7 @@ void DaytimeClient::Start(const QString &host, quint16 port)
         Cancel();
     m_reply.clear();
     m_socket = new QTcpSocket(this);
+    UseNoProxy(*m_socket);
     connect(m_socket, &QTcpSocket::connected, this, &DaytimeClient::Connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &DaytimeClient::ReadAvailable);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {

@@ -1,6 +1,7 @@
 #include "base/nettools/dnslookup.h"
 
 #include "base/nettools/daytimereading.h"
+#include "base/platform/directsocket.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -330,6 +331,7 @@ void DnsLookup::Resolved(const QHostAddress &address)
 {
     m_address = address;
     m_udp = new QUdpSocket(this);
+    UseNoProxy(*m_udp);
     connect(m_udp, &QUdpSocket::readyRead, this, &DnsLookup::ReadUdp);
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     if (!m_udp->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0)) {
@@ -382,6 +384,7 @@ void DnsLookup::ReadUdp()
         m_result.UsedTcp = true;
         m_tcpBuffer.clear();
         m_tcp = new QTcpSocket(this);
+        UseNoProxy(*m_tcp);
         connect(m_tcp, &QTcpSocket::connected, this, [this] {
             QByteArray framed(2, '\0');
             qToBigEndian<quint16>(quint16(m_query.size()), framed.data());

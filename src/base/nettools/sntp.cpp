@@ -1,6 +1,7 @@
 #include "base/nettools/sntp.h"
 
 #include "base/platform/clock.h"
+#include "base/platform/directsocket.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -126,6 +127,7 @@ void SntpClient::Cancel()
 void SntpClient::SendTo(const QHostAddress &address)
 {
     m_socket = new QUdpSocket(this);
+    UseNoProxy(*m_socket);
     connect(m_socket, &QUdpSocket::readyRead, this, &SntpClient::ReadDatagrams);
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     if (!m_socket->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0)) {
