@@ -175,9 +175,11 @@ bool TimingEngine::ShowDialUpMenu()
 {
     if (m_costing.SessionActive())
         return false;
-    QStringList names;
-    if (m_dialUp.Entries(names) && !names.isEmpty())
-        m_menuItems = names;
+    // The user asked: the phone book is read now, and the list kept for the
+    // poll is refreshed with it.
+    ListEntries();
+    if (!m_entries.isEmpty())
+        m_menuItems = m_entries;
     return true;
 }
 
