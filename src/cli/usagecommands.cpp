@@ -79,9 +79,12 @@ int RunUsage(const CommandLine &line, const CliOptions &options, QTextStream &ou
         return 2;
     }
 
+    // A database that is there but cannot be read is not shown as 0 B.
     UsageStore store(work.UsagePath(), UsageStore::Access::ReadOnly);
-    if (!store.Problem().isEmpty())
-        err << "tollbeam-cli: volumes left out: " << store.Problem() << "\n";
+    if (!store.IsOpen() && !store.Problem().isEmpty()) {
+        err << "tollbeam-cli: the data volumes could not be read: " << store.Problem() << "\n";
+        return 2;
+    }
 
     UsageQuery query;
     query.Span = span;

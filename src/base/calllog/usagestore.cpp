@@ -46,12 +46,49 @@ QString DayOf(const CallStamp &start)
     return date.isValid() ? DayText(date) : QString();
 }
 
-// Runs one statement; false (and the driver's words in `error`) when it fails.
+// How long a statement waits for another program's lock to go.
+constexpr int BusyTimeoutMs = 5000;
+
+// SQLite's primary result codes that say the file is fine but cannot be
+// used just now: another connection's lock, a full disk, a read-only file
+// or an I/O failure. Such a database is never set aside.
+bool Passing(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_READONLY, SQLITE_IOERR,
+    // SQLITE_FULL, SQLITE_CANTOPEN
+    return ok && (code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 13 ||
+                  code == 14);
+}
+
+// The cause of a failed statement in the user's words.
+QString Cause(const QSqlError &error)
+{
+    bool ok = false;
+    switch (error.nativeErrorCode().toInt(&ok) & 0xff) {
+    case 5:
+    case 6:
+        return Tr("another program holds a lock on it");
+    case 13:
+        return Tr("the disk is full");
+    case 8:
+        return Tr("it cannot be written (read-only)");
+    case 11:
+        return Tr("the database is damaged");
+    case 26:
+        return Tr("it is not a database");
+    default:
+        return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    }
+}
+
+// Runs one statement; false (and its cause in `error`) when it fails.
 bool Exec(QSqlQuery &query, QString &error)
 {
     if (query.exec())
         return true;
-    error = query.lastError().text();
+    error = Cause(query.lastError());
     return false;
 }
 
@@ -109,17 +146,31 @@ bool UsageStore::Open()
         if (const QFileInfo info(m_path); info.isFile() && !info.isSymLink())
             QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_path);
-    if (reading)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open())
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isValid()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        // Another program's lock (a backup, a second reader) is waited for
+        // rather than taken for damage.
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+        if (reading)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+    }
+    m_passing = false;
+    if (!db.open()) {
+        m_passing = true;
         return Fail(Tr("Could not open the usage database %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path), db.lastError().text()));
+                        .arg(QDir::toNativeSeparators(m_path), Cause(db.lastError())));
+    }
     if (CreateOrMigrate())
         return true;
-    if (reading)
+    if (reading || m_passing) {
+        // A lock, a full disk or a read-only file: the file stays as it is,
+        // and a later write tries again.
+        db.close();
         return false;
+    }
     // Not usable as it is: keep it for whoever wants to look, start anew.
     SetAsideAndRenew(std::exchange(m_problem, QString()));
     if (!QSqlDatabase::database(m_connection, false).isOpen())
@@ -136,23 +187,36 @@ bool UsageStore::CreateOrMigrate()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     QString error;
-    // A file that is no SQLite database fails here, a damaged one reports.
-    query.prepare(QStringLiteral("PRAGMA quick_check"));
-    if (!Exec(query, error))
-        return Fail(error);
+    // A file that is no SQLite database fails here, a damaged one reports;
+    // one that cannot be read just now says why and is left alone.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return FailOn(query.lastError());
     if (!query.next() || query.value(0).toString() != u"ok")
         return Fail(Tr("the database is damaged"));
     query.finish();
     // Nothing is changed in a database until it is known to be ours.
     const auto writeAhead = [&] {
         query.prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
-        const bool ok = Exec(query, error);
+        const bool ok = query.exec();
+        if (!ok) {
+            error = Cause(query.lastError());
+            m_passing = Passing(query.lastError());
+        }
         query.finish();
         return ok;
     };
 
     const QStringList tables = db.tables();
     const bool reading = m_access == Access::ReadOnly;
+    // An empty list may also be a failed read: only a file that really has
+    // no tables is made into a new database.
+    if (tables.isEmpty()) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return FailOn(query.lastError());
+        if (!query.next() || query.value(0).toInt() != 0)
+            return Fail(Tr("its tables could not be read"));
+        query.finish();
+    }
     if (tables.isEmpty() && !reading) {
         if (!writeAhead())
             return Fail(error);
@@ -175,9 +239,8 @@ bool UsageStore::CreateOrMigrate()
     }
     if (!tables.contains(QStringLiteral("schema")))
         return Fail(Tr("it holds no usage tables"));
-    query.prepare(QStringLiteral("SELECT version FROM schema"));
-    if (!Exec(query, error))
-        return Fail(error);
+    if (!query.exec(QStringLiteral("SELECT version FROM schema")))
+        return FailOn(query.lastError());
     if (!query.next())
         return Fail(Tr("it has no schema version"));
     const int version = query.value(0).toInt();
@@ -212,8 +275,14 @@ void UsageStore::SetAsideAndRenew(const QString &why)
                  .arg(QDir::toNativeSeparators(m_path), why));
         return;
     }
-    for (const char *suffix : {"-wal", "-shm"})
-        QFile::remove(m_path + QLatin1String(suffix));
+    // Its write-ahead log may hold committed rows: it goes with it.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString side = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(side)) {
+            QFile::remove(aside + QLatin1String(suffix));
+            QFile::rename(side, aside + QLatin1String(suffix));
+        }
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.open()) {
         Fail(db.lastError().text());
@@ -230,21 +299,41 @@ bool UsageStore::Fail(const QString &what)
     return false;
 }
 
+QString UsageStore::WriteProblem(const QString &cause) const
+{
+    return Tr("Could not write the usage database %1: %2. The volume is kept for the next save.")
+        .arg(QDir::toNativeSeparators(m_path), cause);
+}
+
+bool UsageStore::FailOn(const QSqlError &error)
+{
+    m_passing = Passing(error);
+    return Fail(Cause(error));
+}
+
+bool UsageStore::Usable()
+{
+    // A database that could not be used for a passing cause is tried again
+    // at each write; one set aside or refused stays closed.
+    if (!m_open && m_passing && m_access == Access::ReadWrite)
+        m_open = Open();
+    return m_open;
+}
+
 bool UsageStore::AddSegment(const UsageSegment &segment)
 {
-    if (!m_open)
+    if (!Usable())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        return Fail(db.lastError().text());
+        return Fail(WriteProblem(Cause(db.lastError())));
     const QString start = StampKeyText(segment.Start);
     const QString day = DayOf(segment.Start);
     QSqlQuery query(db);
     QString error;
     const auto abandon = [&] {
         db.rollback();
-        return Fail(Tr("Could not write the usage database %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path), error));
+        return Fail(WriteProblem(error));
     };
     // A segment written again (a log entry saved twice) replaces the first.
     query.prepare(QStringLiteral("UPDATE days SET received = days.received - s.received, "
@@ -278,7 +367,7 @@ bool UsageStore::AddSegment(const UsageSegment &segment)
             return abandon();
     }
     if (!db.commit()) {
-        error = db.lastError().text();
+        error = Cause(db.lastError());
         return abandon();
     }
     return true;
@@ -286,11 +375,11 @@ bool UsageStore::AddSegment(const UsageSegment &segment)
 
 int UsageStore::RemoveSegments(const QList<SegmentId> &segments)
 {
-    if (!m_open || segments.isEmpty())
+    if (segments.isEmpty() || !Usable())
         return 0;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction()) {
-        Fail(db.lastError().text());
+        Fail(WriteProblem(Cause(db.lastError())));
         return 0;
     }
     QSqlQuery update(db);
@@ -325,10 +414,9 @@ int UsageStore::RemoveSegments(const QList<SegmentId> &segments)
         ok = Exec(emptied, error);
     }
     if (!ok || !db.commit()) {
+        const QString cause = error.isEmpty() ? Cause(db.lastError()) : error;
         db.rollback();
-        Fail(Tr("Could not write the usage database %1: %2")
-                 .arg(QDir::toNativeSeparators(m_path),
-                      error.isEmpty() ? db.lastError().text() : error));
+        Fail(WriteProblem(cause));
         return 0;
     }
     return removed;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <optional>
@@ -43,10 +44,13 @@ struct DayUsage
 // its sum per day and provider, beside the data files whose layout stays as
 // it is. SQLite through QtSql in WAL mode, one transaction per write, a
 // schema version with a migration path. A database that cannot be used
-// (damaged, not SQLite, of a newer schema) is kept as Usage.sqlite.bad and a
-// new one made, with a message in Problem(); a folder where none can be made
-// leaves the store closed: every write then fails quietly with Problem() set,
-// and the timer goes on regardless.
+// (damaged, not SQLite, of a newer schema) is kept as Usage.sqlite.bad (its
+// -wal and -shm beside it) and a new one made, with a message in Problem().
+// Another program's lock is waited for (a busy time-out); a lock that stays,
+// a full disk or a read-only file leave the file alone and the store closed
+// with the cause in Problem(), and the next write tries again. A folder where
+// none can be made leaves the store closed: every write then fails with
+// Problem() set, and the timer goes on regardless.
 class UsageStore
 {
 public:
@@ -101,10 +105,18 @@ private:
     bool CreateOrMigrate();
     void SetAsideAndRenew(const QString &why);
     bool Fail(const QString &what);
+    // Fails with the cause of `error`, noting whether it passes.
+    bool FailOn(const QSqlError &error);
+    QString WriteProblem(const QString &cause) const;
+    // Open, or opened again after a passing failure.
+    bool Usable();
 
     QString m_path;
     QString m_connection;
     Access m_access = Access::ReadWrite;
     bool m_open = false;
+    // The last failure was a lock, a full disk or a read-only file: the file
+    // is fine and a later write tries again.
+    bool m_passing = false;
     QString m_problem;
 };

@@ -25,6 +25,39 @@ UsageSegment Segment(const CallStamp &start, const char *provider, quint64 rx, q
     return {start, QString::fromUtf8(provider), QString::fromUtf8(user), {rx, tx}};
 }
 
+// A second connection to the database that holds an exclusive lock on it
+// until it goes, as another program's transaction would.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        // In exclusive locking mode even readers of a WAL database wait.
+        if (!db.open())
+            return;
+        QSqlQuery q(db);
+        m_locked = q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) &&
+                   q.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
+                   q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    ~LockHolder()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+    bool Locked() const { return m_locked; }
+
+private:
+    static inline const QString Name = QStringLiteral("lock-holder");
+    bool m_locked = false;
+};
+
 } // namespace
 
 class TestUsageStore : public QObject
@@ -41,6 +74,7 @@ private Q_SLOTS:
     void unusableFiles();
     void folderWithoutRoom();
     void readingChangesNothing();
+    void lockedDatabaseIsLeftAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -236,6 +270,37 @@ void TestUsageStore::readingChangesNothing()
     QCOMPARE(reader.Between(QDate(2026, 12, 1), QDate(2026, 12, 31)), (ByteCounters{70, 7}));
     QVERIFY(!reader.AddSegment(Segment(At(2026, 12, 8), "DSL", 1, 1)));
     QCOMPARE(ReadWholeFile(Path()), kept);
+}
+
+// Another program's lock is not damage: the history is neither set aside
+// nor replaced, the cause is named, reading says it could not read, and the
+// next write after the lock is gone keeps everything.
+void TestUsageStore::lockedDatabaseIsLeftAlone()
+{
+    {
+        UsageStore writer(Path());
+        QVERIFY(writer.AddSegment(Segment(At(2026, 12, 7), "DSL", 70, 7)));
+    }
+    const QByteArray before = ReadWholeFile(Path());
+    {
+        LockHolder other(Path());
+        QVERIFY(other.Locked());
+        UsageStore reader(Path(), UsageStore::Access::ReadOnly);
+        QVERIFY(!reader.IsOpen());
+        QVERIFY2(reader.Problem().contains(QStringLiteral("lock")), qPrintable(reader.Problem()));
+
+        UsageStore store(Path());
+        QVERIFY(!store.IsOpen());
+        QVERIFY2(store.Problem().contains(QStringLiteral("lock")), qPrintable(store.Problem()));
+        QVERIFY(!store.Problem().contains(QStringLiteral("Unable to fetch")));
+        QVERIFY(!QFileInfo::exists(Path() + QStringLiteral(".bad")));
+        QVERIFY(!store.AddSegment(Segment(At(2026, 12, 8), "DSL", 1, 1)));
+        QCOMPARE(ReadWholeFile(Path()), before);
+    }
+    UsageStore store(Path());
+    QVERIFY2(store.AddSegment(Segment(At(2026, 12, 8), "DSL", 1, 1)), qPrintable(store.Problem()));
+    QCOMPARE(store.Between(QDate(2026, 12, 1), QDate(2026, 12, 31)), (ByteCounters{71, 8}));
+    QVERIFY(!QFileInfo::exists(Path() + QStringLiteral(".bad")));
 }
 
 QTEST_GUILESS_MAIN(TestUsageStore)
