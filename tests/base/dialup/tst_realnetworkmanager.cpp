@@ -301,9 +301,11 @@ void TestRealNetworkManager::BackendDialsAndSeesTheHangUp()
     QCOMPARE(backend.Dial(Metered, params, handle), 0);
     QTRY_COMPARE_WITH_TIMEOUT(LastState(states, handle), DialState::Connected, 10000);
     QVERIFY(m_nm->ActiveProfiles().contains(Metered));
+    // The backend's list follows NetworkManager's signals, a moment after
+    // the state on a busy machine.
     QList<DialConnection> connections;
-    QVERIFY(backend.ActiveConnections(connections));
-    QCOMPARE(connections.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(backend.ActiveConnections(connections) && connections.size() == 1,
+                             5000);
     QCOMPARE(connections.first().EntryName, Metered);
 
     QVERIFY2(m_nm->Down(Metered), qPrintable(m_nm->LastError()));
