@@ -13,13 +13,21 @@ TOLLBEAM_PACKAGES=(
   nftables iputils-ping iputils-tracepath traceroute
   whois bash-completion groff-base
   dnsmasq-base bind9-dnsutils
-  liblz4-dev libqt6sql6-sqlite
+  liblz4-dev libqt6sql6-sqlite qt6-websockets-dev
   appstream desktop-file-utils dpkg-dev
 )
 
+# Only the tests need these: the real browsers whose bookmarks and pages the
+# bookmark manager reads.
+TOLLBEAM_TEST_PACKAGES=(
+  chromium firefox-esr
+)
+
+# With "test", the packages only the tests need are included.
 tollbeam_missing_packages() {
-  local pkg missing=()
-  for pkg in "${TOLLBEAM_PACKAGES[@]}"; do
+  local pkg missing=() wanted=("${TOLLBEAM_PACKAGES[@]}")
+  [ "${1:-}" = test ] && wanted+=("${TOLLBEAM_TEST_PACKAGES[@]}")
+  for pkg in "${wanted[@]}"; do
     if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
       missing+=("$pkg")
     fi
@@ -29,7 +37,7 @@ tollbeam_missing_packages() {
 
 tollbeam_install_packages() {
   local missing
-  mapfile -t missing < <(tollbeam_missing_packages)
+  mapfile -t missing < <(tollbeam_missing_packages "${1:-}")
   [ "${#missing[@]}" -eq 0 ] && return 0
   [ -z "${missing[0]}" ] && return 0
   echo "Installing Debian packages: ${missing[*]}"

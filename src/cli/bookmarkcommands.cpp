@@ -233,18 +233,25 @@ int RunCapture(const CommandLine &line, const CliOptions &, QTextStream &out, QT
     if (line.IsSet(QStringLiteral("port")))
         config.ChromiumPort = config.OperaPort = quint16(line.Number(QStringLiteral("port")));
     BrowserBridge bridge(config);
-    BrowserPage page;
-    if (only) {
-        page = QueryOneBrowser(bridge, *only);
-    } else {
+    BrowserAnswer answer;
+    QStringList why;
+    for (const KnownBrowser &b : KnownBrowsers()) {
         // Asked in their order; the first that answers gives the page.
-        for (const KnownBrowser &b : KnownBrowsers()) {
-            page = QueryOneBrowser(bridge, b.Index);
-            if (!page.Url.isEmpty())
-                break;
+        if (only && *only != b.Index)
+            continue;
+        answer = QueryBrowserNow(bridge, b.Index);
+        if (!answer.Reply.isEmpty()) {
+            if (answer.FromSessionFile)
+                err << "tollbeam-cli: " << SessionFileNotice(b.Index) << '\n';
+            break;
         }
+        if (!answer.Why.isEmpty())
+            why << answer.Why;
     }
+    const BrowserPage page = SplitBrowserReply(answer.Reply);
     if (page.Url.isEmpty()) {
+        for (const QString &w : std::as_const(why))
+            err << "tollbeam-cli: " << w << '\n';
         err << "tollbeam-cli: no browser answered (Firefox shows its page through its session "
                "store; Chromium and Opera only when started with --remote-debugging-port)\n";
         return 1;

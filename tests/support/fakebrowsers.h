@@ -15,10 +15,10 @@ public:
     QHash<BrowserIndex, QString> Replies;
     QList<BrowserIndex> Asked;
 
-    QString QueryBrowserPage(BrowserIndex browser) override
+    void QueryBrowserPage(BrowserIndex browser, QObject *, AnswerHandler done) override
     {
         Asked.append(browser);
-        return Replies.value(browser);
+        done(BrowserAnswer{Replies.value(browser), false, {}});
     }
 };
 

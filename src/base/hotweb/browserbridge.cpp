@@ -1,20 +1,31 @@
 #include "base/hotweb/browserbridge.h"
 
+#include "base/hotweb/firefoxbidi.h"
 #include "base/hotweb/firefoximport.h"
 #include "base/platform/directsocket.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QtEndian>
 
 #include <lz4.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +38,53 @@ constexpr QByteArrayView MozLz4Magic("mozLz40\0", 8);
 // A session store holds more than this only when something is wrong.
 constexpr qint64 MaxSessionBytes = 256LL * 1024 * 1024;
 constexpr qsizetype MaxListingBytes = 8 * 1024 * 1024;
+
+// Text as HTML shows it: the character references a listing may hold
+// decoded (named ones for the five markup characters, numeric ones).
+QString DecodeHtmlText(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    static const QList<QPair<QLatin1String, QChar>> named{
+        {QLatin1String("amp"), u'&'},   {QLatin1String("lt"), u'<'},
+        {QLatin1String("gt"), u'>'},    {QLatin1String("quot"), u'"'},
+        {QLatin1String("apos"), u'\''}, {QLatin1String("nbsp"), QChar(0xa0)}};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype semi = text.at(i) == u'&' ? text.indexOf(u';', i + 1) : -1;
+        if (semi < 0 || semi - i > 10) {
+            out.append(text.at(i));
+            continue;
+        }
+        const QStringView name = QStringView(text).mid(i + 1, semi - i - 1);
+        bool done = false;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive)
+                                  ? name.mid(2).toUInt(&ok, 16)
+                                  : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff)) {
+                const char32_t c = code;
+                out.append(QString::fromUcs4(&c, 1));
+                done = true;
+            }
+        } else {
+            for (const auto &[n, c] : named) {
+                if (name == n) {
+                    out.append(c);
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (done)
+            i = semi;
+        else
+            out.append(text.at(i));
+    }
+    return out;
+}
 
 // 1-based index from the store, clamped into the list; -1 for an empty list.
 int Selected(const QJsonObject &o, const char *key, qsizetype count)
@@ -98,14 +156,6 @@ QByteArray EncodeMozLz4(const QByteArray &json)
     return out;
 }
 
-QString FirefoxSessionFile(const QString &home)
-{
-    const QString profile = DefaultFirefoxProfile(home);
-    if (profile.isEmpty())
-        return {};
-    return QDir(profile).filePath(QStringLiteral("sessionstore-backups/recovery.jsonlz4"));
-}
-
 QString FirefoxSessionReply(const QString &sessionFile)
 {
     QFile file(sessionFile);
@@ -150,62 +200,142 @@ QString DevToolsReply(const QByteArray &listing)
         const QJsonObject target = value.toObject();
         if (target.value(QStringLiteral("type")).toString() == u"page")
             return BrowserReply(target.value(QStringLiteral("url")).toString(),
-                                target.value(QStringLiteral("title")).toString());
+                                DecodeHtmlText(target.value(QStringLiteral("title")).toString()));
     }
     return {};
 }
 
-QByteArray FetchDevToolsListing(quint16 port, int timeoutMs)
+namespace {
+
+// The page in the session store of `profile`, taken only while its Firefox
+// runs: a Firefox that crashed leaves its last session behind, and that
+// page is not the one the user sees now.
+BrowserAnswer FirefoxStoreAnswer(const QString &profile, bool running)
 {
-    if (port == 0)
-        return {};
-    const QDeadlineTimer deadline(timeoutMs);
-    QTcpSocket socket;
-    UseNoProxy(socket);
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return {};
-    socket.write("GET /json HTTP/1.0\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                 "\r\nAccept: application/json\r\n\r\n");
-    QByteArray reply;
-    qsizetype bodyStart = -1;
-    qint64 length = -1;
-    while (reply.size() <= MaxListingBytes) {
-        if (bodyStart < 0) {
-            bodyStart = reply.indexOf("\r\n\r\n");
-            if (bodyStart >= 0) {
-                bodyStart += 4;
-                for (const QByteArray &h : reply.left(bodyStart).split('\n')) {
-                    if (h.toLower().startsWith("content-length:"))
-                        length = h.mid(15).trimmed().toLongLong();
-                }
-            }
-        }
-        if (bodyStart >= 0 && length >= 0 && reply.size() - bodyStart >= length)
-            break;
-        if (deadline.hasExpired() || socket.state() != QAbstractSocket::ConnectedState)
-            break;
-        if (socket.waitForReadyRead(int(deadline.remainingTime())))
-            reply.append(socket.readAll());
+    BrowserAnswer answer;
+    if (profile.isEmpty())
+        return answer;
+    // Firefox moves the last store to recovery.baklz4 just before it writes
+    // the next one.
+    const QDir backups(QDir(profile).filePath(QStringLiteral("sessionstore-backups")));
+    const QStringList stores{backups.filePath(QStringLiteral("recovery.jsonlz4")),
+                             backups.filePath(QStringLiteral("recovery.baklz4"))};
+    if (!QFileInfo::exists(stores[0]) && !QFileInfo::exists(stores[1]))
+        return answer;
+    if (!running) {
+        answer.Why = Translate(
+            "Firefox is not running: the page its last session left behind was not taken.");
+        return answer;
     }
-    reply.append(socket.readAll());
-    socket.abort();
-    if (bodyStart < 0 || !reply.startsWith("HTTP/1.") || reply.split(' ').value(1) != "200")
-        return {};
-    return reply.mid(bodyStart, length >= 0 ? length : -1);
+    for (const QString &store : stores) {
+        answer.Reply = FirefoxSessionReply(store);
+        if (!answer.Reply.isEmpty())
+            break;
+    }
+    answer.FromSessionFile = !answer.Reply.isEmpty();
+    return answer;
 }
 
-QString BrowserBridge::QueryBrowserPage(BrowserIndex browser)
+} // namespace
+
+BrowserBridge::BrowserBridge(Config config) : m_config(std::move(config)) {}
+
+BrowserBridge::~BrowserBridge() = default;
+
+void BrowserBridge::QueryBrowserPage(BrowserIndex browser, QObject *context, AnswerHandler done)
 {
     switch (browser) {
-    case BrowserIndex::Firefox:
-        return FirefoxSessionReply(FirefoxSessionFile(m_config.Home));
-    case BrowserIndex::Chromium:
-        return DevToolsReply(FetchDevToolsListing(m_config.ChromiumPort, m_config.TimeoutMs));
-    case BrowserIndex::Opera:
-        return DevToolsReply(FetchDevToolsListing(m_config.OperaPort, m_config.TimeoutMs));
+    case BrowserIndex::Firefox: {
+        const QString profile = DefaultFirefoxProfile(m_config.Home);
+        const bool running = FirefoxProfileInUse(profile);
+        // A Firefox started with a remote-debugging port is asked itself;
+        // otherwise its session store tells, a few seconds late.
+        if (const quint16 port = running ? FirefoxBiDiPort(profile) : 0) {
+            new FirefoxBiDiQuery(
+                port, m_config.TimeoutMs,
+                [profile, done = std::move(done)](const BrowserAnswer &live) {
+                    done(live.Reply.isEmpty() ? FirefoxStoreAnswer(profile, true) : live);
+                },
+                context);
+            return;
+        }
+        done(FirefoxStoreAnswer(profile, running));
+        return;
     }
-    return {};
+    case BrowserIndex::Chromium:
+        AskDevTools(m_config.ChromiumPort, context, std::move(done));
+        return;
+    case BrowserIndex::Opera:
+        AskDevTools(m_config.OperaPort, context, std::move(done));
+        return;
+    }
+    done({});
+}
+
+void BrowserBridge::AskDevTools(quint16 port, QObject *context, AnswerHandler done)
+{
+    if (port == 0) {
+        done({});
+        return;
+    }
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        // Loopback only: never ask the system for a proxy.
+        m_network->setProxy(QNetworkProxy::NoProxy);
+    }
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/json").arg(port)));
+    request.setTransferTimeout(m_config.TimeoutMs);
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
+        if (got > MaxListingBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
+        BrowserAnswer answer;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status == 200)
+            answer.Reply = DevToolsReply(reply->read(MaxListingBytes));
+        done(answer);
+    });
+}
+
+bool FirefoxProfileInUse(const QString &profile)
+{
+    if (profile.isEmpty())
+        return false;
+    const QDir dir(profile);
+    // A running Firefox holds a write lock on .parentlock ...
+    const QByteArray parentLock = QFile::encodeName(dir.filePath(QStringLiteral(".parentlock")));
+    const int fd = ::open(parentLock.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        ::close(fd);
+        if (held)
+            return true;
+    }
+    // ... and a link "lock" to "address:+pid"; after a crash the link stays
+    // and names a process that is gone.
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("lock")));
+    char target[256];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    const QByteArray text(target, n);
+    bool ok = false;
+    const qint64 pid = text.mid(text.lastIndexOf('+') + 1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 BrowserPage SplitBrowserReply(const QString &reply)
@@ -218,27 +348,81 @@ BrowserPage SplitBrowserReply(const QString &reply)
     return {text.left(comma), text.mid(comma + 1)};
 }
 
-BrowserPage QueryOneBrowser(BrowserPageSource &source, BrowserIndex browser)
-{
-    const QString reply = source.QueryBrowserPage(browser);
-    return reply.isEmpty() ? BrowserPage{} : SplitBrowserReply(reply);
-}
+namespace {
 
-CaptureResult CaptureBrowserPage(BrowserPageSource &source, const HotWebCollection &c)
+// Asks the browsers from position `at` of the known order on.
+void AskFrom(BrowserPageSource &source, QObject *context, qsizetype at, QStringList why,
+             std::function<void(const CaptureResult &)> done)
 {
-    QString reply;
-    for (const KnownBrowser &b : KnownBrowsers()) {
-        reply = source.QueryBrowserPage(b.Index);
-        if (!reply.isEmpty())
-            break;
-    }
-    CaptureResult r;
-    if (reply.isEmpty()) {
+    const QList<KnownBrowser> &browsers = KnownBrowsers();
+    if (at >= browsers.size()) {
+        CaptureResult r;
         r.Message = Translate(
             "Please launch your default browser and navigate to the URL you wish to add.");
-        return r;
+        r.Details = why;
+        done(r);
+        return;
     }
-    r.Page = SplitBrowserReply(reply);
+    const BrowserIndex index = browsers[at].Index;
+    source.QueryBrowserPage(
+        index, context,
+        [&source, context, at, index, why, done = std::move(done)](const BrowserAnswer &a) mutable {
+            if (a.Reply.isEmpty()) {
+                if (!a.Why.isEmpty())
+                    why.append(a.Why);
+                AskFrom(source, context, at + 1, std::move(why), std::move(done));
+                return;
+            }
+            CaptureResult r;
+            r.Status = CaptureStatus::Captured;
+            r.Page = SplitBrowserReply(a.Reply);
+            r.From = index;
+            r.FromSessionFile = a.FromSessionFile;
+            done(r);
+        });
+}
+
+} // namespace
+
+void AskBrowsersInOrder(BrowserPageSource &source, QObject *context,
+                        std::function<void(const CaptureResult &)> done)
+{
+    AskFrom(source, context, 0, {}, std::move(done));
+}
+
+void QueryOneBrowser(BrowserPageSource &source, BrowserIndex browser, QObject *context,
+                     std::function<void(const BrowserPage &, const BrowserAnswer &)> done)
+{
+    source.QueryBrowserPage(browser, context, [done = std::move(done)](const BrowserAnswer &a) {
+        done(a.Reply.isEmpty() ? BrowserPage{} : SplitBrowserReply(a.Reply), a);
+    });
+}
+
+BrowserAnswer QueryBrowserNow(BrowserPageSource &source, BrowserIndex browser)
+{
+    QObject context;
+    QEventLoop loop;
+    std::optional<BrowserAnswer> answer;
+    source.QueryBrowserPage(browser, &context, [&](const BrowserAnswer &a) {
+        answer = a;
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    return answer.value_or(BrowserAnswer{});
+}
+
+QString SessionFileNotice(BrowserIndex browser)
+{
+    return Translate("The page was read from %1's session store, which it writes every 15 "
+                     "seconds: it may be up to 15 s old.")
+        .arg(Translate(BrowserAt(browser).Caption));
+}
+
+CaptureResult CheckCapturedPage(CaptureResult r, const HotWebCollection &c)
+{
+    if (r.Status != CaptureStatus::Captured)
+        return r;
     if (c.HasCurrentFolder()) {
         const qint32 folder = c.Folders[c.CurrentFolderPosition].FolderId;
         const QString slashed = r.Page.Url + u'/';
@@ -253,6 +437,5 @@ CaptureResult CaptureBrowserPage(BrowserPageSource &source, const HotWebCollecti
             }
         }
     }
-    r.Status = CaptureStatus::Captured;
     return r;
 }

@@ -86,16 +86,33 @@ bool CopyStore(const QString &places, const QString &copy, QString *error)
 
 } // namespace
 
-QString DefaultFirefoxProfile(const QString &home)
+QStringList FirefoxProfileRoots(const QString &home)
 {
-    const QDir base(QDir(home).filePath(QStringLiteral(".mozilla/firefox")));
-    QFile ini(base.filePath(QStringLiteral("profiles.ini")));
+    // The XDG place is where current Firefox writes; a home that still has
+    // the older ~/.mozilla keeps working.
+    QString config = QDir(home).filePath(QStringLiteral(".config"));
+    if (QDir(home) == QDir::home()) {
+        const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (QDir::isAbsolutePath(xdg))
+            config = xdg;
+    }
+    return {QDir(config).filePath(QStringLiteral("mozilla/firefox")),
+            QDir(home).filePath(QStringLiteral(".mozilla/firefox"))};
+}
+
+namespace {
+
+using IniSections = QList<QPair<QByteArray, QHash<QByteArray, QByteArray>>>;
+
+// The sections of an ini file in file order, each with its keys (lower
+// case); empty when the file is missing or beyond reason.
+IniSections ReadIniSections(const QString &path)
+{
+    QFile ini(path);
     if (!ini.open(QIODevice::ReadOnly) || ini.size() > 1024 * 1024)
         return {};
-    const QByteArray content = ini.readAll();
-    // The sections in file order, each with its keys.
-    QList<QPair<QByteArray, QHash<QByteArray, QByteArray>>> sections;
-    for (QByteArray line : content.split('\n')) {
+    IniSections sections;
+    for (QByteArray line : ini.read(1024 * 1024).split('\n')) {
         line = line.trimmed();
         if (line.startsWith('[') && line.endsWith(']')) {
             sections.append({line.mid(1, line.size() - 2), {}});
@@ -104,20 +121,39 @@ QString DefaultFirefoxProfile(const QString &home)
                                           line.mid(eq + 1).trimmed());
         }
     }
+    return sections;
+}
+
+// The profile Firefox starts with below one root folder; empty when the
+// root lists none.
+QString DefaultProfileIn(const QDir &base)
+{
     const auto resolve = [&base](const QByteArray &path, bool relative) {
         const QString p = QString::fromUtf8(path);
         return relative ? base.filePath(p) : p;
     };
-    // The profile an installation starts with comes first; then the one
-    // marked as default; then the first one.
-    for (const auto &[name, keys] : std::as_const(sections)) {
-        if (name.startsWith("Install") && !keys.value("default").isEmpty()) {
-            const QByteArray path = keys.value("default");
-            return resolve(path, !QFileInfo(QString::fromUtf8(path)).isAbsolute());
+    const auto installDefault = [&resolve](const IniSections &sections,
+                                           bool installSectionsOnly) -> QString {
+        for (const auto &[name, keys] : sections) {
+            if (installSectionsOnly && !name.startsWith("Install"))
+                continue;
+            if (const QByteArray path = keys.value("default"); !path.isEmpty() && path != "1")
+                return resolve(path, !QFileInfo(QString::fromUtf8(path)).isAbsolute());
         }
-    }
+        return {};
+    };
+    // The profile an installation starts with comes first (installs.ini,
+    // then the same sections in profiles.ini); then the one marked as
+    // default; then the first one.
+    if (const QString p =
+            installDefault(ReadIniSections(base.filePath(QStringLiteral("installs.ini"))), false);
+        !p.isEmpty())
+        return p;
+    const IniSections sections = ReadIniSections(base.filePath(QStringLiteral("profiles.ini")));
+    if (const QString p = installDefault(sections, true); !p.isEmpty())
+        return p;
     QString first;
-    for (const auto &[name, keys] : std::as_const(sections)) {
+    for (const auto &[name, keys] : sections) {
         if (!name.startsWith("Profile") || keys.value("path").isEmpty())
             continue;
         const QString path = resolve(keys.value("path"), keys.value("isrelative") != "0");
@@ -127,6 +163,17 @@ QString DefaultFirefoxProfile(const QString &home)
             first = path;
     }
     return first;
+}
+
+} // namespace
+
+QString DefaultFirefoxProfile(const QString &home)
+{
+    for (const QString &root : FirefoxProfileRoots(home)) {
+        if (const QString profile = DefaultProfileIn(QDir(root)); !profile.isEmpty())
+            return profile;
+    }
+    return {};
 }
 
 HotWebImportResult ImportFirefoxPlaces(const QString &source, qint32 nextFolderId, double now)

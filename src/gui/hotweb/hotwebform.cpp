@@ -324,8 +324,15 @@ void THotWebForm::BuildWindow()
     status->addWidget(m_findFirst);
     status->addWidget(m_findNext);
 
+    // Where a captured page came from, when the user should know.
+    m_captureNote = new QLabel(this);
+    m_captureNote->setObjectName(QStringLiteral("CaptureNote"));
+    m_captureNote->setWordWrap(true);
+    m_captureNote->hide();
+
     layout->setMenuBar(BuildMenus());
     layout->addWidget(splitter, 1);
+    layout->addWidget(m_captureNote);
     layout->addLayout(status);
     folderMenuButton->setMenu(m_folderMenu);
     bookmarkMenuButton->setMenu(m_bookmarkMenu);
@@ -1031,18 +1038,37 @@ void THotWebForm::AddFromBrowser()
         Warn(tr("Please add or select a HotWeb folder first"));
         return;
     }
-    if (m_editing)
+    if (m_editing || m_asking)
         return;
     if (!m_ctx.Browsers) {
         Q_EMIT AddFromBrowserRequested();
         return;
     }
+    // The browsers answer in their own time; the window stays live.
+    m_asking = true;
+    m_fromBrowser->setEnabled(false);
+    AskBrowsersInOrder(*m_ctx.Browsers, this, [this](const CaptureResult &answer) {
+        m_asking = false;
+        m_fromBrowser->setEnabled(true);
+        ShowCaptureNote(answer.From && answer.FromSessionFile ? SessionFileNotice(*answer.From)
+                                                              : QString());
+        AddCapturedPage(answer);
+    });
+}
+
+void THotWebForm::AddCapturedPage(const CaptureResult &answer)
+{
+    if (m_editing || CurrentNode() < 0 || !m_c.HasCurrentFolder())
+        return;
     AddBookmark();
     if (!m_editing)
         return;
-    const CaptureResult r = CaptureBrowserPage(*m_ctx.Browsers, m_c);
+    const CaptureResult r = CheckCapturedPage(answer, m_c);
     if (r.Status != CaptureStatus::Captured) {
-        m_ctx.Prompts.ShowNotice(Prompter::Information, r.Message);
+        QString text = r.Message;
+        for (const QString &why : r.Details)
+            text += QStringLiteral("\n\n") + why;
+        m_ctx.Prompts.ShowNotice(Prompter::Information, text);
         CancelEdit();
         return;
     }
@@ -1056,17 +1082,34 @@ void THotWebForm::AddFromBrowser()
     }
 }
 
+void THotWebForm::ShowCaptureNote(const QString &text)
+{
+    m_captureNote->setText(text);
+    m_captureNote->setVisible(!text.isEmpty());
+}
+
 void THotWebForm::GetUrlFrom(BrowserIndex browser)
 {
-    if (m_editing)
+    if (m_editing || m_asking)
         return;
-    AddBookmark();
-    if (!m_editing)
+    if (!m_ctx.Browsers) {
+        AddBookmark();
         return;
-    const BrowserPage page =
-        m_ctx.Browsers ? QueryOneBrowser(*m_ctx.Browsers, browser) : BrowserPage{};
-    m_name->setText(page.Title);
-    m_url->setText(page.Url);
+    }
+    m_asking = true;
+    QueryOneBrowser(*m_ctx.Browsers, browser, this,
+                    [this, browser](const BrowserPage &page, const BrowserAnswer &answer) {
+                        m_asking = false;
+                        ShowCaptureNote(answer.FromSessionFile ? SessionFileNotice(browser)
+                                                               : answer.Why);
+                        if (m_editing)
+                            return;
+                        AddBookmark();
+                        if (!m_editing)
+                            return;
+                        m_name->setText(page.Title);
+                        m_url->setText(page.Url);
+                    });
 }
 
 void THotWebForm::OpenWith(BrowserIndex browser)

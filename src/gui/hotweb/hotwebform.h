@@ -187,11 +187,14 @@ private:
     int Run(QDialog &dialog);
     void Warn(const QString &text);
     QString AskSource(std::optional<HotWebSource> kind, const QString &start);
+    void AddCapturedPage(const CaptureResult &answer);
+    void ShowCaptureNote(const QString &text);
 
     HotWebContext m_ctx;
     HotWebCollection &m_c;
     bool m_editing = false;
     bool m_editingExisting = false;
+    bool m_asking = false; // a browser is being asked for its page
     BookmarkSort m_sort = BookmarkSort::Name;
     bool m_showDetails = true;
 
@@ -210,6 +213,7 @@ private:
     QPushButton *m_goToUrl = nullptr, *m_fromBrowser = nullptr, *m_findFirst = nullptr,
                 *m_findNext = nullptr;
     QLineEdit *m_search = nullptr;
+    QLabel *m_captureNote = nullptr;
     QWidget *m_details = nullptr;
     QLineEdit *m_name = nullptr, *m_url = nullptr, *m_rating = nullptr;
     QLabel *m_created = nullptr, *m_visited = nullptr;

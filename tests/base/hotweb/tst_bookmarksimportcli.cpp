@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,27 +198,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("session"); // a Firefox session is on disk
+        QTest::addColumn<bool>("running"); // its Firefox runs (else it crashed)
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("Firefox answers")
-            << QStringList() << true << 0 << QByteArray("https://now.example/\tNow, here\n");
+        QTest::addColumn<int>("said"); // lines on stderr
+        QTest::newRow("Firefox answers, from its session store")
+            << QStringList() << true << true << 0 << QByteArray("https://now.example/\tNow, here\n")
+            << 1;
         QTest::newRow("Firefox named")
-            << QStringList{QStringLiteral("--browser"), QStringLiteral("firefox")} << true << 0
-            << QByteArray("https://now.example/\tNow, here\n");
+            << QStringList{QStringLiteral("--browser"), QStringLiteral("firefox")} << true << true
+            << 0 << QByteArray("https://now.example/\tNow, here\n") << 1;
+        QTest::newRow("Firefox crashed: its page is not taken, and why")
+            << QStringList() << true << false << 1 << QByteArray() << 2;
         QTest::newRow("only Opera asked, not running")
-            << QStringList{QStringLiteral("--browser"), QStringLiteral("opera")} << true << 1
-            << QByteArray();
-        QTest::newRow("no browser running") << QStringList() << false << 1 << QByteArray();
+            << QStringList{QStringLiteral("--browser"), QStringLiteral("opera")} << true << true
+            << 1 << QByteArray() << 1;
+        QTest::newRow("no browser running")
+            << QStringList() << false << false << 1 << QByteArray() << 1;
         QTest::newRow("unknown browser")
-            << QStringList{QStringLiteral("--browser"), QStringLiteral("mosaic")} << false << 2
-            << QByteArray();
+            << QStringList{QStringLiteral("--browser"), QStringLiteral("mosaic")} << false << false
+            << 2 << QByteArray() << 1;
     }
     void capture()
     {
         QFETCH(QStringList, options);
         QFETCH(bool, session);
+        QFETCH(bool, running);
         QFETCH(int, status);
         QFETCH(QByteArray, out);
+        QFETCH(int, said);
         QDir base(m_home.filePath(QStringLiteral(".mozilla/firefox")));
         base.removeRecursively();
         if (session) {
@@ -236,13 +245,25 @@ private Q_SLOTS:
             QVERIFY(WriteWholeFile(
                 base.filePath(QStringLiteral("p1.default/sessionstore-backups/recovery.jsonlz4")),
                 EncodeMozLz4(QJsonDocument(store).toJson())));
+            // Firefox's lock names the process that holds the profile: this
+            // test while it "runs", a process that is gone after a crash.
+            qint64 owner = QCoreApplication::applicationPid();
+            if (!running) {
+                QProcess ended;
+                ended.start(QStringLiteral("true"), {});
+                QVERIFY(ended.waitForStarted());
+                owner = ended.processId();
+                QVERIFY(ended.waitForFinished());
+            }
+            QVERIFY(QFile::link(QStringLiteral("127.0.1.1:+%1").arg(owner),
+                                base.filePath(QStringLiteral("p1.default/lock"))));
         }
         const CliResult r =
             RunCli(QStringList{QStringLiteral("bookmarks"), QStringLiteral("capture")} + options +
                    QStringList{QStringLiteral("--port"), QString::number(ClosedPort())});
         QCOMPARE(r.Status, status);
         QCOMPARE(r.Out, out);
-        QCOMPARE(r.Err.count('\n'), status == 0 ? 0 : 1);
+        QCOMPARE(r.Err.count('\n'), said);
     }
 };
 

@@ -3,6 +3,7 @@
 // Firefox session store file, a DevTools endpoint on loopback).
 
 #include "base/hotweb/browserbridge.h"
+#include "base/hotweb/firefoximport.h"
 #include "support/fakebrowsers.h"
 #include "support/testfiles.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -82,17 +84,63 @@ QJsonObject Tab(const QStringList &urls, int index)
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("index"), index}};
 }
 
-// A profile under `home` whose session shows the given windows.
-QString WriteFirefoxProfile(const QString &home, const QByteArray &sessionBytes)
+// Where a profile's Firefox is: running (the lock names this test's own
+// process), ended after a crash (the lock names a process that is gone), or
+// closed (no lock).
+enum class FirefoxState
 {
-    const QDir base(QDir(home).filePath(QStringLiteral(".mozilla/firefox")));
+    Running,
+    Crashed,
+    Closed,
+};
+
+// A process id that no process has now.
+qint64 EndedProcessId()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    if (!p.waitForStarted())
+        return 0;
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+// A profile under `home` (in `root`, below home) whose session shows the
+// given windows.
+QString WriteFirefoxProfile(const QString &home, const QByteArray &sessionBytes,
+                            FirefoxState state = FirefoxState::Running,
+                            const QString &root = QStringLiteral(".mozilla/firefox"))
+{
+    const QDir base(QDir(home).filePath(root));
     const QString profile = base.filePath(QStringLiteral("xk3.default-esr"));
     QDir().mkpath(profile + QStringLiteral("/sessionstore-backups"));
     WriteWholeFile(base.filePath(QStringLiteral("profiles.ini")),
                    "[Profile0]\nName=default-esr\nIsRelative=1\nPath=xk3.default-esr\nDefault=1\n");
     WriteWholeFile(profile + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"),
                    sessionBytes);
+    const qint64 owner =
+        state == FirefoxState::Running ? QCoreApplication::applicationPid() : EndedProcessId();
+    if (state != FirefoxState::Closed)
+        QFile::link(QStringLiteral("127.0.1.1:+%1").arg(owner), profile + QStringLiteral("/lock"));
     return profile;
+}
+
+// Asks the browsers in order through `source` and checks the answer
+// against `c`, waiting for the answer.
+CaptureResult CaptureNow(BrowserPageSource &source, const HotWebCollection &c)
+{
+    QObject context;
+    std::optional<CaptureResult> r;
+    AskBrowsersInOrder(source, &context, [&r](const CaptureResult &answer) { r = answer; });
+    if (!QTest::qWaitFor([&r] { return r.has_value(); }, 10000))
+        return {};
+    return CheckCapturedPage(*r, c);
+}
+
+BrowserPage PageNow(BrowserPageSource &source, BrowserIndex browser)
+{
+    return SplitBrowserReply(QueryBrowserNow(source, browser).Reply);
 }
 
 HotWebCollection TwoFolders()
@@ -199,7 +247,7 @@ private Q_SLOTS:
         browsers.Replies = {{BrowserIndex::Firefox, firefox},
                             {BrowserIndex::Chromium, chromium},
                             {BrowserIndex::Opera, opera}};
-        const CaptureResult r = CaptureBrowserPage(browsers, TwoFolders());
+        const CaptureResult r = CaptureNow(browsers, TwoFolders());
         QCOMPARE(r.Status, status);
         QCOMPARE(r.Page.Url, url);
         QCOMPARE(browsers.Asked.size(), asked);
@@ -265,9 +313,59 @@ private Q_SLOTS:
         QTemporaryDir home;
         WriteFirefoxProfile(home.path(), session);
         BrowserBridge bridge({home.path(), ClosedPort(), ClosedPort(), 2000});
-        const BrowserPage page = QueryOneBrowser(bridge, BrowserIndex::Firefox);
+        const BrowserAnswer answer = QueryBrowserNow(bridge, BrowserIndex::Firefox);
+        const BrowserPage page = SplitBrowserReply(answer.Reply);
         QCOMPARE(page.Url, url);
         QCOMPARE(page.Title, url.isEmpty() ? QString() : QStringLiteral("Title of ") + url);
+        QCOMPARE(answer.FromSessionFile, !url.isEmpty());
+    }
+
+    void firefoxOnlyWhileRunning_data()
+    {
+        QTest::addColumn<FirefoxState>("state");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("taken");
+        const QString xdg = QStringLiteral(".config/mozilla/firefox");
+        const QString old = QStringLiteral(".mozilla/firefox");
+        QTest::newRow("running, XDG layout") << FirefoxState::Running << xdg << true;
+        QTest::newRow("running, ~/.mozilla") << FirefoxState::Running << old << true;
+        QTest::newRow("crashed: its last page is not taken")
+            << FirefoxState::Crashed << xdg << false;
+        QTest::newRow("closed: nothing") << FirefoxState::Closed << old << false;
+    }
+    void firefoxOnlyWhileRunning()
+    {
+        QFETCH(FirefoxState, state);
+        QFETCH(QString, root);
+        QFETCH(bool, taken);
+        QTemporaryDir home;
+        const QJsonObject window{
+            {QStringLiteral("tabs"), QJsonArray{Tab({QStringLiteral("http://old.example/")}, 1)}}};
+        WriteFirefoxProfile(
+            home.path(),
+            EncodeMozLz4(QJsonDocument(QJsonObject{{QStringLiteral("windows"), QJsonArray{window}}})
+                             .toJson(QJsonDocument::Compact)),
+            state, root);
+        // A live Chromium behind a dead Firefox is found.
+        std::optional<DevToolsEndpoint> chromium;
+        if (!taken)
+            chromium.emplace(HttpOk(
+                "[{\"type\":\"page\",\"url\":\"http://live.example/\",\"title\":\"Live\"}]"));
+        BrowserBridge bridge(
+            {home.path(), chromium ? chromium->Port() : ClosedPort(), ClosedPort(), 5000});
+        const CaptureResult r = CaptureNow(bridge, TwoFolders());
+        QCOMPARE(r.Status, CaptureStatus::Captured);
+        QCOMPARE(r.Page.Url, taken ? QStringLiteral("http://old.example/")
+                                   : QStringLiteral("http://live.example/"));
+        QCOMPARE(r.FromSessionFile, taken);
+        if (!taken) {
+            // Nobody else running: the user learns why Firefox's page was not
+            // taken.
+            BrowserBridge alone({home.path(), ClosedPort(), ClosedPort(), 2000});
+            const CaptureResult none = CaptureNow(alone, TwoFolders());
+            QCOMPARE(none.Status, CaptureStatus::NoBrowser);
+            QCOMPARE(none.Details.size(), 1);
+        }
     }
 
     void devTools_data()
@@ -285,6 +383,11 @@ private Q_SLOTS:
                                  << QString() << QString();
         QTest::newRow("error status")
             << QByteArray("HTTP/1.1 404 Not Found\r\n\r\n[]") << QString() << QString();
+        QTest::newRow("title escaped as HTML")
+            << HttpOk("[{\"type\":\"page\",\"url\":\"http://q/?a=1&b=2\",\"title\":"
+                      "\"Tom &amp; Jerry &quot;live&quot; &lt;b&gt; &#39;x&#39; &#233;\"}]")
+            << QStringLiteral("http://q/?a=1&b=2")
+            << QStringLiteral("Tom & Jerry live <b> 'x' \u00e9");
         QTest::newRow("reply without a length")
             << QByteArray("HTTP/1.0 200 OK\r\n\r\n[{\"type\":\"page\",\"url\":\"http://p/\","
                           "\"title\":\"P\"}]")
@@ -302,8 +405,11 @@ private Q_SLOTS:
             DevToolsEndpoint endpoint(response);
             QVERIFY(endpoint.Port() != 0);
             BrowserBridge bridge({home.path(), endpoint.Port(), ClosedPort(), 5000});
-            page = QueryOneBrowser(bridge, BrowserIndex::Chromium);
+            page = PageNow(bridge, BrowserIndex::Chromium);
+            request = endpoint.Request();
         }
+        // Current Chromium answers HTTP/1.1 requests only.
+        QVERIFY2(request.startsWith("GET /json HTTP/1.1\r\n"), request.constData());
         QCOMPARE(page.Url, url);
         QCOMPARE(page.Title, title);
     }
@@ -316,12 +422,55 @@ private Q_SLOTS:
             DevToolsEndpoint endpoint(
                 HttpOk("[{\"type\":\"page\",\"url\":\"http://here.example\",\"title\":\"Here\"}]"));
             BrowserBridge bridge({home.path(), endpoint.Port(), ClosedPort(), 5000});
-            const CaptureResult r = CaptureBrowserPage(bridge, TwoFolders());
+            const CaptureResult r = CaptureNow(bridge, TwoFolders());
             QCOMPARE(r.Status, CaptureStatus::Duplicate);
             QCOMPARE(r.Page.Title, QStringLiteral("Here"));
         }
         BrowserBridge nobody({home.path(), ClosedPort(), ClosedPort(), 2000});
-        QCOMPARE(CaptureBrowserPage(nobody, TwoFolders()).Status, CaptureStatus::NoBrowser);
+        QCOMPARE(CaptureNow(nobody, TwoFolders()).Status, CaptureStatus::NoBrowser);
+    }
+
+    void profileLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("xdgProfiles");
+        QTest::addColumn<QByteArray>("xdgInstalls");
+        QTest::addColumn<QByteArray>("oldProfiles");
+        QTest::addColumn<QString>("expected"); // below home
+        const QByteArray marked = "[Profile1]\nPath=sm5.default\nIsRelative=1\nDefault=1\n"
+                                  "[Profile0]\nPath=19y.default-esr\nIsRelative=1\n";
+        QTest::newRow("installs.ini names the installation's profile")
+            << marked << QByteArray("[3B6073811A6ABF12]\nDefault=19y.default-esr\nLocked=1\n")
+            << QByteArray() << QStringLiteral(".config/mozilla/firefox/19y.default-esr");
+        QTest::newRow("XDG before ~/.mozilla")
+            << marked << QByteArray()
+            << QByteArray("[Profile0]\nPath=old.default\nIsRelative=1\nDefault=1\n")
+            << QStringLiteral(".config/mozilla/firefox/sm5.default");
+        QTest::newRow("only ~/.mozilla")
+            << QByteArray() << QByteArray()
+            << QByteArray("[Profile0]\nPath=old.default\nIsRelative=1\nDefault=1\n")
+            << QStringLiteral(".mozilla/firefox/old.default");
+        QTest::newRow("an XDG folder without profiles: ~/.mozilla")
+            << QByteArray("[General]\nStartWithLastProfile=1\n") << QByteArray()
+            << QByteArray("[Profile0]\nPath=old.default\nIsRelative=1\n")
+            << QStringLiteral(".mozilla/firefox/old.default");
+    }
+    void profileLayouts()
+    {
+        QFETCH(QByteArray, xdgProfiles);
+        QFETCH(QByteArray, xdgInstalls);
+        QFETCH(QByteArray, oldProfiles);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QDir xdg(home.filePath(QStringLiteral(".config/mozilla/firefox")));
+        const QDir old(home.filePath(QStringLiteral(".mozilla/firefox")));
+        QVERIFY(QDir().mkpath(xdg.path()) && QDir().mkpath(old.path()));
+        const auto write = [](const QDir &dir, const char *name, const QByteArray &text) {
+            return text.isEmpty() || WriteWholeFile(dir.filePath(QLatin1String(name)), text);
+        };
+        QVERIFY(write(xdg, "profiles.ini", xdgProfiles));
+        QVERIFY(write(xdg, "installs.ini", xdgInstalls));
+        QVERIFY(write(old, "profiles.ini", oldProfiles));
+        QCOMPARE(DefaultFirefoxProfile(home.path()), home.filePath(expected));
     }
 
     void programsOnPath()
