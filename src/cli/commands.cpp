@@ -2,6 +2,7 @@
 #include "cli/sessionrecovery.h"
 #include "cli/writelock.h"
 
+#include "base/calllog/logtotals.h"
 #include "base/core/filewrite.h"
 #include "base/core/recordjson.h"
 #include "base/core/settingskeys.h"
@@ -147,6 +148,17 @@ int RunInit(const CommandLine &, const CliOptions &options, QTextStream &out, QT
     }
     const auto started = workspace.Start();
     RecoverLeftSessionForCommand(workspace, err);
+    // A run stopped between the call log's save and the totals' leaves the
+    // totals behind the log: they are made to agree with it, as the window
+    // does at its start.
+    if (!workspace.IsHeld(DataFileId::CallLog)) {
+        const TotalsChanged changed = RebuildUsageTotals(workspace.Providers(), workspace.Users(),
+                                                         workspace.CallLog(), clock.Today());
+        if (changed.Providers && !workspace.IsHeld(DataFileId::Providers))
+            workspace.SaveProviders();
+        if (changed.Users && !workspace.IsHeld(DataFileId::Users))
+            workspace.SaveUsers();
+    }
     int status = 0;
     const auto damaged = [](LoadOutcome o) {
         return o == LoadOutcome::SetAside || o == LoadOutcome::Unreadable;

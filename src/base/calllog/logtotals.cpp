@@ -51,8 +51,8 @@ struct ProviderSums
 
 } // namespace
 
-void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLogTable &log,
-                        QDate today)
+TotalsChanged RebuildUsageTotals(ProviderTable &providers, UserTable &users,
+                                 const CallLogTable &log, QDate today)
 {
     const int providerCount = qMin(int(providers.Count), ProviderTable::Capacity);
     const int userCount = qMin(int(users.Count), UserTable::Capacity);
@@ -108,24 +108,33 @@ void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLo
         }
     }
 
+    TotalsChanged changed;
+    const auto set = [](auto &field, auto value, bool &flag) {
+        if (field != value) {
+            field = value;
+            flag = true;
+        }
+    };
     for (int i = 0; i < providerCount; ++i) {
         rprovider &p = providers.Records[size_t(i)];
         const ProviderSums &s = sums[size_t(i)];
-        p.TodaySeconds = SaturatingCast<qint32>(s.TodaySeconds);
-        p.TodayCost = s.TodayCost;
-        p.TodayCalls = SaturatingCast<quint16>(s.TodayCalls);
-        p.MonthSeconds = SaturatingCast<qint32>(s.MonthSeconds);
-        p.MonthCost = s.MonthCost;
-        p.MonthCalls = SaturatingCast<quint16>(s.MonthCalls);
-        p.TodateSeconds = SaturatingCast<qint32>(s.TodateSeconds);
-        p.TodateCost = s.TodateCost;
-        p.TodateCalls = SaturatingCast<quint16>(s.TodateCalls);
+        bool &f = changed.Providers;
+        set(p.TodaySeconds, SaturatingCast<qint32>(s.TodaySeconds), f);
+        set(p.TodayCost, s.TodayCost, f);
+        set(p.TodayCalls, SaturatingCast<quint16>(s.TodayCalls), f);
+        set(p.MonthSeconds, SaturatingCast<qint32>(s.MonthSeconds), f);
+        set(p.MonthCost, s.MonthCost, f);
+        set(p.MonthCalls, SaturatingCast<quint16>(s.MonthCalls), f);
+        set(p.TodateSeconds, SaturatingCast<qint32>(s.TodateSeconds), f);
+        set(p.TodateCost, s.TodateCost, f);
+        set(p.TodateCalls, SaturatingCast<quint16>(s.TodateCalls), f);
     }
     for (int i = 0; i < userCount; ++i) {
         ruser &u = users.Records[size_t(i)];
         const UserSums &s = userSums[size_t(i)];
-        u.TotalSeconds = SaturatingCast<qint32>(s.Seconds);
-        u.Uses = SaturatingCast<qint32>(s.Uses);
-        u.LastUsed = s.LastUsed;
+        set(u.TotalSeconds, SaturatingCast<qint32>(s.Seconds), changed.Users);
+        set(u.Uses, SaturatingCast<qint32>(s.Uses), changed.Users);
+        set(u.LastUsed, s.LastUsed, changed.Users);
     }
+    return changed;
 }

@@ -63,5 +63,11 @@ inline int Toggled(int tag)
 // LoginName equals its user name exactly, whose LastUsed becomes the end date
 // of the last such entry in log order. Only providers and users in use are
 // touched; sums beyond a field's range stop at its limit.
-void RebuildUsageTotals(ProviderTable &providers, UserTable &users, const CallLogTable &log,
-                        QDate today);
+struct TotalsChanged
+{
+    bool Providers = false;
+    bool Users = false;
+};
+// Returns which of the two tables it changed.
+TotalsChanged RebuildUsageTotals(ProviderTable &providers, UserTable &users,
+                                 const CallLogTable &log, QDate today);

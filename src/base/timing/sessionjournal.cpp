@@ -1,6 +1,7 @@
 #include "base/timing/sessionjournal.h"
 
 #include "base/calllog/logtotals.h"
+#include "base/calllog/usagestore.h"
 #include "base/core/filewrite.h"
 #include "base/core/saturating.h"
 #include "base/core/wholenumber.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -53,6 +55,21 @@ std::optional<Money> MoneyField(const QJsonObject &o, const char *name)
     return Money(m);
 }
 
+// A count of bytes held as text; a missing one (an older journal) is 0.
+std::optional<quint64> BytesField(const QJsonObject &o, const char *name)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined())
+        return 0;
+    if (!v.isString())
+        return std::nullopt;
+    bool ok = false;
+    const quint64 bytes = v.toString().toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QDateTime> MomentField(const QJsonObject &o, const char *name)
 {
     const QJsonValue v = o.value(QLatin1String(name));
@@ -89,6 +106,9 @@ QByteArray EncodeJournal(const JournalState &s)
         {QStringLiteral("user"), s.User},
         {QStringLiteral("tariffId"), s.TariffId},
         {QStringLiteral("checkpoint"), MomentText(s.Checkpoint)},
+        // As text: exact beyond 2^53.
+        {QStringLiteral("received"), QString::number(s.Bytes.Received)},
+        {QStringLiteral("sent"), QString::number(s.Bytes.Sent)},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
@@ -111,11 +131,18 @@ std::optional<JournalState> DecodeJournal(const QByteArray &bytes)
     const auto tariff = WholeField(o, "tariffId", -1);
     const auto segmentCost = MoneyField(o, "segmentCost");
     const auto callCost = MoneyField(o, "callCost");
+    const auto received = BytesField(o, "received");
+    const auto sent = BytesField(o, "sent");
     const QJsonValue provider = o.value(QStringLiteral("provider"));
     const QJsonValue user = o.value(QStringLiteral("user"));
     if (!start || !checkpoint || !segmentSeconds || !callSeconds || !tariff || !segmentCost ||
-        !callCost || !provider.isString() || provider.toString().isEmpty() || !user.isString() ||
-        *tariff > 0xFFFF || *segmentSeconds > std::numeric_limits<qint32>::max())
+        !callCost || !received || !sent || !provider.isString() || provider.toString().isEmpty() ||
+        !user.isString() || *tariff > 0xFFFF ||
+        *segmentSeconds > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    // The segment was timed between its start and the checkpoint (a second
+    // of rounding either way); a longer one was not written by a session.
+    if (*segmentSeconds > start->secsTo(*checkpoint) + 1)
         return std::nullopt;
     JournalState s;
     s.SegmentStart = *start;
@@ -127,6 +154,7 @@ std::optional<JournalState> DecodeJournal(const QByteArray &bytes)
     s.User = user.toString();
     s.TariffId = int(*tariff);
     s.Checkpoint = *checkpoint;
+    s.Bytes = {*received, *sent};
     return s;
 }
 
@@ -136,6 +164,19 @@ SaveResult WriteSessionJournal(const QString &dataFolder, const JournalState &st
     if (const QString reason = LinkLeavesFolder(path, dataFolder); !reason.isEmpty())
         return {false, reason, path, reason};
     return WriteFileWhole(path, EncodeJournal(state), true);
+}
+
+void RemoveLeftJournalCopies(const QString &dataFolder)
+{
+    // A write cut short leaves its temporary copy: the journal's name, a dot
+    // and six letters or digits.
+    const QDir folder(dataFolder);
+    static const QRegularExpression copy(QStringLiteral("^Session\\.journal\\.[A-Za-z0-9]{6}$"));
+    for (const QString &name :
+         folder.entryList({QStringLiteral("Session.journal.*")}, QDir::Files | QDir::Hidden)) {
+        if (copy.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 void RemoveSessionJournal(const QString &dataFolder)
@@ -152,7 +193,10 @@ JournalRecovery RecoverLeftSession(Workspace &work)
     const QString path = SessionJournalPath(folder);
     const QFileInfo info(path);
     // Another instance's journal belongs to a session that still runs.
-    if (!info.exists() || !work.HoldFolder())
+    if (!work.HoldFolder())
+        return result;
+    RemoveLeftJournalCopies(folder);
+    if (!info.exists())
         return result;
     result.Found = true;
 
@@ -274,11 +318,13 @@ JournalRecovery RecoverLeftSession(Workspace &work)
         result.Message = notLogged.arg(saved.Reason.isEmpty() ? saved.Error : saved.Reason);
         return result;
     }
-    // The entry is safe; the totals follow it (a failure there is reported
-    // like any save and retried at the next one).
+    // The entry is safe; the totals and the volume follow it (a failure
+    // there is reported like any save and retried at the next one).
     work.SaveProviders();
     work.SaveTariffs();
     work.SaveUsers();
+    if (state->Bytes.Received > 0 || state->Bytes.Sent > 0)
+        work.RecordUsage({entry.StartStamp, state->Provider, entry.LogUser, state->Bytes});
     RemoveSessionJournal(folder);
     result.Logged = true;
     const DisplayFormats &formats = work.Formats();

@@ -2,6 +2,7 @@
 
 #include "base/core/datafiles.h" // SaveResult
 #include "base/core/money.h"
+#include "base/platform/volumemeter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,6 +25,7 @@ struct JournalState
     QString User;         // the signed-in user
     int TariffId = -1;    // the tariff in force; -1 when none
     QDateTime Checkpoint; // the wall clock when this was written
+    ByteCounters Bytes;   // the segment's data volume so far
 
     bool operator==(const JournalState &) const = default;
 };
@@ -34,7 +36,9 @@ QString SessionJournalPath(const QString &dataFolder);
 QString DamagedJournalPath(const QString &dataFolder);
 
 // A small JSON object; Decode refuses anything that is not one this program
-// wrote (missing or mistyped fields, negative figures, more than 64 KiB).
+// wrote (missing or mistyped fields, negative figures, more than 64 KiB, a
+// segment longer than the time from its start to the checkpoint). A journal
+// of an older run without the volume reads as none.
 QByteArray EncodeJournal(const JournalState &state);
 std::optional<JournalState> DecodeJournal(const QByteArray &bytes);
 

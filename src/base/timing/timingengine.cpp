@@ -711,6 +711,8 @@ void TimingEngine::CheckpointSession(bool now)
     j.TariffId =
         s.Tariff.TariffIndex < tariffs.Count ? tariffs.Records[s.Tariff.TariffIndex].TariffId : -1;
     j.Checkpoint = m_clock.Now();
+    if (m_usage)
+        j.Bytes = m_usage->CurrentSegment();
     // A journal that cannot be written costs at most the session's log entry
     // after a kill; the data files' own saves report the folder's trouble.
     WriteSessionJournal(m_work.Paths().DataDir, j);

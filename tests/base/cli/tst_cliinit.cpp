@@ -44,6 +44,7 @@ private Q_SLOTS:
     void readOnlyCommandsChangeNothing();
     void dumpShowsWhatCouldBeRead();
     void writingCommandMakesTheAdministrator();
+    void initBringsTheTotalsInLineWithTheLog();
 };
 
 void TestCliInit::initCreatesThenLoads()
@@ -291,6 +292,40 @@ void TestCliInit::writingCommandMakesTheAdministrator()
     QCOMPARE(files.LoadUsers(users), LoadOutcome::Loaded);
     QVERIFY(HasUsableAdministrator(users));
     QCOMPARE(users.Records[0].LoginName, QStringLiteral("Administrator"));
+}
+
+// A run stopped between the call log's save and the providers' leaves the
+// totals behind the log; init makes them agree, as the window's start does.
+void TestCliInit::initBringsTheTotalsInLineWithTheLog()
+{
+    QTemporaryDir dir;
+    QCOMPARE(Cli(dir.path(), {QStringLiteral("init")}).Status, 0);
+    DataFiles files(dir.path() + QStringLiteral("/data"), 14973);
+    ProviderTable providers;
+    ClearProviderTable(providers);
+    providers.Records[0] = NewProvider(QStringLiteral("Demo Mobile"), QDate(2026, 12, 16));
+    providers.Count = 1;
+    QVERIFY(files.SaveProviders(providers).Ok);
+    CallLogTable log;
+    QCOMPARE(files.LoadCallLog(log), LoadOutcome::Loaded);
+    rcalllog &e = log.Records[0];
+    e.StartStamp = CallStamp::FromDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    e.EndStamp = CallStamp::FromDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 10)));
+    e.LogProvider = 0;
+    e.LogDuration = 600;
+    e.LogCost = 700;
+    e.LogUser = QStringLiteral("Administrator");
+    log.Count = 1;
+    QVERIFY(files.SaveCallLog(log).Ok);
+
+    QCOMPARE(Cli(dir.path(), {QStringLiteral("init")}).Status, 0);
+    QCOMPARE(files.LoadProviders(providers), LoadOutcome::Loaded);
+    QCOMPARE(providers.Records[0].TodateSeconds, e.LogDuration);
+    QCOMPARE(providers.Records[0].TodateCost, e.LogCost);
+    QCOMPARE(providers.Records[0].TodateCalls, quint16(1));
+    UserTable users;
+    QCOMPARE(files.LoadUsers(users), LoadOutcome::Loaded);
+    QCOMPARE(users.Records[0].TotalSeconds, e.LogDuration);
 }
 
 QTEST_GUILESS_MAIN(TestCliInit)

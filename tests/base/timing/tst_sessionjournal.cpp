@@ -2,9 +2,11 @@
 // ends, and turned into a recovered call-log entry when a killed run left it.
 
 #include "base/calllog/calllogview.h"
+#include "base/calllog/usagestore.h"
 #include "base/core/filewrite.h"
 #include "base/timing/sessionjournal.h"
 #include "enginefixture.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -36,6 +38,7 @@ JournalState SampleState()
     s.User = QStringLiteral("Administrator");
     s.TariffId = 2;
     s.Checkpoint = At(2026, 3, 2, 12, 0, 25);
+    s.Bytes = {9007199254740993ULL, 42}; // beyond 2^53: kept exactly
     return s;
 }
 
@@ -78,6 +81,10 @@ private Q_SLOTS:
         QTest::newRow("no date") << QByteArray(good).replace("2026-03-02T11:58:20.400",
                                                              "yesterday");
         QTest::newRow("huge") << good + QByteArray(70 * 1024, ' ');
+        QTest::newRow("longer than from its start to the checkpoint") << QByteArray(good).replace(
+            "\"segmentSeconds\": 125", "\"segmentSeconds\": 2147483647");
+        QTest::newRow("volume not a number")
+            << QByteArray(good).replace("\"sent\": \"42\"", "\"sent\": 42");
     }
 
     void damagedJournalsAreRefused()
@@ -157,10 +164,14 @@ private Q_SLOTS:
             QVERIFY(first.SaveTariffs());
         }
         QVERIFY(WriteSessionJournal(dir.path() + QStringLiteral("/data"), s));
+        // The copy of a journal write that was cut short goes too.
+        const QString cutCopy = dir.path() + QStringLiteral("/data/Session.journal.aB3dE9");
+        QVERIFY(WriteWholeFile(cutCopy, "{\"version\": 1"));
 
         Workspace work(TestEnvironment(dir.path(), PlainFormats()), clock);
         work.Start();
         const JournalRecovery r = RecoverLeftSession(work);
+        QVERIFY(!QFile::exists(cutCopy));
         QVERIFY(r.Found);
         QVERIFY(r.Logged);
         QVERIFY(r.Message.contains(QStringLiteral("recovered")));
@@ -188,6 +199,10 @@ private Q_SLOTS:
         const int admin = next.FindUserByName(s.User);
         QVERIFY(admin >= 0);
         QCOMPARE(next.Users().Records[size_t(admin)].TotalSeconds, qint32(s.SegmentSeconds));
+        // The volume counted up to the checkpoint is the entry's.
+        QVERIFY(next.ExistingUsage());
+        QCOMPARE(next.ExistingUsage()->SegmentVolume(e.StartStamp, s.Provider, s.User),
+                 std::optional(s.Bytes));
 
         // The log view says which entry was recovered.
         CallLogView view(next);
