@@ -45,6 +45,7 @@ int RunProbe(EchoRunKind kind, const CommandLine &line, QTextStream &out, QTextS
     parameters.TimeoutSeconds = int(line.Number(QStringLiteral("W"), DefaultTimeoutSeconds));
     const int count = int(line.Number(QStringLiteral("c"), DefaultCount));
     parameters.Limit = [count] { return count; };
+    parameters.KeepGoing = kind == EchoRunKind::Trace && line.IsSet(QStringLiteral("keep-going"));
 
     QEventLoop loop;
     QObject::connect(&run, &EchoProbeRun::Finished, &loop, &QEventLoop::quit);
@@ -59,10 +60,11 @@ int RunProbe(EchoRunKind kind, const CommandLine &line, QTextStream &out, QTextS
         QJsonArray rows;
         for (int i = 0; i < results.Count; ++i) {
             const EchoResultRow &r = results.Rows[i];
-            rows.append(QJsonObject{{QStringLiteral("hop"), r.Hop},
-                                    {QStringLiteral("address"), r.Address},
-                                    {QStringLiteral("hostname"), r.ReplyHostName},
-                                    {QStringLiteral("ms"), r.RoundTrip}});
+            rows.append(QJsonObject{
+                {QStringLiteral("hop"), r.Hop},
+                {QStringLiteral("address"), r.Address},
+                {QStringLiteral("hostname"), r.ReplyHostName},
+                {QStringLiteral("ms"), r.Silent ? QJsonValue() : QJsonValue(r.RoundTrip)}});
         }
         const QJsonObject document{{QStringLiteral("rows"), rows},
                                    {QStringLiteral("result"), run.Prompt()}};
@@ -70,7 +72,8 @@ int RunProbe(EchoRunKind kind, const CommandLine &line, QTextStream &out, QTextS
     } else {
         for (int i = 0; i < results.Count; ++i) {
             const EchoResultRow &r = results.Rows[i];
-            out << r.Hop << '\t' << r.Address << '\t' << r.ReplyHostName << '\t' << r.RoundTrip
+            out << r.Hop << '\t' << r.Address << '\t' << r.ReplyHostName << '\t'
+                << (r.Silent ? EchoProbeRun::SilentHopText() : QString::number(r.RoundTrip))
                 << '\n';
         }
         out << run.Prompt() << '\n';
@@ -113,7 +116,10 @@ QList<CommandDeclaration> ProbeCommands()
          {Argument(QStringLiteral("HOST"))},
          QList{Number({QStringLiteral("s")}, QStringLiteral("<size> bytes of echo data."),
                       QStringLiteral("size"), 0, 65500),
-               wait} +
+               wait,
+               Flag(QStringLiteral("keep-going"),
+                    QStringLiteral("List a router that does not answer as \"*\" and go on to "
+                                   "the next hop."))} +
              format,
          RunTrace,
          {}},

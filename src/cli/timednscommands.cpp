@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QTextStream>
 
+#include <unistd.h>
+
 namespace {
 
 // The reply on one line: control characters written as escapes.
@@ -87,12 +89,30 @@ int RunDaytime(const CommandLine &line, const CliOptions &, QTextStream &out, QT
         out << "delay: " << FormatSeconds(reading.DelayMs) << "\n";
     if (!set)
         return 0;
+    // A wrong century or a wrapped stamp never reaches the clock.
+    if (!WithinAYearOf(clock.Now(), reading.OffsetMs)) {
+        err << "tollbeam-cli: daytime: " << DaytimeSession::TooFarText() << "\n";
+        return 1;
+    }
+    if (!line.IsSet(QStringLiteral("yes"))) {
+        if (!isatty(STDIN_FILENO)) {
+            err << "tollbeam-cli: daytime: --set asks before it sets the clock, and there is no "
+                   "terminal to ask on; give --yes to set it without asking\n";
+            return 2;
+        }
+        err << ClockChangeQuestion(reading.OffsetMs) << " [y/N] ";
+        err.flush();
+        const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+        if (answer != u"y" && answer != u"yes") {
+            out << "clock: " << DaytimeSession::KeptText() << "\n";
+            return 1;
+        }
+    }
 
     TimedatedClockSetter setter(QDBusConnection::systemBus());
     ClockSetResult result;
-    const QDateTime target =
-        isNtp ? clock.Now().toUTC().addMSecs(reading.OffsetMs) : reading.ServerTime;
-    setter.SetTime(target, [&](const ClockSetResult &r) {
+    // The offset holds at the moment of the answer, however long it took.
+    setter.SetTime(clock.Now().toUTC().addMSecs(reading.OffsetMs), [&](const ClockSetResult &r) {
         result = r;
         loop.quit();
     });
@@ -101,7 +121,7 @@ int RunDaytime(const CommandLine &line, const CliOptions &, QTextStream &out, QT
         err << "tollbeam-cli: daytime: " << DescribeClockSet(result) << "\n";
         return 1;
     }
-    out << "clock: set\n";
+    out << "clock: " << DescribeClockSet(result) << "\n";
     return 0;
 }
 
@@ -176,7 +196,10 @@ QList<CommandDeclaration> TimeDnsCommands()
          QStringLiteral("Ask a daytime (or NTP) server for the time."),
          {Argument(QStringLiteral("HOST[:PORT]"))},
          {Flag(QStringLiteral("ntp"), QStringLiteral("Ask an NTP server (SNTP).")),
-          Flag(QStringLiteral("set"), QStringLiteral("Set the clock from the reply."))},
+          Flag(QStringLiteral("set"),
+               QStringLiteral("Set the clock from the reply, after asking on the terminal "
+                              "(exit 1 when the answer is no; exit 2 without a terminal).")),
+          Flag(QStringLiteral("yes"), QStringLiteral("With --set: set the clock without asking."))},
          RunDaytime,
          {}},
         {QStringLiteral("dns"),

@@ -17,6 +17,6 @@ public:
         QTimer::singleShot(0, [done, answer] { done(answer); });
     }
 
-    ClockSetResult Answer{ClockSetResult::Outcome::Set, {}};
+    ClockSetResult Answer{ClockSetResult::Outcome::Set, {}, ClockSetResult::Way::TimeService};
     QList<QDateTime> Requests;
 };

@@ -117,6 +117,23 @@ bool NetnsChain::DropIcmpAt(int router, QString *error) const
                      error);
 }
 
+bool NetnsChain::SilenceRouter(int router, QString *error) const
+{
+    return LoadRules(RouterNamespace(router),
+                     QStringLiteral("table inet tbsilent {\n"
+                                    "  chain output { type filter hook output priority 0;\n"
+                                    "    meta l4proto { icmp, ipv6-icmp } drop\n  }\n"
+                                    "}\n"),
+                     error);
+}
+
+bool NetnsChain::DeleteRules(const QString &ns, const QString &familyAndTable) const
+{
+    return RunIn(
+        ns, QStringList{QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table")} +
+                familyAndTable.split(u' '));
+}
+
 bool NetnsChain::LoadRules(const QString &ns, const QString &rules, QString *error) const
 {
     if (QStandardPaths::findExecutable(QStringLiteral("nft")).isEmpty()) {

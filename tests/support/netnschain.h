@@ -41,8 +41,13 @@ public:
     bool SetPingGroupOpen(bool open, QString *error = nullptr) const;
     // Loads nft rules (nft -f syntax) into a namespace of the chain.
     bool LoadRules(const QString &ns, const QString &rules, QString *error = nullptr) const;
+    // Removes an nft table loaded so ("inet tbdrop", "ip tbsize").
+    bool DeleteRules(const QString &ns, const QString &familyAndTable) const;
     // Makes a router drop every ICMP packet it would forward or send.
     bool DropIcmpAt(int router, QString *error = nullptr) const;
+    // Makes a router send no ICMP of its own (no time-exceeded) while it
+    // still forwards everyone else's; nft table "inet tbsilent".
+    bool SilenceRouter(int router, QString *error = nullptr) const;
 
     // Moves this process's main thread (and every thread it starts from now
     // on) into the sender's namespace; LeaveSender goes back.

@@ -26,6 +26,7 @@ std::span<const SettingKey *const> All()
         &Whois::CustomTld,
         &Whois::ServersFile,
         &Whois::ServerOverride,
+        &Trace::KeepGoing,
     };
 #undef TOLLBEAM_KEY_ADDRESS
     return keys;

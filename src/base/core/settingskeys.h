@@ -63,6 +63,7 @@ inline const QString Whois = QStringLiteral("Whois");
 inline const QString SettingsWindow = QStringLiteral("SettingsWindow");
 inline const QString Help = QStringLiteral("Help");
 inline const QString Allowance = QStringLiteral("Allowance");
+inline const QString Trace = QStringLiteral("Trace");
 } // namespace Groups
 
 namespace Make {
@@ -205,6 +206,11 @@ inline const SettingKey ServersFile =
 // One host[:port] asked for every domain (a whois proxy; a local server in tests).
 inline const SettingKey ServerOverride = Make::Text(Groups::Whois, "ServerOverride", QString());
 } // namespace Whois
+
+// Trace route: go on past routers that do not answer (list them as "*").
+namespace Trace {
+inline const SettingKey KeepGoing = Make::Bool(Groups::Trace, "KeepGoing", false);
+} // namespace Trace
 
 // A provider's monthly data allowance: "Allowance/NAME/Bytes" (0: none),
 // "Allowance/NAME/StartDay" (1 .. 31) and "Allowance/NAME/Disconnect", NAME

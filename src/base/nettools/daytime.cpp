@@ -3,6 +3,7 @@
 #include "base/platform/clock.h"
 #include "base/platform/directsocket.h"
 
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 namespace {
@@ -17,9 +18,135 @@ int TwoDigits(const QByteArray &text, int at)
     return (a - '0') * 10 + (b - '0');
 }
 
+std::optional<QDateTime> ParseFixedDaytime(const QByteArray &reply);
+
+// 1..12 for an English month name or its first three letters.
+int MonthNumber(const QString &name)
+{
+    static const char *const months[] = {"january",   "february", "march",    "april",
+                                         "may",       "june",     "july",     "august",
+                                         "september", "october",  "november", "december"};
+    const QString lower = name.toLower();
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String month(months[i]);
+        if (lower == month || (lower.size() == 3 && month.startsWith(lower)))
+            return i + 1;
+    }
+    return 0;
+}
+
+bool IsWeekday(const QString &name)
+{
+    static const char *const days[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                       "friday", "saturday", "sunday"};
+    const QString lower = name.toLower();
+    for (const char *day : days) {
+        const QLatin1String full(day);
+        if (lower == full || (lower.size() == 3 && full.startsWith(lower)))
+            return true;
+    }
+    return false;
+}
+
+// The zone's distance from UTC in minutes; nothing for a zone not known.
+std::optional<int> ZoneMinutes(const QString &zone)
+{
+    const QString z = zone.toUpper();
+    if (z == u"Z" || z == u"UT" || z == u"UTC" || z == u"GMT")
+        return 0;
+    static const std::pair<const char *, int> american[] = {
+        {"EST", -5 * 60}, {"EDT", -4 * 60}, {"CST", -6 * 60}, {"CDT", -5 * 60},
+        {"MST", -7 * 60}, {"MDT", -6 * 60}, {"PST", -8 * 60}, {"PDT", -7 * 60}};
+    for (const auto &[name, minutes] : american) {
+        if (z == QLatin1String(name))
+            return minutes;
+    }
+    static const QRegularExpression numeric(QStringLiteral("^([+-])(\\d\\d):?(\\d\\d)$"));
+    const QRegularExpressionMatch m = numeric.match(z);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int hours = m.captured(2).toInt();
+    const int minutes = m.captured(3).toInt();
+    if (hours > 14 || minutes > 59)
+        return std::nullopt;
+    const int total = hours * 60 + minutes;
+    return m.captured(1) == u"-" ? -total : total;
+}
+
 } // namespace
 
+std::optional<QDateTime> ParseDaytimeText(const QByteArray &reply)
+{
+    // The first line that holds anything, up to a zero byte.
+    QString line;
+    for (const QString &l : DaytimeReplyText(reply).split(u'\n')) {
+        line = l.trimmed();
+        if (!line.isEmpty())
+            break;
+    }
+    if (line.isEmpty() || line.size() > 200)
+        return std::nullopt;
+
+    // The pieces every form shares. A "-" directly before a zone name only
+    // separates it from the time ("07:40:32-UTC").
+    const QString time =
+        QStringLiteral("(?<h>\\d{1,2}):(?<mi>\\d\\d):(?<s>\\d\\d)(?:\\.\\d{1,9})?");
+    const QString zone =
+        QStringLiteral("(?:\\s*-(?=[A-Za-z])|\\s*)(?<zone>[A-Za-z]{1,3}|[+-]\\d\\d:?\\d\\d)");
+    const QString weekday = QStringLiteral("(?:(?<wd>[A-Za-z]+)\\.?,?\\s+)?");
+    const QString month = QStringLiteral("(?<mon>[A-Za-z]+)\\.?");
+    const QStringList forms = {
+        // Weekday, Month Day, Year Time-Zone
+        QStringLiteral("^%1%2\\s+(?<d>\\d{1,2}),?\\s+(?<y>\\d{4}),?\\s+%3%4$")
+            .arg(weekday, month, time, zone),
+        // Day Month Year Time Zone (year of two or four digits)
+        QStringLiteral("^%1(?<d>\\d{1,2})[\\s-]+%2[\\s-]+(?<y>\\d{4}|\\d\\d),?\\s+%3%4$")
+            .arg(weekday, month, time, zone),
+        // Weekday Month Day Time Zone Year
+        QStringLiteral("^%1%2\\s+(?<d>\\d{1,2})\\s+%3%4\\s+(?<y>\\d{4})$")
+            .arg(weekday, month, time, zone),
+        // Weekday Month Day Time Year Zone
+        QStringLiteral("^%1%2\\s+(?<d>\\d{1,2})\\s+%3\\s+(?<y>\\d{4})%4$")
+            .arg(weekday, month, time, zone),
+        // Year-Month-Day[T ]Time Zone
+        QStringLiteral("^(?<y>\\d{4})-(?<mon>\\d\\d)-(?<d>\\d\\d)[Tt ]%1%2$").arg(time, zone),
+    };
+    for (const QString &form : forms) {
+        const QRegularExpressionMatch m = QRegularExpression(form).match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString weekdayName = m.captured(QStringLiteral("wd"));
+        if (!weekdayName.isEmpty() && !IsWeekday(weekdayName))
+            return std::nullopt;
+        const QString monthText = m.captured(QStringLiteral("mon"));
+        const int monthNumber =
+            monthText.at(0).isDigit() ? monthText.toInt() : MonthNumber(monthText);
+        const QString yearText = m.captured(QStringLiteral("y"));
+        const int year = yearText.size() == 2 ? 2000 + yearText.toInt() : yearText.toInt();
+        const QDate date(year, monthNumber, m.captured(QStringLiteral("d")).toInt());
+        const int hour = m.captured(QStringLiteral("h")).toInt();
+        const int minute = m.captured(QStringLiteral("mi")).toInt();
+        const int second = m.captured(QStringLiteral("s")).toInt();
+        const std::optional<int> offset = ZoneMinutes(m.captured(QStringLiteral("zone")));
+        if (monthNumber == 0 || !date.isValid() || !QTime::isValid(hour, minute, second, 0) ||
+            !offset)
+            return std::nullopt;
+        // The time is the zone's: UTC is that much earlier or later.
+        return QDateTime(date, QTime(hour, minute, second), Qt::UTC).addSecs(-qint64(*offset) * 60);
+    }
+    return std::nullopt;
+}
+
 std::optional<QDateTime> ParseDaytimeReply(const QByteArray &reply)
+{
+    if (auto fixed = ParseFixedDaytime(reply))
+        return fixed;
+    return ParseDaytimeText(reply);
+}
+
+namespace {
+
+std::optional<QDateTime> ParseFixedDaytime(const QByteArray &reply)
 {
     // "\nJJJJJ YY-MM-DD HH:MM:SS": 24 bytes before anything else.
     static constexpr int Length = 24;
@@ -48,6 +175,8 @@ std::optional<QDateTime> ParseDaytimeReply(const QByteArray &reply)
         return std::nullopt;
     return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
 }
+
+} // namespace
 
 QString DaytimeReplyText(const QByteArray &reply)
 {

@@ -12,12 +12,24 @@
 class Clock;
 class QTcpSocket;
 
-// The time a daytime reply tells, in UTC. The reply must have the layout
-// of the time servers: a line feed, a five-digit day number, a space,
-// "YY-MM-DD", a space and "HH:MM:SS" (then anything). The year is 2000 +
-// YY. Nothing is searched for: a reply with another layout, or values that
-// are no real date and time, gives nothing.
+// The time a daytime reply tells, in UTC. First the layout of the time
+// servers of the list: a line feed, a five-digit day number, a space,
+// "YY-MM-DD", a space and "HH:MM:SS" (then anything), read by position
+// (the year is 2000 + YY). A reply in another layout is read as free text
+// (ParseDaytimeText). Values that are no real date and time give nothing.
 std::optional<QDateTime> ParseDaytimeReply(const QByteArray &reply);
+
+// The usual free-text daytime forms, one line (the first that is not
+// blank), always with a time zone, since the time has to be known in UTC:
+//   "Thursday, December 17, 2026 07:40:32-UTC"   (weekday, month day, year)
+//   "17 DEC 26 07:40:32 GMT", "Thu, 17 Dec 2026 07:40:32 +0000"
+//   "Thu Dec 17 07:40:32 UTC 2026", "Thu Dec 17 07:40:32 2026 UTC"
+//   "2026-12-17T07:40:32Z", "2026-12-17 07:40:32.25 +01:00"
+// Zones: UTC, GMT, UT, Z, +HH[:]MM / -HH[:]MM and the North American
+// EST/EDT/CST/CDT/MST/MDT/PST/PDT; any other zone, or none, gives nothing.
+// Month and weekday names are English, in any letter case; a two-digit
+// year is 2000 + YY, as in the fixed layout.
+std::optional<QDateTime> ParseDaytimeText(const QByteArray &reply);
 
 // The reply as shown in the log: up to the first zero byte, as UTF-8.
 QString DaytimeReplyText(const QByteArray &reply);

@@ -2,6 +2,7 @@
 
 #include "base/platform/clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 QString FormatSeconds(qint64 ms)
@@ -15,6 +16,45 @@ QString FormatSeconds(qint64 ms)
 QString FormatOffsetSeconds(qint64 ms)
 {
     return (ms < 0 ? QStringLiteral("-") : QStringLiteral("+")) + FormatSeconds(ms);
+}
+
+bool WithinAYearOf(const QDateTime &now, qint64 offsetMs)
+{
+    const QDateTime read = now.addMSecs(offsetMs);
+    return read >= now.addYears(-1) && read <= now.addYears(1);
+}
+
+QString ClockChangeText(qint64 offsetMs)
+{
+    const qint64 ms = offsetMs < 0 ? -offsetMs : offsetMs;
+    if (ms < 60'000)
+        return FormatSeconds(ms);
+    // Whole seconds from a minute on, rounded.
+    const qint64 total = (ms + 500) / 1000;
+    const qint64 days = total / 86'400;
+    const qint64 hours = total / 3600 % 24;
+    const qint64 minutes = total / 60 % 60;
+    const qint64 seconds = total % 60;
+    if (days > 0)
+        return QCoreApplication::translate("DaytimeSession", "%1 d %2 h %3 min %4 s")
+            .arg(days)
+            .arg(hours)
+            .arg(minutes)
+            .arg(seconds);
+    if (hours > 0)
+        return QCoreApplication::translate("DaytimeSession", "%1 h %2 min %3 s")
+            .arg(hours)
+            .arg(minutes)
+            .arg(seconds);
+    return QCoreApplication::translate("DaytimeSession", "%1 min %2 s").arg(minutes).arg(seconds);
+}
+
+QString ClockChangeQuestion(qint64 offsetMs)
+{
+    return offsetMs < 0 ? QCoreApplication::translate("DaytimeSession", "Set the clock %1 back?")
+                              .arg(ClockChangeText(offsetMs))
+                        : QCoreApplication::translate("DaytimeSession", "Set the clock %1 forward?")
+                              .arg(ClockChangeText(offsetMs));
 }
 
 DaytimeSession::DaytimeSession(const Clock &clock, ClockSetter &setter, QObject *parent)
@@ -34,6 +74,17 @@ void DaytimeSession::SetTimeoutMs(int ms)
 QString DaytimeSession::NotSetText()
 {
     return tr("Couldn''t set any valid date and time from the requested server.");
+}
+
+QString DaytimeSession::KeptText()
+{
+    return tr("The clock was left as it is.");
+}
+
+QString DaytimeSession::TooFarText()
+{
+    return tr("The time read is more than a year away from this computer's clock, so the clock "
+              "is not set from it. Please try a different server.");
 }
 
 bool DaytimeSession::Start(const QString &entry, TimeProtocol protocol)
@@ -107,12 +158,27 @@ void DaytimeSession::Read(const TimeReading &reading)
         Q_EMIT Line(
             tr("Offset from this computer: %1, round-trip delay: %2")
                 .arg(FormatOffsetSeconds(reading.OffsetMs), FormatSeconds(reading.DelayMs)));
+    } else {
+        Q_EMIT Line(tr("Time read: %1 UTC")
+                        .arg(reading.ServerTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        Q_EMIT Line(tr("Offset from this computer: %1").arg(FormatOffsetSeconds(reading.OffsetMs)));
     }
-    // A daytime reply is the time itself (to the second); an SNTP offset is
-    // applied to the clock as it is when the clock is set.
-    const QDateTime target = m_protocol == TimeProtocol::Sntp
-                                 ? m_clock.Now().toUTC().addMSecs(reading.OffsetMs)
-                                 : reading.ServerTime;
+    if (!WithinAYearOf(m_clock.Now(), reading.OffsetMs)) {
+        Q_EMIT Line(TooFarText());
+        Finish();
+        return;
+    }
+    m_awaiting = true;
+    Q_EMIT ConfirmationNeeded(ClockChangeQuestion(reading.OffsetMs));
+}
+
+void DaytimeSession::SetClock()
+{
+    if (!m_awaiting)
+        return;
+    m_awaiting = false;
+    // The offset was measured when the reply came; it still holds now.
+    const QDateTime target = m_clock.Now().toUTC().addMSecs(m_reading.OffsetMs);
     const int generation = m_generation;
     QPointer<DaytimeSession> self(this);
     m_setter.SetTime(target, [self, generation](const ClockSetResult &result) {
@@ -121,10 +187,20 @@ void DaytimeSession::Read(const TimeReading &reading)
     });
 }
 
+void DaytimeSession::KeepClock()
+{
+    if (!m_awaiting)
+        return;
+    m_awaiting = false;
+    Q_EMIT Line(KeptText());
+    Finish();
+}
+
 void DaytimeSession::ClockSet(const ClockSetResult &result)
 {
     if (result.Ok()) {
         Q_EMIT Line(tr("Your computers date and time has now been updated."));
+        Q_EMIT Line(DescribeClockSet(result));
         Q_EMIT ClockUpdated();
     } else {
         Q_EMIT Line(NotSetText());
@@ -135,6 +211,7 @@ void DaytimeSession::ClockSet(const ClockSetResult &result)
 
 void DaytimeSession::Finish()
 {
+    m_awaiting = false;
     if (!m_busy)
         return;
     m_busy = false;

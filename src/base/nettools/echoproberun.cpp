@@ -66,6 +66,11 @@ QString EchoProbeRun::InitialPrompt(EchoRunKind kind)
                                       : tr(" then press Begin Trace button"));
 }
 
+QString EchoProbeRun::SilentHopText()
+{
+    return QStringLiteral("*");
+}
+
 EchoRunStart EchoProbeRun::Begin(const QString &typedAddress, const EchoRunParameters &parameters)
 {
     EchoRunStart start;
@@ -77,7 +82,6 @@ EchoRunStart EchoProbeRun::Begin(const QString &typedAddress, const EchoRunParam
     m_parameters = parameters;
     m_typed = start.Host;
     m_target.clear();
-    m_cancel = false;
     m_naming = false;
     m_pendingRow = -1;
     m_outcome = EchoRunOutcome::Running;
@@ -97,8 +101,9 @@ void EchoProbeRun::Cancel()
 {
     if (!IsRunning())
         return;
-    m_cancel = true;
-    SetBusy(false);
+    // Nothing the run asked for may answer after this.
+    m_probe.Abort();
+    End(EchoRunOutcome::Cancelled, CancelledText(m_parameters.Kind));
 }
 
 int EchoProbeRun::Limit() const
@@ -124,11 +129,6 @@ void EchoProbeRun::AddressConfirmed(int error)
 {
     if (!IsRunning())
         return;
-    if (m_cancel) {
-        m_cancel = false;
-        End(EchoRunOutcome::Cancelled, {});
-        return;
-    }
     if (error != 0) {
         End(EchoRunOutcome::UnknownHost, UnknownHostText(m_probe.Address));
         return;
@@ -144,9 +144,11 @@ void EchoProbeRun::EchoReplied(const EchoReply &reply)
 {
     if (!IsRunning())
         return;
-    if (m_cancel) {
-        m_cancel = false;
-        End(EchoRunOutcome::Cancelled, CancelledText(m_parameters.Kind));
+    if (reply.Status == EchoStatus::TimedOut && m_parameters.KeepGoing) {
+        // A router that does not answer: listed as silent, the next hop is asked.
+        m_lastFrom = QHostAddress();
+        AddRow(EchoResultRow{m_probe.TTL, SilentHopText(), {}, 0, true});
+        NextOrEnd();
         return;
     }
     if (!IsUsableReply(reply.Status)) {
@@ -196,9 +198,14 @@ void EchoProbeRun::NextOrEnd()
 
 void EchoProbeRun::DisplayText(const QString &text)
 {
+    AddRow(EchoResultRow{0, {}, text, 0});
+}
+
+void EchoProbeRun::AddRow(const EchoResultRow &row)
+{
     if (m_results.Count >= EchoResultFillLimit)
         return;
-    m_results.Rows[m_results.Count++] = EchoResultRow{0, {}, text, 0};
+    m_results.Rows[m_results.Count++] = row;
     Q_EMIT RowsChanged();
 }
 

@@ -24,8 +24,8 @@ enum class EchoRunOutcome
     UnknownHost, // the address could not be confirmed
     TargetAnswered,
     LimitReached,
-    Failed,    // a request got no usable reply
-    Cancelled, // after a reply; silently after a confirmation
+    Failed, // a request got no usable reply
+    Cancelled,
 };
 
 struct EchoRunParameters
@@ -35,6 +35,9 @@ struct EchoRunParameters
     int TimeoutSeconds = 10;
     // The probe limit, read at each reply (the ping's field may change).
     std::function<int()> Limit;
+    // A hop whose request times out is listed as a silent row ("*") and the
+    // run goes on to the next hop, instead of ending there.
+    bool KeepGoing = false;
 };
 
 // What Begin did with the typed address.
@@ -59,7 +62,7 @@ public:
     // Starts a fresh run (a run still going is abandoned: its outstanding
     // request is forgotten and its rows cleared).
     EchoRunStart Begin(const QString &typedAddress, const EchoRunParameters &parameters);
-    // Takes effect at the next reply or address confirmation, which ends the run.
+    // Ends the run at once: whatever the probe still waits for is forgotten.
     void Cancel();
 
     EchoRunOutcome Outcome() const { return m_outcome; }
@@ -80,6 +83,8 @@ public:
     static QString UnknownHostText(const QString &address);
     static QString EmptyAddressText();
     static QString InitialPrompt(EchoRunKind kind);
+    // The address column of a hop that did not answer.
+    static QString SilentHopText();
     // The trace's fixed probe limit.
     static constexpr int TraceHopLimit = 64;
 
@@ -97,6 +102,7 @@ private:
     void EchoReplied(const EchoReply &reply);
     void HostNameFound(const QString &name);
     void NextOrEnd();
+    void AddRow(const EchoResultRow &row);
     void DisplayText(const QString &text);
     void SetPrompt(const QString &text);
     void SetBusy(bool busy);
@@ -111,7 +117,6 @@ private:
     QString m_typed;
     QString m_target;
     QString m_prompt;
-    bool m_cancel = false;
     bool m_busy = false;
     int m_pendingRow = -1;   // row waiting for its host name
     QHostAddress m_lastFrom; // replying address of the last reply

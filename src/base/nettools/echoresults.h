@@ -13,6 +13,8 @@ struct EchoResultRow
     QString Address;       // replying address in its usual text form
     QString ReplyHostName; // at most MaxHostNameLength characters
     int32_t RoundTrip = 0; // milliseconds
+    // A hop whose request timed out (a trace that goes on past it).
+    bool Silent = false;
 };
 
 inline constexpr int EchoResultCapacity = 256;

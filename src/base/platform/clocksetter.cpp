@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +27,20 @@ QString Tr(const char *text)
 
 } // namespace
 
+bool TimedatedClockSetter::MaySetClockItself()
+{
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_SYS_TIME)].effective & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
+}
+
 ClockSetResult TimedatedClockSetter::SetWithClockSettime(const QDateTime &utc)
 {
-    if (geteuid() != 0)
+    if (!MaySetClockItself())
         return {ClockSetResult::Outcome::Unavailable, {}};
     const qint64 ms = utc.toMSecsSinceEpoch();
     timespec ts{};
@@ -42,7 +55,11 @@ QString DescribeClockSet(const ClockSetResult &result)
 {
     switch (result.Result) {
     case ClockSetResult::Outcome::Set:
-        return Tr("The clock was set.");
+        if (result.SetBy == ClockSetResult::Way::Direct)
+            return Tr("The clock was set directly by this program, as no date and time service "
+                      "(systemd-timedated) is running.");
+        return Tr("The clock was set through the system's date and time service "
+                  "(systemd-timedated).");
     case ClockSetResult::Outcome::AutomaticSync:
         return Tr("The clock was not changed because automatic time synchronisation is "
                   "switched on. Switch it off in the system's date and time settings to set "
@@ -66,6 +83,14 @@ TimedatedClockSetter::TimedatedClockSetter(QDBusConnection bus, DirectSetter dir
 {
 }
 
+ClockSetResult TimedatedClockSetter::SetDirectly(const QDateTime &utc) const
+{
+    ClockSetResult result = m_direct(utc);
+    if (result.Ok())
+        result.SetBy = ClockSetResult::Way::Direct;
+    return result;
+}
+
 ClockSetResult TimedatedClockSetter::FromDBusError(const QString &name, const QString &message)
 {
     if (name == u"org.freedesktop.timedate1.AutomaticTimeSyncEnabled")
@@ -87,7 +112,7 @@ void TimedatedClockSetter::SetTime(const QDateTime &utc, Done done)
 {
     const QDateTime target = utc.toUTC();
     if (!m_bus.isConnected()) {
-        const ClockSetResult direct = m_direct(target);
+        const ClockSetResult direct = SetDirectly(target);
         QTimer::singleShot(0, this, [done, direct] { done(direct); });
         return;
     }
@@ -101,14 +126,14 @@ void TimedatedClockSetter::SetTime(const QDateTime &utc, Done done)
                 w->deleteLater();
                 const QDBusPendingReply<> reply = *w;
                 if (!reply.isError()) {
-                    done({ClockSetResult::Outcome::Set, {}});
+                    done({ClockSetResult::Outcome::Set, {}, ClockSetResult::Way::TimeService});
                     return;
                 }
                 const QDBusError error = reply.error();
                 ClockSetResult result = FromDBusError(error.name(), error.message());
-                // Without the service a privileged process sets the clock itself.
+                // Without the service a process holding CAP_SYS_TIME sets the clock itself.
                 if (result.Result == ClockSetResult::Outcome::Unavailable)
-                    result = m_direct(target);
+                    result = SetDirectly(target);
                 done(result);
             });
 }

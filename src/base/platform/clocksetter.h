@@ -18,8 +18,16 @@ struct ClockSetResult
         Unavailable,   // no time service, and the program has no right itself
         Failed,        // anything else; Detail holds the system's words
     };
+    // Which way the clock was set (or would have been).
+    enum class Way
+    {
+        None,
+        TimeService, // systemd-timedated over D-Bus
+        Direct,      // clock_settime, the service being absent
+    };
     Outcome Result = Outcome::Failed;
     QString Detail;
+    Way SetBy = Way::None;
 
     bool Ok() const { return Result == Outcome::Set; }
 };
@@ -39,8 +47,8 @@ public:
 };
 
 // systemd-timedated over D-Bus (SetTime with the time in microseconds UTC,
-// absolute, interactive so that polkit may ask the user). When the service
-// is absent and the process is privileged, clock_settime.
+// absolute, interactive so that polkit may ask the user). Only when the
+// service is absent and the process holds CAP_SYS_TIME, clock_settime.
 class TimedatedClockSetter final : public QObject, public ClockSetter
 {
     Q_OBJECT
@@ -49,12 +57,14 @@ public:
     static constexpr int CallTimeoutMs = 120000; // the user may be typing a password
 
     // Sets the clock without the service; the default is clock_settime for a
-    // privileged process (Unavailable otherwise).
+    // process holding CAP_SYS_TIME (Unavailable otherwise).
     using DirectSetter = std::function<ClockSetResult(const QDateTime &utc)>;
 
     explicit TimedatedClockSetter(QDBusConnection bus, DirectSetter direct = {},
                                   QObject *parent = nullptr);
     static ClockSetResult SetWithClockSettime(const QDateTime &utc);
+    // Whether this process may set the clock itself (CAP_SYS_TIME in effect).
+    static bool MaySetClockItself();
 
     void SetTime(const QDateTime &utc, Done done) override;
 
@@ -63,6 +73,8 @@ public:
     static ClockSetResult FromDBusError(const QString &name, const QString &message);
 
 private:
+    ClockSetResult SetDirectly(const QDateTime &utc) const;
+
     QDBusConnection m_bus;
     DirectSetter m_direct;
 };

@@ -14,11 +14,23 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
+
+// A push button as narrow as its caption allows, below the style's usual
+// minimum width of a push button: the bar's width is fixed, and the readout
+// needs the room.
+void FitToCaption(QPushButton *button)
+{
+    const QStyle *style = button->style();
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                             style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + padding);
+}
 
 // The widths of the command list and of the readout list.
 constexpr int CommandMenuWidth = 170;
@@ -68,12 +80,15 @@ void Tsmallapp::BuildBar()
     m_disconnect->setToolTip(dialHint);
     m_disconnect->hide();
     connect(m_disconnect, &QPushButton::clicked, this, &Tsmallapp::DisconnectRequested);
+    FitToCaption(m_connect);
+    FitToCaption(m_disconnect);
     row->addWidget(m_connect);
     row->addWidget(m_disconnect);
 
     m_status = new QLabel(tr("Not Connected"), this);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
-    m_status->setMinimumWidth(90);
+    // The status is never cut: its width follows its text.
+    m_status->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     row->addWidget(m_status);
 
     m_readout = new QPushButton(this);
@@ -108,6 +123,7 @@ void Tsmallapp::BuildBar()
     m_hotWeb->setObjectName(QStringLiteral("HotWebButton"));
     m_hotWeb->setToolTip(tr("HotWeb favourites"));
     connect(m_hotWeb, &QPushButton::clicked, this, &Tsmallapp::OpenFavourites);
+    FitToCaption(m_hotWeb);
     row->addWidget(m_hotWeb);
 
     m_back = new QPushButton(tr("<"), this);
@@ -204,6 +220,8 @@ void Tsmallapp::ShowControls(const ConnectControls &controls)
 {
     m_connect->setText(controls.ConnectCaption());
     m_disconnect->setText(controls.DisconnectCaption());
+    FitToCaption(m_connect);
+    FitToCaption(m_disconnect);
     m_connect->setVisible(controls.CommandsAvailable && !controls.Online);
     m_disconnect->setVisible(controls.CommandsAvailable && controls.Online);
     m_connect->setEnabled(controls.SmallButtonsEnabled && controls.ConnectEnabled());

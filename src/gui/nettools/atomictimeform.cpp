@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,20 +85,25 @@ TAtomicTimeForm::TAtomicTimeForm(const Clock &clock, ClockSetter &setter, Prompt
     layout->addWidget(m_log, 1);
 
     connect(m_server, &QLineEdit::textChanged, this, &TAtomicTimeForm::UpdateButtons);
+    // A server written as "ntp://HOST" is asked with SNTP.
+    connect(m_server, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (ParseTimeServer(text).Protocol == TimeProtocol::Sntp)
+            m_protocol->setCurrentIndex(SntpIndex);
+    });
     connect(m_server, &QLineEdit::returnPressed, this, [this] {
         if (m_getTime->isEnabled())
             GetTime();
     });
     connect(m_serverDrop, &QPushButton::clicked, m_serverDrop, &DropDownMenu::OpenList);
-    connect(m_serverDrop, &DropDownMenu::ItemChosen, this, [this](int, int, const QString &text) {
-        m_server->setText(text);
-        if (ParseTimeServer(text).Protocol == TimeProtocol::Sntp)
-            m_protocol->setCurrentIndex(SntpIndex);
-    });
+    connect(m_serverDrop, &DropDownMenu::ItemChosen, this,
+            [this](int, int, const QString &text) { m_server->setText(text); });
     connect(m_getTime, &QPushButton::clicked, this, &TAtomicTimeForm::GetTime);
     connect(m_session, &DaytimeSession::Heading, m_log, &TimeDnsLog::AddHeading);
     connect(m_session, &DaytimeSession::Line, m_log, &TimeDnsLog::AddLine);
     connect(m_session, &DaytimeSession::ClockUpdated, this, &TAtomicTimeForm::RefreshComputerTime);
+    // Asked once the socket's handler has returned.
+    connect(m_session, &DaytimeSession::ConfirmationNeeded, this, &TAtomicTimeForm::Confirm,
+            Qt::QueuedConnection);
     connect(m_session, &DaytimeSession::BusyChanged, this, [this](bool busy) {
         if (!busy)
             SetWorking(false);
@@ -168,6 +174,21 @@ void TAtomicTimeForm::GetTime()
     SetWorking(true);
     m_log->Clear();
     m_session->Start(server, protocol);
+}
+
+void TAtomicTimeForm::Confirm(const QString &question)
+{
+    if (!m_session->AwaitingConfirmation())
+        return;
+    // The window may be closed while the question stands.
+    const QPointer<DaytimeSession> session(m_session);
+    const bool yes = m_prompts.AskYesNo(Prompter::Confirmation, question) == Prompter::Yes;
+    if (!session)
+        return;
+    if (yes)
+        session->SetClock();
+    else
+        session->KeepClock();
 }
 
 void TAtomicTimeForm::SetWorking(bool working)

@@ -14,7 +14,8 @@ class QPushButton;
 class TimeDnsLog;
 
 // The "Atomic date and time" tool: asks an Internet time server (daytime or
-// SNTP) for the time and sets the computer's clock from it.
+// SNTP) for the time, shows how far the computer's clock is from it and
+// sets the clock when the user agrees.
 class TAtomicTimeForm : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ protected:
 
 private:
     void UpdateButtons();
+    void Confirm(const QString &question);
     void RefreshComputerTime();
     void SetWorking(bool working);
 

@@ -4,6 +4,7 @@
 #include "base/nettools/icmpechoprobe.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -46,7 +47,7 @@ public:
         case 2:
             return row.ReplyHostName;
         default:
-            return QString::number(row.RoundTrip) + tr("ms");
+            return row.Silent ? QString() : QString::number(row.RoundTrip) + tr("ms");
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -96,6 +97,12 @@ EchoToolForm::EchoToolForm(EchoRunKind kind, EchoToolContext context, QWidget *p
     });
     connect(m_begin, &QPushButton::clicked, this, &EchoToolForm::Begin);
     connect(m_cancel, &QPushButton::clicked, this, &EchoToolForm::Cancel);
+    if (m_keepGoing) {
+        connect(m_keepGoing, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_context.KeepGoingChanged)
+                m_context.KeepGoingChanged(on);
+        });
+    }
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &EchoToolForm::Cancel);
@@ -177,6 +184,15 @@ void EchoToolForm::BuildWindow()
     fields->addWidget(m_cancel, 1, 4);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
+    if (!ping) {
+        m_keepGoing = new QCheckBox(tr("&Go on past routers that do not answer"), this);
+        m_keepGoing->setObjectName(QStringLiteral("KeepGoingCheck"));
+        m_keepGoing->setToolTip(tr("List a router that does not answer as \"*\" and ask the "
+                                   "next one, up to %1 hops")
+                                    .arg(EchoProbeRun::TraceHopLimit));
+        m_keepGoing->setChecked(m_context.KeepGoing);
+        fields->addWidget(m_keepGoing, 2, 1, 1, 4);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
@@ -200,6 +216,7 @@ void EchoToolForm::Begin()
         parameters.Limit = [count] { return count->value(); };
     } else {
         parameters.Size = m_number->value();
+        parameters.KeepGoing = m_keepGoing->isChecked();
     }
     const EchoRunStart start = m_run->Begin(m_address->text(), parameters);
     m_address->setText(start.Host);

@@ -9,6 +9,7 @@
 
 class Prompter;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -24,6 +25,10 @@ struct EchoToolContext
     std::function<void(bool busy)> SetBusy = {};
     // Makes the probe; the real ICMP probe when empty.
     std::function<std::unique_ptr<EchoProbe>()> MakeProbe = {};
+    // The trace's "go on past routers that do not answer": its stored state
+    // and where a change of it is kept.
+    bool KeepGoing = false;
+    std::function<void(bool keepGoing)> KeepGoingChanged = {};
 };
 
 // The window both tools share: the prompt line, the address, the number
@@ -61,5 +66,6 @@ private:
     QSpinBox *m_timeout = nullptr;
     QPushButton *m_begin = nullptr;
     QPushButton *m_cancel = nullptr;
+    QCheckBox *m_keepGoing = nullptr; // the trace only
     QTableView *m_grid = nullptr;
 };

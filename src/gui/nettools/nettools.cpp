@@ -19,23 +19,29 @@ QString Tr(const char *text)
     return QCoreApplication::translate("NetTools", text);
 }
 
-// A ping or trace window over its result table in the workspace.
-template <typename Form>
-QWidget *CreateEchoTool(TMainForm &window, EchoResultTable &results, QWidget *parent)
+// A ping or trace window's context over its result table in the workspace.
+EchoToolContext EchoContext(TMainForm &window, EchoResultTable &results)
 {
     EchoToolContext context{.Results = results, .Prompts = window.Services().Prompts};
     context.SetBusy = [&window](bool busy) { window.SetBusyAnimation(busy); };
-    return new Form(std::move(context), parent);
+    return context;
 }
 
 QWidget *CreateTrace(TMainForm &window, QWidget *parent)
 {
-    return CreateEchoTool<TfrmTrace>(window, window.Services().Tools.TraceResults(), parent);
+    EchoToolContext context = EchoContext(window, window.Services().Tools.TraceResults());
+    Workspace &work = window.Services().Work;
+    context.KeepGoing = work.Store().Bool(SettingsKeys::Trace::KeepGoing);
+    context.KeepGoingChanged = [&work](bool keepGoing) {
+        work.Store().Write(SettingsKeys::Trace::KeepGoing, keepGoing);
+        work.SyncStore();
+    };
+    return new TfrmTrace(std::move(context), parent);
 }
 
 QWidget *CreatePing(TMainForm &window, QWidget *parent)
 {
-    return CreateEchoTool<TPingForm>(window, window.Services().Tools.PingResults(), parent);
+    return new TPingForm(EchoContext(window, window.Services().Tools.PingResults()), parent);
 }
 
 QWidget *CreateNSLookup(TMainForm &window, QWidget *parent)

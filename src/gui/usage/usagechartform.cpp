@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolTip>
@@ -65,6 +66,9 @@ UsageChartForm::UsageChartForm(Workspace &work, Prompter &prompts, QWidget *pare
     m_view = new UsageChartView(this);
     m_view->setObjectName(QStringLiteral("UsageChart"));
     m_view->setToolTip(tr("Point at a bar to see its figures"));
+    // While the pointer rests on a bar its figures stay; the hint is for the rest.
+    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -116,6 +120,7 @@ void UsageChartForm::Refresh()
     query.Provider = m_provider->currentData().toString();
     query.Today = m_work.GetClock().Today();
     // Looking at the chart never makes a usage database.
+    m_hoveredRow = -1; // the bars are made anew
     m_data = UsageChartData::Build(m_work.Providers(), m_work.CallLog(), m_work.ExistingUsage(),
                                    m_work.Store(), query);
     m_generation = m_work.UsageGeneration();
@@ -130,13 +135,30 @@ void UsageChartForm::RefreshIfChanged()
         Refresh();
 }
 
+QString UsageChartForm::DetailsOf(int row)
+{
+    return m_data.Details(row, m_work.Formats(), locale());
+}
+
 void UsageChartForm::ShowDetails(int row)
 {
+    m_hoveredRow = row;
     if (row < 0) {
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(QCursor::pos(), m_data.Details(row, m_work.Formats(), locale()), m_view);
+    QToolTip::showText(QCursor::pos(), DetailsOf(row), m_view);
+}
+
+bool UsageChartForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_hoveredRow >= 0 &&
+        (watched == m_view || watched == m_view->viewport())) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), DetailsOf(m_hoveredRow),
+                           m_view);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString UsageChartForm::DefaultPath()

@@ -40,10 +40,12 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillProviders();
     void ShowDetails(int row);
+    QString DetailsOf(int row);
     QString DefaultPath();
 
     Workspace &m_work;
@@ -57,4 +59,5 @@ private:
     UsageChartData m_data;
     quint64 m_generation = 0;
     QDate m_today;
+    int m_hoveredRow = -1; // the bar under the pointer
 };

@@ -8,7 +8,10 @@
 #include "support/netnschain.h"
 #include "support/scriptedechoprobe.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -48,12 +51,15 @@ private Q_SLOTS:
     void silentRouterEndsTheRun();
     void packetSizeUsedOnEveryRequest_data();
     void packetSizeUsedOnEveryRequest();
-    void cancelEndsAtTheNextReply();
+    void cancelEndsTheRunAtOnce();
+    void keepGoingPastASilentRouter_data();
+    void keepGoingPastASilentRouter();
+    void keepGoingSameHopsAsTraceroute();
     void unknownNameIsReported();
     void emptyAddressStartsNothing_data();
     void emptyAddressStartsNothing();
     void rowsStopAtTheCapWhileTheRunGoesOn();
-    void cancelBeforeConfirmationEndsSilently();
+    void cancelBeforeConfirmationEndsAtOnce();
     void beginDuringARunStartsAfresh();
     void pingLimitIsReadAtEachReply(); // and long host names are cut
 
@@ -178,9 +184,7 @@ void TestEchoProbeRun::silentRouterEndsTheRun()
     const QString target = NetnsChain::HopAddress4(TargetHop);
     run.Begin(target, Parameters(kind, 10, 56, 1));
     const bool ended = WaitForEnd(run);
-    QVERIFY(m_chain.RunIn(m_chain.RouterNamespace(2),
-                          {QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"),
-                           QStringLiteral("inet"), QStringLiteral("tbdrop")}));
+    QVERIFY(m_chain.DeleteRules(m_chain.RouterNamespace(2), QStringLiteral("inet tbdrop")));
     QVERIFY(ended);
     QCOMPARE(run.Outcome(), EchoRunOutcome::Failed);
     QCOMPARE(run.FailureStatus(), EchoStatus::TimedOut);
@@ -221,9 +225,7 @@ void TestEchoProbeRun::packetSizeUsedOnEveryRequest()
     EchoProbeRun run(probe, results);
     run.Begin(NetnsChain::HopAddress4(TargetHop), Parameters(EchoRunKind::Trace, 0, size, 2));
     const bool ended = WaitForEnd(run);
-    QVERIFY(m_chain.RunIn(m_chain.SenderNamespace(),
-                          {QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"),
-                           QStringLiteral("ip"), QStringLiteral("tbsize")}));
+    QVERIFY(m_chain.DeleteRules(m_chain.SenderNamespace(), QStringLiteral("ip tbsize")));
     QVERIFY(ended);
     if (size == allowed) {
         QCOMPARE(run.Outcome(), EchoRunOutcome::TargetAnswered);
@@ -235,25 +237,124 @@ void TestEchoProbeRun::packetSizeUsedOnEveryRequest()
     }
 }
 
-void TestEchoProbeRun::cancelEndsAtTheNextReply()
+// Router 2 drops every ICMP packet, so the request for hop 2 waits out a
+// 10-second time-out: Cancel ends the run at once, and nothing of it comes
+// later.
+void TestEchoProbeRun::cancelEndsTheRunAtOnce()
 {
     if (!NeedChain())
         QSKIP(qPrintable(m_skip));
+    QString error;
+    if (!m_chain.DropIcmpAt(2, &error))
+        QSKIP(qPrintable(error));
     IcmpEchoProbe probe;
     EchoResultTable results;
     EchoProbeRun run(probe, results);
     QSignalSpy busy(&run, &EchoProbeRun::BusyChanged);
-    connect(&run, &EchoProbeRun::RowsChanged, &run, [&run, &results] {
-        if (results.Count == 1)
-            run.Cancel();
-    });
-    run.Begin(NetnsChain::HopAddress4(TargetHop), Parameters(EchoRunKind::Ping, 10));
-    QVERIFY(WaitForEnd(run));
+    QSignalSpy finished(&run, &EchoProbeRun::Finished);
+    run.Begin(NetnsChain::HopAddress4(TargetHop), Parameters(EchoRunKind::Ping, 10, 56, 10));
+    // Hop 1 listed and named; the request for hop 2 is out.
+    QTRY_VERIFY_WITH_TIMEOUT(results.Count == 1 && probe.TTL == 2, 10000);
+    run.Cancel();
     QCOMPARE(run.Outcome(), EchoRunOutcome::Cancelled);
     QCOMPARE(run.Prompt(), EchoProbeRun::CancelledText(EchoRunKind::Ping));
-    QCOMPARE(int(results.Count), 1);
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(busy.count(), 2); // started, stopped by Cancel
     QCOMPARE(busy.last().first().toBool(), false);
+    // Whatever was on its way is forgotten.
+    QTest::qWait(300);
+    const bool deleted =
+        m_chain.DeleteRules(m_chain.RouterNamespace(2), QStringLiteral("inet tbdrop"));
+    QVERIFY(deleted);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(results.Count), 1);
+}
+
+void TestEchoProbeRun::keepGoingPastASilentRouter_data()
+{
+    QTest::addColumn<bool>("keepGoing");
+    QTest::newRow("keep going") << true;
+    QTest::newRow("stop at the silent router") << false;
+}
+
+// Router 2 forwards but sends no ICMP of its own: hop 2 times out. Going on
+// past it lists "*" and reaches the target; without it the run ends there.
+void TestEchoProbeRun::keepGoingPastASilentRouter()
+{
+    if (!NeedChain())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(bool, keepGoing);
+    QString error;
+    if (!m_chain.SilenceRouter(2, &error))
+        QSKIP(qPrintable(error));
+    IcmpEchoProbe probe;
+    EchoResultTable results;
+    EchoProbeRun run(probe, results);
+    EchoRunParameters parameters = Parameters(EchoRunKind::Trace, 0, 56, 1);
+    parameters.KeepGoing = keepGoing;
+    const QString target = NetnsChain::HopAddress4(TargetHop);
+    run.Begin(target, parameters);
+    const bool ended = WaitForEnd(run);
+    QVERIFY(m_chain.DeleteRules(m_chain.RouterNamespace(2), QStringLiteral("inet tbsilent")));
+    QVERIFY(ended);
+    if (!keepGoing) {
+        QCOMPARE(run.Outcome(), EchoRunOutcome::Failed);
+        QCOMPARE(int(results.Count), 1);
+        return;
+    }
+    QCOMPARE(run.Outcome(), EchoRunOutcome::TargetAnswered);
+    QCOMPARE(run.Prompt(), EchoProbeRun::TargetAnsweredText(EchoRunKind::Trace));
+    QCOMPARE(int(results.Count), TargetHop);
+    for (int hop = 1; hop <= TargetHop; ++hop) {
+        const EchoResultRow &row = results.Rows[hop - 1];
+        QCOMPARE(row.Hop, hop);
+        QCOMPARE(row.Silent, hop == 2);
+        QCOMPARE(row.Address,
+                 hop == 2 ? EchoProbeRun::SilentHopText() : NetnsChain::HopAddress4(hop));
+    }
+}
+
+// The same chain through traceroute -I: the same hop for hop, "*" included.
+void TestEchoProbeRun::keepGoingSameHopsAsTraceroute()
+{
+    if (!NeedChain())
+        QSKIP(qPrintable(m_skip));
+    if (QStandardPaths::findExecutable(QStringLiteral("traceroute")).isEmpty())
+        QSKIP("the comparison needs traceroute (package traceroute)");
+    QString error;
+    if (!m_chain.SilenceRouter(2, &error))
+        QSKIP(qPrintable(error));
+    const QString target = NetnsChain::HopAddress4(TargetHop);
+    QProcess traceroute;
+    traceroute.start(QStringLiteral("ip"),
+                     InNamespace(m_chain.SenderNamespace(),
+                                 {QStringLiteral("traceroute"), QStringLiteral("-I"),
+                                  QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("1"),
+                                  QStringLiteral("-w"), QStringLiteral("1"), target}));
+    const bool tracerouteEnded = traceroute.waitForFinished(60000);
+    IcmpEchoProbe probe;
+    EchoResultTable results;
+    EchoProbeRun run(probe, results);
+    EchoRunParameters parameters = Parameters(EchoRunKind::Trace, 0, 56, 1);
+    parameters.KeepGoing = true;
+    run.Begin(target, parameters);
+    const bool ended = WaitForEnd(run);
+    QVERIFY(m_chain.DeleteRules(m_chain.RouterNamespace(2), QStringLiteral("inet tbsilent")));
+    QVERIFY(tracerouteEnded && ended);
+
+    // " 2  *" or " 3  203.0.113.1  0.061 ms": the hop and who answered.
+    QStringList theirs;
+    static const QRegularExpression hopLine(QStringLiteral("^\\s*(\\d+)\\s+(\\S+)"));
+    for (const QString &line : QString::fromUtf8(traceroute.readAllStandardOutput()).split(u'\n')) {
+        const QRegularExpressionMatch m = hopLine.match(line);
+        if (m.hasMatch())
+            theirs << m.captured(1) + u' ' + m.captured(2);
+    }
+    QStringList ours;
+    for (int i = 0; i < results.Count; ++i)
+        ours << QString::number(results.Rows[i].Hop) + u' ' + results.Rows[i].Address;
+    QCOMPARE(ours, theirs);
+    QVERIFY(ours.contains(QStringLiteral("2 *")));
 }
 
 void TestEchoProbeRun::unknownNameIsReported()
@@ -327,18 +428,22 @@ void TestEchoProbeRun::rowsStopAtTheCapWhileTheRunGoesOn()
     QCOMPARE(probe.Reversed.size(), EchoResultFillLimit - 1);
 }
 
-void TestEchoProbeRun::cancelBeforeConfirmationEndsSilently()
+void TestEchoProbeRun::cancelBeforeConfirmationEndsAtOnce()
 {
     ScriptedEchoProbe probe;
     EchoResultTable results;
     EchoProbeRun run(probe, results);
     run.Begin(QStringLiteral("192.0.2.1"), Parameters(EchoRunKind::Trace, 0));
     Q_EMIT probe.NameLookedUp(0, QStringLiteral("192.0.2.1"));
+    const int aborts = probe.Aborts;
     run.Cancel();
+    QCOMPARE(run.Outcome(), EchoRunOutcome::Cancelled);
+    QCOMPARE(run.Prompt(), EchoProbeRun::CancelledText(EchoRunKind::Trace));
+    QCOMPARE(probe.Aborts, aborts + 1);
+    // A confirmation that was already on its way starts nothing.
     probe.Resolved = QHostAddress(QStringLiteral("192.0.2.1"));
     Q_EMIT probe.AddressConfirmed(0);
     QCOMPARE(run.Outcome(), EchoRunOutcome::Cancelled);
-    QCOMPARE(run.Prompt(), EchoProbeRun::StartText(EchoRunKind::Trace));
     QVERIFY(probe.PingTtls.isEmpty());
 }
 

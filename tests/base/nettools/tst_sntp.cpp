@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 namespace {
@@ -151,6 +152,15 @@ void TestSntp::OffsetAndDelayFromServer()
     DaytimeSession session(clock, setter);
     QStringList lines;
     connect(&session, &DaytimeSession::Line, this, [&](const QString &l) { lines.append(l); });
+    QStringList questions;
+    connect(&session, &DaytimeSession::ConfirmationNeeded, this, [&](const QString &q) {
+        questions.append(q);
+        // The user takes a while to answer; the offset still holds.
+        QTimer::singleShot(0, &session, [&] {
+            clock.AdvanceMs(1500);
+            session.SetClock();
+        });
+    });
 
     QVERIFY(session.Start(QStringLiteral("ntp://127.0.0.1:%1").arg(server.Port()),
                           TimeProtocol::Daytime));
@@ -161,10 +171,13 @@ void TestSntp::OffsetAndDelayFromServer()
     QVERIFY(r.Ok());
     QCOMPARE(r.OffsetMs, offset);
     QCOMPARE(r.DelayMs, 2 * oneWay);
-    // The clock is set to this machine's time plus the offset.
+    QCOMPARE(questions, QStringList{ClockChangeQuestion(offset)});
+    // The clock is set to this machine's time at the answer plus the offset.
     QCOMPARE(setter.Requests, QList<QDateTime>{clock.Now().toUTC().addMSecs(offset)});
     QVERIFY2(lines.contains(logged), qPrintable(lines.join('|')));
-    QCOMPARE(lines.last(), QStringLiteral("Your computers date and time has now been updated."));
+    QCOMPARE(lines.value(lines.size() - 2),
+             QStringLiteral("Your computers date and time has now been updated."));
+    QCOMPARE(lines.last(), DescribeClockSet(setter.Answer));
 }
 
 void TestSntp::UnusableServerLeavesClock_data()
@@ -173,6 +186,7 @@ void TestSntp::UnusableServerLeavesClock_data()
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("last");
     QTest::newRow("kiss-o'-death") << 0 << false << DaytimeSession::NotSetText();
+    QTest::newRow("50 years ahead") << 2 << false << DaytimeSession::TooFarText();
     QTest::newRow("no answer") << 2 << true
                                << QStringLiteral("The server did not answer within 0.3 seconds. "
                                                  "Please try a different server or try later.");
@@ -188,6 +202,8 @@ void TestSntp::UnusableServerLeavesClock()
     QVERIFY(server.Listen());
     server.Stratum = stratum;
     server.Silent = silent;
+    if (last == DaytimeSession::TooFarText())
+        server.OffsetMs = qint64(50 * 365 + 12) * 86'400'000;
     FakeClockSetter setter;
     DaytimeSession session(clock, setter);
     session.SetTimeoutMs(300);
@@ -200,6 +216,7 @@ void TestSntp::UnusableServerLeavesClock()
     QCOMPARE(server.Requests(), 1);
     QVERIFY(setter.Requests.isEmpty());
     QCOMPARE(lines.last(), last);
+    QVERIFY(!session.AwaitingConfirmation());
 }
 
 QTEST_GUILESS_MAIN(TestSntp)

@@ -76,7 +76,10 @@ void TestClockSetter::CallCarriesTimeAndFlags()
     TimedatedClockSetter setter(m_mock->Connect(), Recorder());
     const QDateTime moment(QDate(2002, 6, 19), QTime(22, 22, 17, 250), Qt::UTC);
 
-    QVERIFY(SetAndWait(setter, moment).Ok());
+    const ClockSetResult result = SetAndWait(setter, moment);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.SetBy, ClockSetResult::Way::TimeService);
+    QVERIFY(DescribeClockSet(result).contains(QStringLiteral("systemd-timedated")));
 
     QDBusMessage calls =
         QDBusMessage::createMethodCall(Service, Path, QStringLiteral("org.freedesktop.DBus.Mock"),
@@ -150,8 +153,13 @@ void TestClockSetter::WithoutServiceSetsDirectly()
     // The bus runs, but nothing owns the time service's name.
     TimedatedClockSetter setter(m_mock->Connect(), Recorder());
     const QDateTime moment(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC);
-    QVERIFY(SetAndWait(setter, moment).Ok());
+    const ClockSetResult result = SetAndWait(setter, moment);
+    QVERIFY(result.Ok());
     QCOMPARE(m_direct, QList<QDateTime>{moment});
+    // The log line says the clock was set without the service.
+    QCOMPARE(result.SetBy, ClockSetResult::Way::Direct);
+    QVERIFY2(DescribeClockSet(result).contains(QStringLiteral("set directly")),
+             qPrintable(DescribeClockSet(result)));
 }
 
 QTEST_GUILESS_MAIN(TestClockSetter)

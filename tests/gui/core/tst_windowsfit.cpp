@@ -6,11 +6,14 @@
 #include "base/calllog/usagechartdata.h"
 #include "base/calllog/usagestore.h"
 #include "base/core/workspace.h"
+#include "base/hotweb/hotwebcollection.h"
+#include "base/timing/timingtexts.h"
 #include "gui/calllog/editcall.h"
 #include "gui/core/aboutbox.h"
 #include "gui/core/dynamess.h"
 #include "gui/core/mainform.h"
 #include "gui/core/mainwiring.h"
+#include "gui/core/smallapp.h"
 #include "gui/core/splash.h"
 #include "gui/core/toolhost.h"
 #include "gui/dnc/dnctool.h"
@@ -121,6 +124,8 @@ private Q_SLOTS:
     void dialogs_data();
     void dialogs();
     void darkTheme();
+    void smallMode_data();
+    void smallMode();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -306,6 +311,41 @@ void TestWindowsFit::darkTheme()
     check(message, QStringLiteral("message"));
     TfAbout about(h.desktop, {});
     check(about, QStringLiteral("about"));
+    Report(faults);
+}
+
+void TestWindowsFit::smallMode_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("modem, not connected") << TimingTexts::NotConnectedModem();
+    QTest::newRow("connecting") << TimingTexts::Connecting();
+    QTest::newRow("via network") << TimingTexts::UsesPrefix() + TimingTexts::ViaNetwork();
+}
+
+// The small-mode bar keeps its fixed size: the status and every readout,
+// with the figures of a log in use, are shown whole in it.
+void TestWindowsFit::smallMode()
+{
+    QFETCH(QString, status);
+    MainHarness h(m_dir->path());
+    auto window = h.OpenWhole();
+    AddUsageHistory(h);
+    RunSessions(h);
+    DisplayTexts texts = h.work.Display();
+    texts.StatusText = status;
+    HotWebCollection favourites;
+    Tsmallapp bar(texts, favourites);
+    bar.show();
+    bar.RefreshReadout();
+    QStringList faults;
+    // Each slot's text as chosen and as the next second writes it.
+    for (int slot = 0; slot < 12; ++slot) {
+        bar.ChooseSlot(slot);
+        faults += ShownFaults(bar, Size::Default, QStringLiteral("small-mode-slot%1").arg(slot));
+        bar.RefreshReadout();
+        faults +=
+            ShownFaults(bar, Size::Default, QStringLiteral("small-mode-slot%1-tick").arg(slot));
+    }
     Report(faults);
 }
 

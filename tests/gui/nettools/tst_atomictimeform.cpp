@@ -1,7 +1,8 @@
 // The "Atomic date and time" window against a local daytime server; the
-// clock is "set" through a fake setter only.
+// clock is "set" through a fake setter only, and only after the user said yes.
 #include "base/nettools/daytimereading.h"
 #include "base/nettools/daytimesession.h"
+#include "base/platform/clocksetter.h"
 #include "gui/nettools/atomictimeform.h"
 #include "gui/nettools/timednslog.h"
 #include "gui/widgets/dropdownmenu.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void BlankServerOnlyShowsError();
     void GetTimeSetsClockAndLogs_data();
     void GetTimeSetsClockAndLogs();
+    void TypingNtpChoosesSntp_data();
+    void TypingNtpChoosesSntp();
     void LogStylesAndMenu();
     void ClosingMidwayStopsAnimation();
 };
@@ -145,18 +148,30 @@ void TestAtomicTimeForm::BlankServerOnlyShowsError()
 void TestAtomicTimeForm::GetTimeSetsClockAndLogs_data()
 {
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("answer");    // to the question; 0: no question
     QTest::addColumn<QDateTime>("set"); // invalid: not set
     QTest::addColumn<QString>("last");
-    QTest::newRow("valid reply") << Reply("02-06-19", "22:22:17")
-                                 << QDateTime(QDate(2002, 6, 19), QTime(22, 22, 17), Qt::UTC)
-                                 << "Your computers date and time has now been updated.";
-    QTest::newRow("no line feed") << Reply("02-06-19", "22:22:17").mid(1) << QDateTime()
-                                  << DaytimeSession::NotSetText();
+
+    const QDateTime june(QDate(2002, 6, 19), QTime(22, 22, 17), Qt::UTC);
+    const QString notSet = DaytimeSession::NotSetText();
+    QTest::newRow("valid reply, yes")
+        << Reply("02-06-19", "22:22:17") << Prompter::Yes << june
+        << DescribeClockSet({ClockSetResult::Outcome::Set, {}, ClockSetResult::Way::TimeService});
+    QTest::newRow("valid reply, no") << Reply("02-06-19", "22:22:17") << Prompter::No << QDateTime()
+                                     << DaytimeSession::KeptText();
+    QTest::newRow("free text, yes")
+        << QByteArray("Wednesday, June 19, 2002 22:22:17-UTC\r\n") << Prompter::Yes << june
+        << DescribeClockSet({ClockSetResult::Outcome::Set, {}, ClockSetResult::Way::TimeService});
+    QTest::newRow("year 2099: no question")
+        << Reply("99-06-19", "22:22:17") << 0 << QDateTime() << DaytimeSession::TooFarText();
+    QTest::newRow("no line feed") << Reply("02-06-19", "22:22:17").mid(1) << 0 << QDateTime()
+                                  << notSet;
 }
 
 void TestAtomicTimeForm::GetTimeSetsClockAndLogs()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, answer);
     QFETCH(QDateTime, set);
     QFETCH(QString, last);
     DaytimeFixture server;
@@ -165,9 +180,11 @@ void TestAtomicTimeForm::GetTimeSetsClockAndLogs()
     Window w;
     QSignalSpy busy(&w.Form, &TAtomicTimeForm::BusyChanged);
     // The clock moves on while the window is open; the field shows the
-    // time it was last read.
+    // time it was last read. Now it is three hours ahead of the server.
     const QString before = w.ComputerTime()->text();
-    w.Clock.Set(QDateTime(QDate(2027, 1, 5), QTime(9, 30)));
+    w.Clock.Set(QDateTime(QDate(2002, 6, 20), QTime(1, 22, 17), Qt::UTC));
+    if (answer != 0)
+        w.Prompts.Queue(answer);
 
     w.Server()->setText(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
     QTest::mouseClick(w.GetTime(), Qt::LeftButton);
@@ -184,10 +201,21 @@ void TestAtomicTimeForm::GetTimeSetsClockAndLogs()
     QCOMPARE(lines.value(0), QStringLiteral("Date and Time"));
     QCOMPARE(lines.value(1), QStringLiteral("Attempting to connect.."));
     // The reply is shown whole, its line breaks kept.
-    QVERIFY2(w.Log()->toPlainText().contains(QStringLiteral("Data returned: ") +
-                                             QString::fromLatin1(reply.chopped(1))),
-             qPrintable(w.Log()->toPlainText()));
+    const QString logged = w.Log()->toPlainText();
+    const QString shown = reply.endsWith("\r\n") ? QString::fromLatin1(reply.chopped(2))
+                                                 : QString::fromLatin1(reply.chopped(1));
+    QVERIFY2(logged.contains(QStringLiteral("Data returned: ") + shown), qPrintable(logged));
     QCOMPARE(lines.last(), last);
+    if (answer != 0) {
+        // One question, with the size and direction of the change, before any set.
+        QCOMPARE(w.Prompts.CallCount(), 1);
+        QCOMPARE(w.Prompts.LastCall().kind, int(Prompter::Confirmation));
+        QCOMPARE(w.Prompts.LastCall().text, QStringLiteral("Set the clock 3 h 0 min 0 s back?"));
+        QVERIFY(w.Log()->toPlainText().contains(
+            QStringLiteral("Offset from this computer: -10800.000 s")));
+    } else {
+        QCOMPARE(w.Prompts.CallCount(), 0);
+    }
     if (set.isValid()) {
         QCOMPARE(w.Setter.Requests, QList<QDateTime>{set});
         QCOMPARE(w.ComputerTime()->text(), TAtomicTimeForm::ComputerTimeText(w.Clock.Now()));
@@ -195,6 +223,27 @@ void TestAtomicTimeForm::GetTimeSetsClockAndLogs()
         QVERIFY(w.Setter.Requests.isEmpty());
         QCOMPARE(w.ComputerTime()->text(), before);
     }
+}
+
+void TestAtomicTimeForm::TypingNtpChoosesSntp_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("protocol"); // the box's choice after typing
+    QTest::newRow("ntp://") << "ntp://time.example.net" << 1;
+    QTest::newRow("NTP:// in capitals") << "NTP://[::1]:1123" << 1;
+    QTest::newRow("a daytime host") << "time.example.net" << 0;
+}
+
+void TestAtomicTimeForm::TypingNtpChoosesSntp()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, protocol);
+    Window w;
+    auto *choice = Child<QComboBox>(&w.Form, QStringLiteral("ProtocolChoice"));
+    QCOMPARE(choice->currentIndex(), 0);
+    w.Server()->clear();
+    QTest::keyClicks(w.Server(), typed);
+    QCOMPARE(choice->currentIndex(), protocol);
 }
 
 void TestAtomicTimeForm::LogStylesAndMenu()

@@ -1,6 +1,7 @@
 // The Ping window: its controls and defaults, Begin and Cancel, the grid over
 // the workspace's rows, with a scripted probe; and one real run to loopback.
 
+#include "base/core/settingskeys.h"
 #include "base/core/workspace.h"
 #include "gui/core/lefttoolbar.h"
 #include "gui/core/mainform.h"
@@ -12,6 +13,7 @@
 #include "support/scriptedechoprobe.h"
 #include "support/scriptedprompter.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,10 +74,11 @@ private Q_SLOTS:
     void webAddressIsCutToItsHostBeforeTheLookup();
     void emptyHostIsAnError();
     void runFillsTheGridAndTheLine();
-    void cancelShowsWhenTheNextReplyComes();
+    void cancelEndsTheRunAtOnce();
     void rowsStayWhenTheWindowIsReopened();
     void realPingToLoopback();
     void hostedByTheMainWindow();
+    void traceRemembersKeepGoing();
 };
 
 void TestPingForm::startsWithItsDefaults()
@@ -178,7 +181,9 @@ void TestPingForm::runFillsTheGridAndTheLine()
     QCOMPARE(w.Busy, (QList<bool>{true, false}));
 }
 
-void TestPingForm::cancelShowsWhenTheNextReplyComes()
+// The request for hop 2 is out and would wait its whole time-out: Cancel
+// ends the run as soon as the click has been handled.
+void TestPingForm::cancelEndsTheRunAtOnce()
 {
     EchoResultTable results;
     ScriptedPrompter prompts;
@@ -190,9 +195,14 @@ void TestPingForm::cancelShowsWhenTheNextReplyComes()
     Q_EMIT w.Probe->AddressConfirmed(0);
     Q_EMIT w.Probe->EchoReplied(EchoReply{EchoStatus::TtlExpired, QHostAddress("192.0.2.9"), 1});
     Q_EMIT w.Probe->ReverseLookedUp(QString());
+    QCOMPARE(w.Probe->PingTtls, (QList<int>{1, 2}));
+    const int aborts = w.Probe->Aborts;
+
     QTest::mouseClick(Child<QPushButton>(w.Form, QStringLiteral("CancelButton")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.Prompt()->text(), QStringLiteral("Cancelled Ping"), 100);
     QCOMPARE(w.Busy, (QList<bool>{true, false}));
-    QCOMPARE(w.Prompt()->text(), QStringLiteral("Pinging 192.0.2.1"));
+    QCOMPARE(w.Probe->Aborts, aborts + 1);
+    // A reply that was already on its way changes nothing.
     Q_EMIT w.Probe->EchoReplied(EchoReply{EchoStatus::TtlExpired, QHostAddress("192.0.2.8"), 1});
     QCOMPARE(w.Prompt()->text(), QStringLiteral("Cancelled Ping"));
     QCOMPARE(w.Grid()->model()->rowCount(), 1);
@@ -269,6 +279,33 @@ void TestPingForm::hostedByTheMainWindow()
     auto *trace = qobject_cast<TfrmTrace *>(window->Tools().Window(ToolKind::TraceRoute));
     QVERIFY(trace);
     QCOMPARE(Child<QTableView>(trace, QStringLiteral("ResultsGrid"))->model()->rowCount(), 0);
+}
+
+// The trace's "go on past routers that do not answer" is kept in the
+// settings and shown again when the window is opened anew.
+void TestPingForm::traceRemembersKeepGoing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MainHarness h(dir.path());
+    auto window = h.Open();
+    window->InstallTool(ToolKind::TraceRoute);
+    QVERIFY(!h.work.Store().Bool(SettingsKeys::Trace::KeepGoing));
+    window->OpenTool(ToolKind::TraceRoute);
+    QPointer<QWidget> trace = window->Tools().Window(ToolKind::TraceRoute);
+    QVERIFY(trace);
+    auto *box = Child<QCheckBox>(trace, QStringLiteral("KeepGoingCheck"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(box->text(), QStringLiteral("&Go on past routers that do not answer"));
+    box->click();
+    QVERIFY(h.work.Store().Bool(SettingsKeys::Trace::KeepGoing));
+
+    trace->close();
+    QTRY_VERIFY(!trace);
+    window->OpenTool(ToolKind::TraceRoute);
+    QWidget *again = window->Tools().Window(ToolKind::TraceRoute);
+    QVERIFY(again);
+    QVERIFY(Child<QCheckBox>(again, QStringLiteral("KeepGoingCheck"))->isChecked());
 }
 
 QTEST_MAIN(TestPingForm)

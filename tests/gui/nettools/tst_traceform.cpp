@@ -6,6 +6,7 @@
 #include "support/scriptedechoprobe.h"
 #include "support/scriptedprompter.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void packetSizeGoesToTheProbe_data();
     void packetSizeGoesToTheProbe();
     void routerThatNeverEndsStopsAt64Hops();
+    void silentRouterListedWhenGoingOn();
 
 private:
     void Begin(const QString &address);
@@ -113,6 +115,31 @@ void TestTraceForm::routerThatNeverEndsStopsAt64Hops()
     QCOMPARE(Child<QTableView>(m_form, QStringLiteral("ResultsGrid"))->model()->rowCount(), 64);
     QCOMPARE(Child<QLabel>(m_form, QStringLiteral("PromptLine"))->text(),
              QStringLiteral("Maximum number of 64 hops reached"));
+}
+
+// With the box ticked a request that times out is a "*" row without a
+// duration, and the next hop is asked.
+void TestTraceForm::silentRouterListedWhenGoingOn()
+{
+    Child<QCheckBox>(m_form, QStringLiteral("KeepGoingCheck"))->setChecked(true);
+    Begin(QStringLiteral("192.0.2.1"));
+    Q_EMIT m_probe->NameLookedUp(0, QStringLiteral("192.0.2.1"));
+    m_probe->Resolved = QHostAddress(QStringLiteral("192.0.2.1"));
+    Q_EMIT m_probe->AddressConfirmed(0);
+    Q_EMIT m_probe->EchoReplied(EchoReply{EchoStatus::TimedOut, QHostAddress(), 0});
+    Q_EMIT m_probe->EchoReplied(
+        EchoReply{EchoStatus::Success, QHostAddress(QStringLiteral("192.0.2.1")), 3});
+    Q_EMIT m_probe->ReverseLookedUp(QString());
+    QCOMPARE(m_probe->PingTtls, (QList<int>{1, 2}));
+    QAbstractItemModel *grid = Child<QTableView>(m_form, QStringLiteral("ResultsGrid"))->model();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("1"));
+    QCOMPARE(grid->index(0, 1).data().toString(), QStringLiteral("*"));
+    QCOMPARE(grid->index(0, 3).data().toString(), QString());
+    QCOMPARE(grid->index(1, 1).data().toString(), QStringLiteral("192.0.2.1"));
+    QCOMPARE(grid->index(1, 3).data().toString(), QStringLiteral("3ms"));
+    QCOMPARE(Child<QLabel>(m_form, QStringLiteral("PromptLine"))->text(),
+             QStringLiteral("Host reached."));
 }
 
 QTEST_MAIN(TestTraceForm)

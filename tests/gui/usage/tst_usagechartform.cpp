@@ -16,6 +16,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QAbstractBarSeries>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -209,8 +211,20 @@ void TestUsageChartForm::pointingAtABarShowsItsFigures()
     QCOMPARE(lines.value(3), QStringLiteral("Cost: ") + f.log.work.Formats().FormatMoney(20000));
     QCOMPARE(lines.value(4), QStringLiteral("Received: 8.0 MB (8,388,608 bytes)"));
     QCOMPARE(lines.value(5), QStringLiteral("Sent: 3.0 MB (3,145,728 bytes)"));
+    // The pointer rests on the bar: the view's own tooltip time comes, and
+    // the figures stay.
+    const QString figures = QToolTip::text();
+    auto *view = Child<QAbstractScrollArea>(f.form.get(), QStringLiteral("UsageChart"));
+    const QPoint inside = view->viewport()->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, inside, view->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    QCOMPARE(QToolTip::text(), figures);
     Q_EMIT series->hovered(false, 30, series->barSets().first());
     QTRY_VERIFY(!QToolTip::isVisible());
+    // Off the bars the hint is shown again.
+    QHelpEvent away(QEvent::ToolTip, inside, view->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(view, &away);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Point at a bar to see its figures"));
 }
 
 void TestUsageChartForm::exportWritesPictures_data()
