@@ -54,6 +54,20 @@ QString ResultWord(int result)
     }
 }
 
+// A server's text as it may reach a terminal: control characters other
+// than tab, CR and LF (an escape sequence could rewrite the screen, set the
+// window's title, ...) are shown as "?".
+QString ShownOnTerminal(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u < 0xa0);
+        if (control && u != u'\t' && u != u'\r' && u != u'\n')
+            c = u'?';
+    }
+    return text;
+}
+
 int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     const DomainNameCheck checked = DomainNames::Check(line.Argument(0));
@@ -83,16 +97,16 @@ int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &ou
         whois.SetPort(server.Port);
         whois.SetRequest(name);
         QEventLoop loop;
-        QString reply;
-        QObject::connect(&whois, &TPgWhois::Finished, &loop, [&](const QString &text) {
-            reply = text;
+        WhoisReply reply;
+        QObject::connect(&whois, &TPgWhois::Finished, &loop, [&](const WhoisReply &answer) {
+            reply = answer;
             loop.quit();
         });
         whois.Query();
         loop.exec();
         found = ReadAvailability(reply, servers.NotFoundPhrases(tld));
     }
-    QByteArray text = found.Text.toUtf8();
+    QByteArray text = ShownOnTerminal(found.Text).toUtf8();
     if (!text.isEmpty() && !text.endsWith('\n'))
         text += '\n';
     WriteRaw(out, text + "result: " + ResultWord(found.Result).toUtf8() + '\n');

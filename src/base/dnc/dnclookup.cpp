@@ -8,7 +8,7 @@
 DncLookup::DncLookup(DomainList &list, const WhoisServers &servers, QObject *parent)
     : QObject(parent), m_list(list), m_servers(servers)
 {
-    connect(&m_whois, &TPgWhois::Finished, this, [this](const QString &reply) {
+    connect(&m_whois, &TPgWhois::Finished, this, [this](const WhoisReply &reply) {
         if (m_referring)
             Referred(reply);
         else
@@ -143,18 +143,19 @@ void DncLookup::AskServer(const WhoisServer &server, const QString &request)
     m_whois.Query();
 }
 
-void DncLookup::Referred(const QString &reply)
+void DncLookup::Referred(const WhoisReply &reply)
 {
     m_asking = false;
     m_referring = false;
-    m_referrals.insert(m_tld, ReferralServer(reply));
+    // A cut reply may name no server or half of one.
+    m_referrals.insert(m_tld, reply.Complete() ? ReferralServer(reply.Text) : QString());
     // Ask again at the same column, now with the referral known (or known
     // to be missing): NextColumn moves on by one first.
     --m_column;
     ScheduleStep();
 }
 
-void DncLookup::Answered(const QString &reply)
+void DncLookup::Answered(const WhoisReply &reply)
 {
     m_asking = false;
     const Availability a = ReadAvailability(reply, m_servers.NotFoundPhrases(m_tld));

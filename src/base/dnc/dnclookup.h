@@ -48,8 +48,8 @@ private:
     void Step();
     void NextColumn();
     void AskServer(const WhoisServer &server, const QString &request);
-    void Answered(const QString &reply);
-    void Referred(const QString &reply);
+    void Answered(const WhoisReply &reply);
+    void Referred(const WhoisReply &reply);
     void Store(int result, const QString &text);
     void Finish(bool stopped);
     void SetStatus(DncStatus status);

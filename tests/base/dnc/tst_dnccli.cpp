@@ -105,6 +105,40 @@ private Q_SLOTS:
         QCOMPARE(r.Err.count('\n'), status == 0 ? 0 : 1);
     }
 
+    // A reply the server did not finish is an error, whatever it said so
+    // far: the reason, then what arrived; exit 1.
+    void WhoisUnfinishedReply_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("reset after a free phrase")
+            << "reset-free-a.com" << QByteArray("Error WSAECONNRESET");
+        QTest::newRow("free reply past the cap")
+            << "huge-free-a.com" << QByteArray("Error WSAEMSGSIZE");
+    }
+    void WhoisUnfinishedReply()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, reason);
+        const Result r = Cli({"whois", name, "--server", Server()});
+        QCOMPARE(r.Status, 1);
+        QVERIFY2(r.Out.startsWith(reason + "\r\n"), r.Out.left(200).constData());
+        QVERIFY(r.Out.contains("No match for"));
+        QVERIFY(r.Out.endsWith("result: error\n"));
+        QCOMPARE(r.Err, "tollbeam-cli: whois: " + name.toUtf8() + ": " + reason + '\n');
+    }
+
+    // Control characters of a reply (an escape sequence, a bell) never reach
+    // the terminal; tab, CR and LF do.
+    void WhoisControlCharacters()
+    {
+        m_fixture.SetReply("esc.com", "Domain:\t\x1b]0;title\x07\x1b[2J\x7f\xc2\x9b!\r\n");
+        const Result r = Cli({"whois", "esc.com", "--server", Server()});
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QByteArray("Domain:\t?]0;title??[2J??"
+                                   "!\r\nresult: taken\n"));
+    }
+
     // Without --server the setting Whois/ServerOverride is used.
     void WhoisUsesTheOverrideSetting()
     {
