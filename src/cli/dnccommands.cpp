@@ -163,7 +163,14 @@ bool ApplyTlds(const QString &tlds, DomainList &list, QTextStream &err)
         return true;
     list.Selected = {false, false, false, false};
     for (const QString &item : tlds.split(u',', Qt::SkipEmptyParts)) {
-        const QString t = item.trimmed();
+        const QString t = item.trimmed().toLower();
+        // The custom column is named by its ending itself; a word such as
+        // "custom" would become the list's ending and be written to its file.
+        if (!t.startsWith(u'.') || !DomainNames::Check(QStringLiteral("x") + t).Ok()) {
+            err << "tollbeam-cli: --tlds: " << item.trimmed()
+                << " is not a top-level domain; name the custom ending itself, e.g. .co.uk\n";
+            return false;
+        }
         const int column = t == u".com"   ? ComColumn
                            : t == u".net" ? NetColumn
                            : t == u".org" ? OrgColumn
@@ -236,8 +243,10 @@ QList<CommandDeclaration> DncCommands()
     using namespace CliDecl;
     const OptionDeclaration tlds =
         Value({QStringLiteral("tlds")},
-              QStringLiteral("The top-level domains to look up, e.g. .com,.net,.org,.co.uk (any "
-                             "ending other than .com, .net and .org is the list's custom one)."),
+              QStringLiteral("The top-level domains to look up, each with its leading dot, e.g. "
+                             ".com,.org,.co.uk. The custom column is named by its ending (here "
+                             ".co.uk), which becomes the list's custom ending; at most one ending "
+                             "other than .com, .net and .org."),
               QStringLiteral("list"));
     const OptionDeclaration server = Server(QStringLiteral("the whois server"));
     return {

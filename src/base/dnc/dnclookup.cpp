@@ -36,6 +36,7 @@ bool DncLookup::Run(bool allNamed)
     m_allNamed = allNamed;
     m_available = 0;
     m_row = -1;
+    m_rowOpen = false;
     m_column = DncColumnCount;
     m_referrals.clear();
     m_list.SetBusy(true);
@@ -56,10 +57,14 @@ void DncLookup::Stop()
 {
     if (!m_list.Busy())
         return;
-    // The query in progress is abandoned; its cell keeps what it held.
+    // The query in progress is abandoned; its cell keeps what it held and
+    // its row says it was stopped.
     m_whois.Abort();
     m_asking = false;
     m_referring = false;
+    if (m_rowOpen)
+        SetStatus(DncStatus::Stopped);
+    m_rowOpen = false;
     Finish(true);
 }
 
@@ -82,8 +87,10 @@ void DncLookup::NextColumn()
         ++m_column;
     } while (m_column < DncColumnCount && !m_list.Selected[size_t(m_column)]);
     if (m_column >= DncColumnCount) {
-        if (m_row >= 0)
+        if (m_row >= 0) {
+            m_rowOpen = false;
             Q_EMIT RowDone(m_row, m_available);
+        }
         do {
             ++m_row;
         } while (m_row < DomainList::RowCount &&
@@ -92,6 +99,7 @@ void DncLookup::NextColumn()
             Finish(false);
             return;
         }
+        m_rowOpen = true;
         SetStatus(DncStatus::Checking);
         m_column = -1;
         do {

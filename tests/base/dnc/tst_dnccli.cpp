@@ -263,6 +263,11 @@ private Q_SLOTS:
         QTest::newRow("bad server") << QStringList{"whois", "a.com", "--server", "h:99999"};
         QTest::newRow("no subcommand") << QStringList{"dnc"};
         QTest::newRow("unknown option") << QStringList{"whois", "a.com", "--fast"};
+        // The custom column is named by its ending, never by a word.
+        QTest::newRow("--tlds custom")
+            << QStringList{"dnc", "check", WriteList("refused.dnc"), "--tlds", ".com,custom"};
+        QTest::newRow("--tlds without a dot")
+            << QStringList{"dnc", "export", WriteList("refused.dnc"), "--tlds", "co.uk"};
     }
     void Refusals()
     {

@@ -246,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(1).toBool(), true);
         QCOMPARE(list.Row(2).Results[ComColumn], DncResult::NotChecked);
         QCOMPARE(list.Row(2).Whois[ComColumn], NoDomainInformation());
+        // The row in progress says it was stopped; the rows done keep theirs.
+        QCOMPARE(list.Row(2).Status, DncStatus::Stopped);
+        QCOMPARE(list.Row(1).Status, DncStatus::Received);
         QCOMPARE(list.Row(3), fourth);
         QCOMPARE(m_fixture.Requests().size(), 3);
         QVERIFY(!list.Busy());
