@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "base/core/csvfield.h"
 #include "base/dnc/availability.h"
 #include "base/dnc/dncfile.h"
 #include "base/dnc/dnclookup.h"
@@ -206,12 +207,13 @@ int RunDncCheck(const CommandLine &line, const CliOptions &options, QTextStream 
     if (lookup.Run(line.IsSet(QStringLiteral("all"))))
         loop.exec();
 
-    QByteArray csv = "name,.com,.net,.org," +
-                     (list.CustomTld.isEmpty() ? QByteArray("custom") : list.CustomTld.toUtf8()) +
-                     '\n';
+    QByteArray csv =
+        "name,.com,.net,.org," +
+        (list.CustomTld.isEmpty() ? QByteArray("custom") : CsvField(list.CustomTld).toUtf8()) +
+        '\n';
     for (int row : rows) {
         const rdncGridOutput &r = list.Row(row);
-        csv += r.Name.toUtf8();
+        csv += CsvField(r.Name).toUtf8();
         for (int c = 0; c < DncColumnCount; ++c)
             csv += ',' + (list.Selected[size_t(c)] ? ResultWord(r.Results[size_t(c)]).toUtf8()
                                                    : QByteArray("-"));

@@ -223,6 +223,28 @@ private Q_SLOTS:
         QCOMPARE(back.Row(1).Whois[ComColumn].toUtf8(), WhoisFixture::ReplyFor("example.com"));
     }
 
+    // A name with a comma or a quote is one CSV field (RFC 4180); a failed
+    // exchange is an error, never available.
+    void CheckCsvAndFailures()
+    {
+        DomainList list;
+        const QStringList names{"a,b", "say \"hi\"", "reset-free-r", "huge-free-h", "free-f"};
+        for (int i = 0; i < names.size(); ++i) {
+            list.Row(i).Name = names[i];
+            list.Row(i).Ticked = true;
+        }
+        const QString path = m_dir.filePath("csv.dnc");
+        QVERIFY(WriteWholeFile(path, DncFileBytes(list)));
+        const Result r = Cli({"dnc", "check", path, "--server", Server(), "--tlds", ".com"});
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QByteArray("name,.com,.net,.org,custom\n"
+                                   "\"a,b\",error,-,-,-\n"
+                                   "\"say \"\"hi\"\"\",error,-,-,-\n"
+                                   "reset-free-r,error,-,-,-\n"
+                                   "huge-free-h,error,-,-,-\n"
+                                   "free-f,available,-,-,-\n"));
+    }
+
     void Export_data()
     {
         QTest::addColumn<bool>("available");
