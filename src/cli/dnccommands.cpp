@@ -114,8 +114,8 @@ int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &ou
     if (found.Result != DncResult::Error)
         return 0;
     // A failed lookup is said where scripts look for failures too.
-    err << "tollbeam-cli: whois: " << name << ": " << found.Text.section(u'\n', 0, 0).trimmed()
-        << "\n";
+    err << "tollbeam-cli: whois: " << name << ": "
+        << ShownOnTerminal(found.Text.section(u'\n', 0, 0)).trimmed() << "\n";
     return 1;
 }
 

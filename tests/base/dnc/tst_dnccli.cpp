@@ -137,6 +137,12 @@ private Q_SLOTS:
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Out, QByteArray("Domain:\t?]0;title??[2J??"
                                    "!\r\nresult: taken\n"));
+        // Nor by the line that tells of a failure.
+        m_fixture.SetReply("esc-limit.com", "LIMIT EXCEEDED\x1b[2J\r\n");
+        const Result refused = Cli({"whois", "esc-limit.com", "--server", Server()});
+        QCOMPARE(refused.Status, 1);
+        QCOMPARE(refused.Err,
+                 QByteArray("tollbeam-cli: whois: esc-limit.com: LIMIT EXCEEDED?[2J\n"));
     }
 
     // Without --server the setting Whois/ServerOverride is used.
