@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzBytes(data, size);
     const QString text = QString::fromLatin1(bytes);
-    ReadAvailability(text, {QStringLiteral("No match for"), QStringLiteral("NOT FOUND")});
+    ReadAvailability(WhoisReply{text, 0, bytes.size()},
+                     {QStringLiteral("No match for"), QStringLiteral("NOT FOUND")});
     ReferralServer(text);
     ParseDaytimeReply(bytes);
     DaytimeReplyText(bytes);

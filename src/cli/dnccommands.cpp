@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "base/core/csvfield.h"
 #include "base/dnc/availability.h"
 #include "base/dnc/dncfile.h"
 #include "base/dnc/dnclookup.h"
@@ -54,6 +55,20 @@ QString ResultWord(int result)
     }
 }
 
+// A server's text as it may reach a terminal: control characters other
+// than tab, CR and LF (an escape sequence could rewrite the screen, set the
+// window's title, ...) are shown as "?".
+QString ShownOnTerminal(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u < 0xa0);
+        if (control && u != u'\t' && u != u'\r' && u != u'\n')
+            c = u'?';
+    }
+    return text;
+}
+
 int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &out, QTextStream &err)
 {
     const DomainNameCheck checked = DomainNames::Check(line.Argument(0));
@@ -83,24 +98,24 @@ int RunWhois(const CommandLine &line, const CliOptions &options, QTextStream &ou
         whois.SetPort(server.Port);
         whois.SetRequest(name);
         QEventLoop loop;
-        QString reply;
-        QObject::connect(&whois, &TPgWhois::Finished, &loop, [&](const QString &text) {
-            reply = text;
+        WhoisReply reply;
+        QObject::connect(&whois, &TPgWhois::Finished, &loop, [&](const WhoisReply &answer) {
+            reply = answer;
             loop.quit();
         });
         whois.Query();
         loop.exec();
         found = ReadAvailability(reply, servers.NotFoundPhrases(tld));
     }
-    QByteArray text = found.Text.toUtf8();
+    QByteArray text = ShownOnTerminal(found.Text).toUtf8();
     if (!text.isEmpty() && !text.endsWith('\n'))
         text += '\n';
     WriteRaw(out, text + "result: " + ResultWord(found.Result).toUtf8() + '\n');
     if (found.Result != DncResult::Error)
         return 0;
     // A failed lookup is said where scripts look for failures too.
-    err << "tollbeam-cli: whois: " << name << ": " << found.Text.section(u'\n', 0, 0).trimmed()
-        << "\n";
+    err << "tollbeam-cli: whois: " << name << ": "
+        << ShownOnTerminal(found.Text.section(u'\n', 0, 0)).trimmed() << "\n";
     return 1;
 }
 
@@ -149,7 +164,14 @@ bool ApplyTlds(const QString &tlds, DomainList &list, QTextStream &err)
         return true;
     list.Selected = {false, false, false, false};
     for (const QString &item : tlds.split(u',', Qt::SkipEmptyParts)) {
-        const QString t = item.trimmed();
+        const QString t = item.trimmed().toLower();
+        // The custom column is named by its ending itself; a word such as
+        // "custom" would become the list's ending and be written to its file.
+        if (!t.startsWith(u'.') || !DomainNames::Check(QStringLiteral("x") + t).Ok()) {
+            err << "tollbeam-cli: --tlds: " << item.trimmed()
+                << " is not a top-level domain; name the custom ending itself, e.g. .co.uk\n";
+            return false;
+        }
         const int column = t == u".com"   ? ComColumn
                            : t == u".net" ? NetColumn
                            : t == u".org" ? OrgColumn
@@ -185,12 +207,13 @@ int RunDncCheck(const CommandLine &line, const CliOptions &options, QTextStream 
     if (lookup.Run(line.IsSet(QStringLiteral("all"))))
         loop.exec();
 
-    QByteArray csv = "name,.com,.net,.org," +
-                     (list.CustomTld.isEmpty() ? QByteArray("custom") : list.CustomTld.toUtf8()) +
-                     '\n';
+    QByteArray csv =
+        "name,.com,.net,.org," +
+        (list.CustomTld.isEmpty() ? QByteArray("custom") : CsvField(list.CustomTld).toUtf8()) +
+        '\n';
     for (int row : rows) {
         const rdncGridOutput &r = list.Row(row);
-        csv += r.Name.toUtf8();
+        csv += CsvField(r.Name).toUtf8();
         for (int c = 0; c < DncColumnCount; ++c)
             csv += ',' + (list.Selected[size_t(c)] ? ResultWord(r.Results[size_t(c)]).toUtf8()
                                                    : QByteArray("-"));
@@ -222,8 +245,10 @@ QList<CommandDeclaration> DncCommands()
     using namespace CliDecl;
     const OptionDeclaration tlds =
         Value({QStringLiteral("tlds")},
-              QStringLiteral("The top-level domains to look up, e.g. .com,.net,.org,.co.uk (any "
-                             "ending other than .com, .net and .org is the list's custom one)."),
+              QStringLiteral("The top-level domains to look up, each with its leading dot, e.g. "
+                             ".com,.org,.co.uk. The custom column is named by its ending (here "
+                             ".co.uk), which becomes the list's custom ending; at most one ending "
+                             "other than .com, .net and .org."),
               QStringLiteral("list"));
     const OptionDeclaration server = Server(QStringLiteral("the whois server"));
     return {

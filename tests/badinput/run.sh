@@ -155,5 +155,46 @@ for file in "${files[@]}"; do
     done
   done
 done
+# A whois reply holding the domain list's own marker lines (each marker byte
+# alone, the end line) is saved by dnc check and read back whole: every row
+# after it is still there.
+if [ -z "${TOLLBEAM_MATRIX:-}" ]; then
+  case_name="dnc marker-lines check"
+  dir="$work/dnc"; mkdir -p "$dir"
+  printf 'TBM2:DNC1\r\n\r\n' >"$dir/list.dnc"
+  for name in first second third; do
+    printf '\005\r\nX\r\n%s\r\n\r\n0\r\n0\r\n0\r\n0\r\n' "$name" >>"$dir/list.dnc"
+  done
+  printf 'DNC1\r\n' >>"$dir/list.dnc"
+  python3 - "$dir/port" <<'PY' &
+import socket, sys
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(4)
+open(sys.argv[1], "w").write(str(server.getsockname()[1]))
+reply = b"Domain Name: X\r\n" + b"".join(bytes([m]) + b"\r\n" for m in range(1, 6)) \
+    + b"DNC1\r\n\x06DNC1\r\nNo match for\r\n"
+server.settimeout(60)
+for _ in range(3):
+    connection, _ = server.accept()
+    connection.recv(100)
+    connection.sendall(reply)
+    connection.close()
+PY
+  server=$!
+  for _ in $(seq 50); do [ -s "$dir/port" ] && break; sleep 0.1; done
+  dargs=(--data-dir "$dir/data" --config "$dir/t.conf")
+  "$cli" "${dargs[@]}" dnc check "$dir/list.dnc" --tlds .com --server "127.0.0.1:$(cat "$dir/port")" \
+    -o "$dir/checked.dnc" >"$dir/out" 2>"$dir/err"
+  status=$?
+  wait "$server"
+  runs=$((runs + 1))
+  [ "$status" = 0 ] || fail "dnc check exit status $status: $(head -c 300 "$dir/err")"
+  "$cli" "${dargs[@]}" dnc export "$dir/checked.dnc" --tlds .com -o "$dir/report.txt" 2>"$dir/err"
+  total="$(grep -a 'Total number of Selected Domains' "$dir/report.txt" | tr -dc 0-9)"
+  [ "$total" = 3 ] || fail "the saved list reads back with ${total:-no} names, expected 3"
+  grep -qa third "$dir/report.txt" || fail "the last name is lost from the saved list"
+fi
+
 echo "bad-input matrix: $runs runs, $failures failures"
 [ "$failures" = 0 ]

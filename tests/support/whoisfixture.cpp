@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 
 QString Kind(const QString &request)
@@ -76,6 +78,15 @@ QByteArray WhoisFixture::TakenReply(const QString &domain)
 QByteArray WhoisFixture::ReplyFor(const QString &request)
 {
     const QString kind = Kind(request);
+    if (kind == u"reset" || kind == u"stall")
+        return ReplyFor(request.mid(kind.size() + 1));
+    if (kind == u"huge") {
+        QByteArray reply = ReplyFor(request.mid(kind.size() + 1));
+        const QByteArray padding = "   Remark: this reply goes on and on.\r\n";
+        while (reply.size() < 2 * 1024 * 1024)
+            reply += padding;
+        return reply;
+    }
     const QString tld = TldOf(request);
     if (kind == u"free") {
         if (tld == u".com" || tld == u".net")
@@ -130,6 +141,28 @@ void WhoisFixture::Serve(QTcpSocket *socket)
         }
         if (kind == u"silent") {
             socket->disconnectFromHost();
+            return;
+        }
+        if (kind == u"stall") {
+            socket->write(ReplyFor(request));
+            m_hanging.append(socket);
+            return;
+        }
+        if (kind == u"reset") {
+            const QByteArray reply = ReplyFor(request);
+            socket->write(reply.left(reply.size() / 2));
+            socket->flush();
+            // Closing with a zero linger time sends a reset, not the end of
+            // the stream, once what was written has gone out.
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(50, socket, [guard] {
+                if (!guard)
+                    return;
+                const linger now{1, 0};
+                ::setsockopt(int(guard->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                             sizeof now);
+                guard->abort();
+            });
             return;
         }
     }

@@ -24,6 +24,11 @@ class QTcpSocket;
 //   split-...             a taken reply of about 2 KiB in 7-byte writes
 //   zero-...              a taken reply with a zero byte inside
 //   anything else         a taken reply naming the domain
+// and three that misbehave, answering what the rest of the request (after
+// "reset-", "stall-" or "huge-") would be answered:
+//   reset-REST            half of that reply, then a reset of the connection
+//   stall-REST            all of it, then never closes (the client's time-out)
+//   huge-REST             it followed by padding to 2 MiB, past the client's cap
 // A reply can also be set for one exact request.
 class WhoisFixture : public QObject
 {
@@ -43,7 +48,8 @@ public:
     QStringList Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
 
-    // The reply the rules give for a request (nothing for silent or hang).
+    // The reply the rules give for a request (nothing for silent or hang;
+    // for reset, stall and huge, the reply they cut or keep open).
     static QByteArray ReplyFor(const QString &request);
     static QByteArray TakenReply(const QString &domain);
 

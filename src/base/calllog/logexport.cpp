@@ -1,5 +1,6 @@
 #include "base/calllog/logexport.h"
 
+#include "base/core/csvfield.h"
 #include "base/core/stampkey.h"
 #include "base/core/workspace.h"
 
@@ -26,16 +27,6 @@ QString TariffName(const CallLogView &view, const rcalllog &e)
 {
     const int t = view.FindTariffById(e.LogTariff);
     return t < 0 ? QString() : view.Work().Tariffs().Records[size_t(t)].TariffName;
-}
-
-QString CsvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 } // namespace

@@ -144,6 +144,15 @@ SaveResult WriteFileWhole(const QString &path, const QByteArray &content, bool o
         file.cancelWriting();
         return failure(reason);
     }
+    // The bytes reach the disk before the rename. QSaveFile syncs too, but
+    // ignores a failure, and a file system that allocates late (or over a
+    // network) reports a full disk only here; a file system that cannot
+    // sync at all (EINVAL) has nothing to report.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        const QString reason = SystemReason(errno);
+        file.cancelWriting();
+        return failure(reason);
+    }
 
     // The commit syncs the temporary file to disk and renames it over the
     // file; a failure leaves the old file.

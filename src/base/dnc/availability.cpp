@@ -23,8 +23,34 @@ bool IsRefusal(const QString &reply)
     return false;
 }
 
-Availability ReadAvailability(const QString &reply, const QStringList &notFound)
+namespace {
+
+// Why an exchange that ended before the server closed it counts for
+// nothing, and what arrived before it ended.
+QString UnfinishedText(const WhoisReply &reply)
 {
+    QString reason = WhoisErrorText(reply.Code);
+    if (reason.isEmpty())
+        reason = QCoreApplication::translate("Availability",
+                                             "Error: the exchange with the whois server failed.");
+    if (reply.Received == 0)
+        return reply.Text.isEmpty() ? reason : reply.Text;
+    return reason + QStringLiteral("\r\n") +
+           QCoreApplication::translate(
+               "Availability",
+               "The server did not finish its reply. The part that arrived follows.") +
+           QStringLiteral("\r\n\r\n") + reply.Text;
+}
+
+} // namespace
+
+Availability ReadAvailability(const WhoisReply &whois, const QStringList &notFound)
+{
+    // Only a reply the server ended by closing the connection is a whole
+    // answer: a cut one may lack the lines that say a name is taken.
+    if (!whois.Complete())
+        return {DncResult::Error, UnfinishedText(whois)};
+    const QString &reply = whois.Text;
     // Silence is no proof that a name is free.
     if (reply.trimmed().isEmpty())
         return {DncResult::Error, NoReplyText()};

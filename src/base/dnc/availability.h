@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/dnc/whoiserrors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,13 @@ struct Availability
 // The text kept when a server said nothing at all.
 QString NoReplyText();
 
-// Reads a reply: no reply or an error text → error; a refusal or rate limit
+// Reads a reply: an exchange the server did not close after its reply (a
+// time-out, a reset, a reply past the cap) → error, its text the reason and
+// what arrived; no reply or an error text → error; a refusal or rate limit
 // ("limit exceeded", "quota", "try again later", "access denied", ...) →
 // error; "NO MATCH", "not a registered" or one of the server's own
 // `notFound` phrases → available; anything else → taken.
-Availability ReadAvailability(const QString &reply, const QStringList &notFound);
+Availability ReadAvailability(const WhoisReply &reply, const QStringList &notFound);
 
 // True for a reply by which a server refuses to answer now.
 bool IsRefusal(const QString &reply);

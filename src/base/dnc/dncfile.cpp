@@ -15,6 +15,59 @@ QByteArray Marker(char n)
     return QByteArray(1, n);
 }
 
+// A line of a name, a status or a whois text that reads like one of the
+// format's own lines (a marker byte alone, or the end line) is written with
+// the byte 6 before it, and so is such a line already led by bytes 6: the
+// reader takes one byte 6 off exactly those lines. Any other line is written
+// as it is, so files of old read the same.
+constexpr QChar EscapeByte = QChar(6);
+
+bool IsFormatLine(QStringView line)
+{
+    return line == QLatin1StringView(DncEndLine) ||
+           (line.size() == 1 && line[0].unicode() >= 1 && line[0].unicode() <= 5);
+}
+
+bool IsEscapedLine(QStringView line)
+{
+    qsizetype lead = 0;
+    while (lead < line.size() && line[lead] == EscapeByte)
+        ++lead;
+    return lead > 0 && IsFormatLine(line.mid(lead));
+}
+
+QString EscapedLine(const QString &line)
+{
+    return IsFormatLine(line) || IsEscapedLine(line) ? EscapeByte + line : line;
+}
+
+QString UnescapedLine(const QString &line)
+{
+    return IsEscapedLine(line) ? line.mid(1) : line;
+}
+
+// A text as the lines the reader splits it into (at CR LF), each escaped.
+QByteArray EscapedText(const QString &text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString &line : lines)
+        line = EscapedLine(line);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+// A result as stored: one of the known codes, else not checked.
+int ResultOfLine(const QString &line)
+{
+    bool ok = false;
+    const int value = line.trimmed().toInt(&ok);
+    for (int known :
+         {DncResult::NotChecked, DncResult::Available, DncResult::Taken, DncResult::Error}) {
+        if (ok && value == known)
+            return value;
+    }
+    return DncResult::NotChecked;
+}
+
 // Replaces the file whole. Those who show a failure name the file
 // themselves, so the error is the reason alone.
 SaveResult WriteWhole(const QString &path, const QByteArray &bytes)
@@ -42,13 +95,13 @@ QByteArray DncFileBytes(const DomainList &list)
             continue;
         out += Marker(5) + LineEnd;
         out += QByteArray(row.Ticked ? "X" : "-") + LineEnd;
-        out += row.Name.toUtf8() + LineEnd;
+        out += EscapedText(row.Name) + LineEnd;
         out += DncStatusWord(row.Status).toUtf8() + LineEnd;
         for (int result : row.Results)
             out += QByteArray::number(result) + LineEnd;
         for (int c = 0; c < DncColumnCount; ++c) {
             out += Marker(char(c + 1)) + LineEnd;
-            out += row.Whois[size_t(c)].toUtf8() + LineEnd;
+            out += EscapedText(row.Whois[size_t(c)]) + LineEnd;
         }
     }
     out += DncEndLine + LineEnd;
@@ -84,11 +137,10 @@ DncReadResult ReadDncBytes(const QByteArray &bytes, DomainList &list)
     if (lines.size() > 2 && lines.last().isEmpty() && bytes.endsWith('\n'))
         lines.removeLast();
     for (int i = 2; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        if (line == QString::fromLatin1(DncEndLine))
+        if (lines[i] == QString::fromLatin1(DncEndLine))
             break;
-        if (line.size() == 1 && line[0].unicode() >= 1 && line[0].unicode() <= 5) {
-            const int marker = line[0].unicode();
+        if (IsFormatLine(lines[i])) {
+            const int marker = lines[i][0].unicode();
             endWhois();
             if (marker == 5) {
                 if (row + 1 >= DomainList::RowCount) {
@@ -108,6 +160,7 @@ DncReadResult ReadDncBytes(const QByteArray &bytes, DomainList &list)
         }
         if (skipping)
             continue;
+        const QString line = UnescapedLine(lines[i]);
         if (whois >= 0) {
             whoisLines.append(line);
             continue;
@@ -127,7 +180,7 @@ DncReadResult ReadDncBytes(const QByteArray &bytes, DomainList &list)
         case 4:
         case 5:
         case 6:
-            r.Results[size_t(field - 3)] = line.toInt();
+            r.Results[size_t(field - 3)] = ResultOfLine(line);
             break;
         default:
             // Text after the seventh field starts the .com text.
@@ -191,7 +244,7 @@ QByteArray SelectedDomainsReport(const DomainList &list, bool availableOnly)
                 continue;
             out += QByteArray::number(n) + ": " + row.Name.toUtf8() +
                    list.ColumnTld(c).toUpper().toUtf8() + LineEnd;
-            out += row.Whois[size_t(c)].toUtf8() + LineEnd;
+            out += EscapedText(row.Whois[size_t(c)]) + LineEnd;
             out += ReportRule() + LineEnd;
             ++n;
         }

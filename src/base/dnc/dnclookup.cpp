@@ -8,7 +8,7 @@
 DncLookup::DncLookup(DomainList &list, const WhoisServers &servers, QObject *parent)
     : QObject(parent), m_list(list), m_servers(servers)
 {
-    connect(&m_whois, &TPgWhois::Finished, this, [this](const QString &reply) {
+    connect(&m_whois, &TPgWhois::Finished, this, [this](const WhoisReply &reply) {
         if (m_referring)
             Referred(reply);
         else
@@ -36,6 +36,7 @@ bool DncLookup::Run(bool allNamed)
     m_allNamed = allNamed;
     m_available = 0;
     m_row = -1;
+    m_rowOpen = false;
     m_column = DncColumnCount;
     m_referrals.clear();
     m_list.SetBusy(true);
@@ -56,10 +57,14 @@ void DncLookup::Stop()
 {
     if (!m_list.Busy())
         return;
-    // The query in progress is abandoned; its cell keeps what it held.
+    // The query in progress is abandoned; its cell keeps what it held and
+    // its row says it was stopped.
     m_whois.Abort();
     m_asking = false;
     m_referring = false;
+    if (m_rowOpen)
+        SetStatus(DncStatus::Stopped);
+    m_rowOpen = false;
     Finish(true);
 }
 
@@ -82,8 +87,10 @@ void DncLookup::NextColumn()
         ++m_column;
     } while (m_column < DncColumnCount && !m_list.Selected[size_t(m_column)]);
     if (m_column >= DncColumnCount) {
-        if (m_row >= 0)
+        if (m_row >= 0) {
+            m_rowOpen = false;
             Q_EMIT RowDone(m_row, m_available);
+        }
         do {
             ++m_row;
         } while (m_row < DomainList::RowCount &&
@@ -92,6 +99,7 @@ void DncLookup::NextColumn()
             Finish(false);
             return;
         }
+        m_rowOpen = true;
         SetStatus(DncStatus::Checking);
         m_column = -1;
         do {
@@ -143,18 +151,19 @@ void DncLookup::AskServer(const WhoisServer &server, const QString &request)
     m_whois.Query();
 }
 
-void DncLookup::Referred(const QString &reply)
+void DncLookup::Referred(const WhoisReply &reply)
 {
     m_asking = false;
     m_referring = false;
-    m_referrals.insert(m_tld, ReferralServer(reply));
+    // A cut reply may name no server or half of one.
+    m_referrals.insert(m_tld, reply.Complete() ? ReferralServer(reply.Text) : QString());
     // Ask again at the same column, now with the referral known (or known
     // to be missing): NextColumn moves on by one first.
     --m_column;
     ScheduleStep();
 }
 
-void DncLookup::Answered(const QString &reply)
+void DncLookup::Answered(const WhoisReply &reply)
 {
     m_asking = false;
     const Availability a = ReadAvailability(reply, m_servers.NotFoundPhrases(m_tld));

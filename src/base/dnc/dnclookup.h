@@ -48,8 +48,8 @@ private:
     void Step();
     void NextColumn();
     void AskServer(const WhoisServer &server, const QString &request);
-    void Answered(const QString &reply);
-    void Referred(const QString &reply);
+    void Answered(const WhoisReply &reply);
+    void Referred(const WhoisReply &reply);
     void Store(int result, const QString &text);
     void Finish(bool stopped);
     void SetStatus(DncStatus status);
@@ -62,6 +62,7 @@ private:
     bool m_asking = false;    // a query of the current cell runs
     bool m_referring = false; // the query asks IANA for a server
     int m_row = -1;
+    bool m_rowOpen = false; // m_row's lookups have begun and not all ended
     int m_column = -1;
     int m_available = 0;
     QString m_request;

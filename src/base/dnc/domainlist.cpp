@@ -17,6 +17,8 @@ QString DncStatusWord(DncStatus status)
         return QStringLiteral("error");
     case DncStatus::NoResult:
         return QStringLiteral("no result");
+    case DncStatus::Stopped:
+        return QStringLiteral("stopped");
     }
     return {};
 }
@@ -24,7 +26,7 @@ QString DncStatusWord(DncStatus status)
 DncStatus DncStatusFromWord(const QString &word)
 {
     for (DncStatus s : {DncStatus::Checking, DncStatus::Connected, DncStatus::Received,
-                        DncStatus::Error, DncStatus::NoResult}) {
+                        DncStatus::Error, DncStatus::NoResult, DncStatus::Stopped}) {
         if (DncStatusWord(s) == word)
             return s;
     }

@@ -21,6 +21,7 @@ enum class DncStatus
     Received,
     Error,
     NoResult,
+    Stopped, // the lookup was stopped while the row's query ran
 };
 // The stored word ("checking...", "connected", ...; "" for None).
 QString DncStatusWord(DncStatus status);

@@ -1,13 +1,34 @@
 #include "base/dnc/pgwhois.h"
 
-#include "base/dnc/domainname.h"
-#include "base/platform/directsocket.h"
-
 #include "base/core/shortstring.h"
+#include "base/dnc/domainname.h"
 #include "base/dnc/whoiserrors.h"
 
 #include <QHostInfo>
-#include <QTcpSocket>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The notifier may be the one whose signal runs now: it goes when that ends.
+void DropNotifierLater(std::unique_ptr<QSocketNotifier> &notifier)
+{
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    notifier->disconnect();
+    notifier.release()->deleteLater();
+}
+
+} // namespace
 
 TPgWhois::TPgWhois(QObject *parent) : QObject(parent)
 {
@@ -49,6 +70,7 @@ void TPgWhois::Query()
     m_sent = 0;
     m_addresses.clear();
     m_lastConnectCode = 0;
+    m_connecting = false;
     m_exchangeTimer.start(m_exchangeTimeoutMs);
 
     // What is not a domain name (a line break would make the server read a
@@ -67,7 +89,7 @@ void TPgWhois::Query()
                 return;
             m_running = false;
             m_exchangeTimer.stop();
-            Q_EMIT Finished(refusal);
+            Q_EMIT Finished(WhoisReply{refusal, WhoisCode::Unnamed});
         });
         return;
     }
@@ -78,7 +100,7 @@ void TPgWhois::Query()
         m_addresses = {address};
         m_step = Step::Connecting;
         QTimer::singleShot(0, this, [this] {
-            if (m_running && m_step == Step::Connecting && !m_socket)
+            if (m_running && m_step == Step::Connecting && m_socket < 0)
                 ConnectNext();
         });
         return;
@@ -121,116 +143,160 @@ void TPgWhois::ConnectNext()
 {
     // The first address first; a server with several (IPv4 and IPv6) is
     // tried at the next one when a connection cannot be made.
-    if (!m_socket)
+    if (!m_connecting) {
+        m_connecting = true;
         Q_EMIT BeforeConnect(this);
+    }
     if (!m_running)
         return;
     DropSocket();
     const QHostAddress address = m_addresses.takeFirst();
-    m_socket = new QTcpSocket(this);
-    UseNoProxy(*m_socket);
-    m_socket->setReadBufferSize(0);
-    connect(m_socket, &QTcpSocket::connected, this, &TPgWhois::Connected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &TPgWhois::SocketFailed);
-    connect(m_socket, &QTcpSocket::readyRead, this, &TPgWhois::ReadChunks);
-    connect(m_socket, &QTcpSocket::disconnected, this, &TPgWhois::ServerClosed);
     m_connectTimer.start(m_connectTimeoutMs);
-    m_socket->connectToHost(address, m_port);
+
+    sockaddr_storage peer{};
+    socklen_t peerSize = 0;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto *in = reinterpret_cast<sockaddr_in *>(&peer);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(m_port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        peerSize = sizeof(sockaddr_in);
+    } else {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&peer);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(m_port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        in6->sin6_scope_id = address.scopeId().isEmpty()
+                                 ? 0
+                                 : ::if_nametoindex(address.scopeId().toLatin1().constData());
+        peerSize = sizeof(sockaddr_in6);
+    }
+    m_socket = ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) {
+        ConnectFailed(WhoisCodeOfErrno(errno));
+        return;
+    }
+    if (::connect(m_socket, reinterpret_cast<const sockaddr *>(&peer), peerSize) == 0) {
+        Connected();
+        return;
+    }
+    if (errno != EINPROGRESS) {
+        ConnectFailed(WhoisCodeOfErrno(errno));
+        return;
+    }
+    // The connection is made (or refused) when the socket becomes writable.
+    m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Write, this);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TPgWhois::ConnectDone);
+}
+
+void TPgWhois::ConnectDone()
+{
+    if (!m_running || m_step != Step::Connecting || m_socket < 0)
+        return;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        error = errno;
+    if (error != 0) {
+        ConnectFailed(WhoisCodeOfErrno(error));
+        return;
+    }
+    Connected();
+}
+
+void TPgWhois::ConnectFailed(int code)
+{
+    m_lastConnectCode = code;
+    if (!m_addresses.isEmpty()) {
+        ConnectNext();
+        return;
+    }
+    m_connectTimer.stop();
+    DropSocket();
+    Q_EMIT AfterConnect(this, false, -1);
+    if (m_running)
+        End(m_lastConnectCode);
 }
 
 void TPgWhois::Connected()
 {
     m_connectTimer.stop();
+    DropNotifierLater(m_notifier);
     Q_EMIT AfterConnect(this, true, 0);
     if (!m_running)
         return;
     Q_EMIT BeforeSendInformation(this);
     if (!m_running)
         return;
+    // One send of a few dozen bytes on a fresh connection: the socket's
+    // buffer takes it whole, or the send failed.
     const QByteArray request = m_request.toUtf8() + "\r\n";
-    const qint64 written = m_socket->write(request);
+    ssize_t written;
+    do {
+        written = ::send(m_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    } while (written < 0 && errno == EINTR);
+    const int sendError = written < 0 ? errno : EMSGSIZE;
     m_sent = written < 0 ? -1 : int(written);
     Q_EMIT AfterSendInformation(this, written == request.size(), m_sent);
     if (!m_running)
         return;
     if (written != request.size()) {
-        End(WhoisCodeOf(m_socket->error()));
+        End(WhoisCodeOfErrno(sendError));
         return;
     }
     m_step = Step::Receiving;
     Q_EMIT BeforeReciveInformation(this);
     if (!m_running)
         return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read, this);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TPgWhois::ReadChunks);
     ReadChunks();
-}
-
-void TPgWhois::SocketFailed()
-{
-    if (!m_running || !m_socket)
-        return;
-    const QAbstractSocket::SocketError error = m_socket->error();
-    if (m_step == Step::Connecting) {
-        m_lastConnectCode = WhoisCodeOf(error);
-        if (!m_addresses.isEmpty()) {
-            ConnectNext();
-            return;
-        }
-        m_connectTimer.stop();
-        Q_EMIT AfterConnect(this, false, -1);
-        if (m_running)
-            End(m_lastConnectCode);
-        return;
-    }
-    if (m_step == Step::Receiving) {
-        if (error == QAbstractSocket::RemoteHostClosedError) {
-            ServerClosed();
-            return;
-        }
-        ReadChunks();
-        if (!m_running)
-            return;
-        const int code = WhoisCodeOf(error);
-        Q_EMIT AfterReciveInformation(this, false, code);
-        if (m_running)
-            End(code);
-    }
 }
 
 void TPgWhois::ReadChunks()
 {
-    if (!m_running || m_step != Step::Receiving || !m_socket)
-        return;
-    while (m_socket->bytesAvailable() > 0) {
-        QByteArray chunk = m_socket->read(ReceiveChunk);
+    // Receives until the socket has nothing more for now: the server closed
+    // it (a receive of 0 bytes), it failed (a reset among others), or the
+    // reply passed its cap.
+    while (m_running && m_step == Step::Receiving && m_socket >= 0) {
+        char buffer[ReceiveChunk];
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                ReceiveFailed(WhoisCodeOfErrno(errno));
+            return;
+        }
+        if (got == 0) {
+            ServerClosed();
+            return;
+        }
         // A zero byte ends what a receive gives.
+        QByteArray chunk(buffer, got);
         const qsizetype zero = chunk.indexOf('\0');
         if (zero >= 0)
             chunk.truncate(zero);
         const qint64 room = MaxReplyBytes - m_reply.size();
         if (chunk.size() > room) {
             m_reply += chunk.left(room);
-            Q_EMIT AfterReciveInformation(this, false, WhoisCode::MessageTooLong);
-            if (m_running)
-                End(WhoisCode::MessageTooLong);
+            ReceiveFailed(WhoisCode::MessageTooLong);
             return;
         }
         m_reply += chunk;
     }
 }
 
+void TPgWhois::ReceiveFailed(int code)
+{
+    Q_EMIT AfterReciveInformation(this, false, code);
+    if (m_running)
+        End(code);
+}
+
 void TPgWhois::ServerClosed()
 {
-    if (!m_running || !m_socket)
-        return;
-    if (m_step == Step::Connecting) {
-        SocketFailed();
-        return;
-    }
-    if (m_step != Step::Receiving)
-        return;
-    ReadChunks();
-    if (!m_running)
-        return;
     Q_EMIT AfterReciveInformation(this, true, m_sent);
     if (m_running)
         End(WhoisCode::None);
@@ -281,11 +347,11 @@ void TPgWhois::End(int code)
 {
     Halt();
     // What arrived is kept; the error text stands only for an empty reply.
-    QString result = DecodeText(m_reply);
-    if (code != WhoisCode::None && result.isEmpty())
-        result = WhoisErrorText(code);
+    WhoisReply reply{DecodeText(m_reply), code, m_reply.size()};
+    if (code != WhoisCode::None && reply.Text.isEmpty())
+        reply.Text = WhoisErrorText(code);
     m_reply.clear();
-    Q_EMIT Finished(result);
+    Q_EMIT Finished(reply);
 }
 
 void TPgWhois::Abort()
@@ -298,11 +364,9 @@ void TPgWhois::Abort()
 
 void TPgWhois::DropSocket()
 {
-    if (!m_socket)
+    DropNotifierLater(m_notifier);
+    if (m_socket < 0)
         return;
-    QTcpSocket *socket = m_socket;
-    m_socket = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    ::close(m_socket);
+    m_socket = -1;
 }

@@ -4,19 +4,24 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include "base/dnc/whoiserrors.h"
+
+#include <memory>
+
 class QHostInfo;
-class QTcpSocket;
+class QSocketNotifier;
 
 // One whois exchange over TCP: resolve the server's name (unless an address
 // is given), connect, send the request followed by CR LF, read until the
 // server closes. Query() starts the exchange and returns at once; Finished
-// carries the reply, an error text ("Error WSAECONNREFUSED", "Error: Host not
-// found", ...) or an empty text. The Before/After signals mark each step in
-// that order; a step that fails ends the exchange after its After signal.
+// carries the reply, or an error text ("Error WSAECONNREFUSED", "Error: Host
+// not found", ...), with the code the exchange ended with. The Before/After
+// signals mark each step in that order; a step that fails ends the exchange
+// after its After signal. The socket is the system's own, read directly, so
+// a connection the server resets is told apart from one it closes.
 class TPgWhois : public QObject
 {
     Q_OBJECT
@@ -61,8 +66,8 @@ Q_SIGNALS:
     void AfterSendInformation(TPgWhois *sender, bool theResult, int errorNumb);
     void BeforeReciveInformation(TPgWhois *sender);
     void AfterReciveInformation(TPgWhois *sender, bool theResult, int errorNumb);
-    // The result of Query: the reply, an error text, or empty.
-    void Finished(const QString &result);
+    // The result of Query.
+    void Finished(const WhoisReply &reply);
 
 private:
     enum class Step
@@ -75,9 +80,11 @@ private:
 
     void Resolved(const QHostInfo &info);
     void ConnectNext();
+    void ConnectFailed(int code);
+    void ConnectDone();
     void Connected();
-    void SocketFailed();
     void ReadChunks();
+    void ReceiveFailed(int code);
     void ServerClosed();
     void TimedOut();
     // Ends the exchange with `code` (0: success) and emits Finished.
@@ -98,7 +105,9 @@ private:
     int m_lookupId = -1;
     QList<QHostAddress> m_addresses;
     int m_lastConnectCode = 0;
-    QTcpSocket *m_socket = nullptr;
+    bool m_connecting = false; // BeforeConnect was signalled
+    int m_socket = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_reply;
     int m_sent = 0;
     QTimer m_connectTimer;

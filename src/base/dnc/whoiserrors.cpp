@@ -1,5 +1,6 @@
 #include "base/dnc/whoiserrors.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -71,37 +72,56 @@ QString WhoisErrorText(int code)
     return {};
 }
 
-int WhoisCodeOf(QAbstractSocket::SocketError error)
+int WhoisCodeOfErrno(int error)
 {
-    using E = QAbstractSocket::SocketError;
-    switch (error) {
-    case E::ConnectionRefusedError:
-        return WhoisCode::ConnectionRefused;
-    case E::RemoteHostClosedError:
-        return 54; // WSAECONNRESET
-    case E::HostNotFoundError:
-        return WhoisCode::HostNotFound;
-    case E::SocketAccessError:
-        return 13;
-    case E::SocketResourceError:
-        return 55;
-    case E::SocketTimeoutError:
-        return WhoisCode::TimedOut;
-    case E::DatagramTooLargeError:
-        return WhoisCode::MessageTooLong;
-    case E::NetworkError:
-        return 51; // WSAENETUNREACH
-    case E::AddressInUseError:
-        return 48;
-    case E::SocketAddressNotAvailableError:
-        return 49;
-    case E::UnsupportedSocketOperationError:
-        return 45;
-    case E::TemporaryError:
-        return 35; // WSAEWOULDBLOCK
-    default:
-        return WhoisCode::Unnamed;
+    // The classic library numbered its errors as BSD does; Linux numbers
+    // them its own way.
+    static constexpr std::pair<int, int> Codes[] = {
+        {EINTR, 4},
+        {EBADF, 9},
+        {EACCES, 13},
+        {EPERM, 13},
+        {EFAULT, 14},
+        {EINVAL, 22},
+        {EMFILE, 24},
+        {ENFILE, 24},
+        {EAGAIN, 35},
+        {EINPROGRESS, 36},
+        {EALREADY, 37},
+        {ENOTSOCK, 38},
+        {EDESTADDRREQ, 39},
+        {EMSGSIZE, WhoisCode::MessageTooLong},
+        {EPROTOTYPE, 41},
+        {ENOPROTOOPT, 42},
+        {EPROTONOSUPPORT, 43},
+        {ESOCKTNOSUPPORT, 44},
+        {EOPNOTSUPP, 45},
+        {EPFNOSUPPORT, 46},
+        {EAFNOSUPPORT, 47},
+        {EADDRINUSE, 48},
+        {EADDRNOTAVAIL, 49},
+        {ENETDOWN, 50},
+        {ENETUNREACH, 51},
+        {ENETRESET, 52},
+        {ECONNABORTED, 53},
+        {ECONNRESET, WhoisCode::ConnectionReset},
+        {ENOBUFS, 55},
+        {ENOMEM, 55},
+        {EISCONN, 56},
+        {ENOTCONN, 57},
+        {ESHUTDOWN, 58},
+        {EPIPE, 58},
+        {ETOOMANYREFS, 59},
+        {ETIMEDOUT, WhoisCode::TimedOut},
+        {ECONNREFUSED, WhoisCode::ConnectionRefused},
+        {EHOSTDOWN, 64},
+        {EHOSTUNREACH, 65},
+    };
+    for (const auto &[number, code] : Codes) {
+        if (number == error)
+            return code;
     }
+    return WhoisCode::Unnamed;
 }
 
 int WhoisCodeOf(QHostInfo::HostInfoError error)

@@ -73,6 +73,8 @@ QString DncGridModel::StatusText(DncStatus status)
         return tr("error");
     case DncStatus::NoResult:
         return tr("no result");
+    case DncStatus::Stopped:
+        return tr("stopped");
     }
     return {};
 }

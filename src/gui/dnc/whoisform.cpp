@@ -82,7 +82,8 @@ QString Escaped(const QString &text)
 
 TWhoisForm::TWhoisForm(WhoisContext context, QWidget *parent)
     : QWidget(parent), m_context(std::move(context)), m_list(m_context.Domains),
-      m_servers(ConfiguredWhoisServers(m_context.Work.Paths().DataDir, m_context.Work.Store())),
+      m_servers(ConfiguredWhoisServers(m_context.Work.Paths().DataDir, m_context.Work.Store(),
+                                       &m_serverProblems)),
       m_lookup(m_list, m_servers, this)
 {
     setObjectName(QStringLiteral("WhoisForm"));
@@ -459,6 +460,15 @@ void TWhoisForm::RunLookup(bool allNamed)
         m_grid->setCurrentIndex(
             m_model->index(m_grid->currentIndex().row(), DncGridModel::StatusColumn));
     m_list.CustomTld = m_customTld->text().trimmed();
+    // Lines of the servers' file that could not be used are said once, at
+    // the first lookup that would have used them.
+    if (!m_serverProblems.isEmpty()) {
+        m_context.Prompts.ShowNotice(
+            Prompter::Warning,
+            tr("These lines of the whois servers' file could not be used and are left out:") +
+                QStringLiteral("\n\n") + m_serverProblems.join(u'\n'));
+        m_serverProblems.clear();
+    }
     m_lookup.Run(allNamed);
 }
 

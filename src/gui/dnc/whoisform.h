@@ -3,6 +3,7 @@
 #include "base/dnc/dnclookup.h"
 #include "base/dnc/whoisservers.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -97,6 +98,7 @@ private:
 
     WhoisContext m_context;
     DomainList &m_list;
+    QStringList m_serverProblems; // lines of the servers' file left out, until told
     WhoisServers m_servers;
     DncLookup m_lookup;
     DncGridModel *m_model = nullptr;

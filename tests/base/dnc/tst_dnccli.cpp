@@ -105,6 +105,46 @@ private Q_SLOTS:
         QCOMPARE(r.Err.count('\n'), status == 0 ? 0 : 1);
     }
 
+    // A reply the server did not finish is an error, whatever it said so
+    // far: the reason, then what arrived; exit 1.
+    void WhoisUnfinishedReply_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("reset after a free phrase")
+            << "reset-free-a.com" << QByteArray("Error WSAECONNRESET");
+        QTest::newRow("free reply past the cap")
+            << "huge-free-a.com" << QByteArray("Error WSAEMSGSIZE");
+    }
+    void WhoisUnfinishedReply()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, reason);
+        const Result r = Cli({"whois", name, "--server", Server()});
+        QCOMPARE(r.Status, 1);
+        QVERIFY2(r.Out.startsWith(reason + "\r\n"), r.Out.left(200).constData());
+        QVERIFY(r.Out.contains("No match for"));
+        QVERIFY(r.Out.endsWith("result: error\n"));
+        QCOMPARE(r.Err, "tollbeam-cli: whois: " + name.toUtf8() + ": " + reason + '\n');
+    }
+
+    // Control characters of a reply (an escape sequence, a bell) never reach
+    // the terminal; tab, CR and LF do.
+    void WhoisControlCharacters()
+    {
+        m_fixture.SetReply("esc.com", "Domain:\t\x1b]0;title\x07\x1b[2J\x7f\xc2\x9b!\r\n");
+        const Result r = Cli({"whois", "esc.com", "--server", Server()});
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QByteArray("Domain:\t?]0;title??[2J??"
+                                   "!\r\nresult: taken\n"));
+        // Nor by the line that tells of a failure.
+        m_fixture.SetReply("esc-limit.com", "LIMIT EXCEEDED\x1b[2J\r\n");
+        const Result refused = Cli({"whois", "esc-limit.com", "--server", Server()});
+        QCOMPARE(refused.Status, 1);
+        QCOMPARE(refused.Err,
+                 QByteArray("tollbeam-cli: whois: esc-limit.com: LIMIT EXCEEDED?[2J\n"));
+    }
+
     // Without --server the setting Whois/ServerOverride is used.
     void WhoisUsesTheOverrideSetting()
     {
@@ -189,6 +229,28 @@ private Q_SLOTS:
         QCOMPARE(back.Row(1).Whois[ComColumn].toUtf8(), WhoisFixture::ReplyFor("example.com"));
     }
 
+    // A name with a comma or a quote is one CSV field (RFC 4180); a failed
+    // exchange is an error, never available.
+    void CheckCsvAndFailures()
+    {
+        DomainList list;
+        const QStringList names{"a,b", "say \"hi\"", "reset-free-r", "huge-free-h", "free-f"};
+        for (int i = 0; i < names.size(); ++i) {
+            list.Row(i).Name = names[i];
+            list.Row(i).Ticked = true;
+        }
+        const QString path = m_dir.filePath("csv.dnc");
+        QVERIFY(WriteWholeFile(path, DncFileBytes(list)));
+        const Result r = Cli({"dnc", "check", path, "--server", Server(), "--tlds", ".com"});
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QByteArray("name,.com,.net,.org,custom\n"
+                                   "\"a,b\",error,-,-,-\n"
+                                   "\"say \"\"hi\"\"\",error,-,-,-\n"
+                                   "reset-free-r,error,-,-,-\n"
+                                   "huge-free-h,error,-,-,-\n"
+                                   "free-f,available,-,-,-\n"));
+    }
+
     void Export_data()
     {
         QTest::addColumn<bool>("available");
@@ -229,6 +291,11 @@ private Q_SLOTS:
         QTest::newRow("bad server") << QStringList{"whois", "a.com", "--server", "h:99999"};
         QTest::newRow("no subcommand") << QStringList{"dnc"};
         QTest::newRow("unknown option") << QStringList{"whois", "a.com", "--fast"};
+        // The custom column is named by its ending, never by a word.
+        QTest::newRow("--tlds custom")
+            << QStringList{"dnc", "check", WriteList("refused.dnc"), "--tlds", ".com,custom"};
+        QTest::newRow("--tlds without a dot")
+            << QStringList{"dnc", "export", WriteList("refused.dnc"), "--tlds", "co.uk"};
     }
     void Refusals()
     {

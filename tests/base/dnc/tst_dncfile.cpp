@@ -105,6 +105,67 @@ private Q_SLOTS:
             QCOMPARE(list.Row(0).Results, (std::array<int, 4>{1, 2, 0, 4}));
     }
 
+    // Names and whois texts holding the format's own lines (each marker
+    // byte alone, the end line, and those led by the escape byte 6) read
+    // back the same, and no row after them is lost.
+    void FormatLinesInTextsRoundTrip()
+    {
+        QStringList formatLines{QStringLiteral("DNC1")};
+        for (char16_t m = 1; m <= 5; ++m)
+            formatLines << QString(QChar(m));
+        QStringList lines{QStringLiteral("Domain Name: EVIL.COM")};
+        for (const QString &line : formatLines)
+            lines << line << QChar(6) + line << QString(2, QChar(6)) + line;
+        lines << QStringLiteral("\x06 plain") << QStringLiteral("DNC1 ") << QString();
+        const QString reply = lines.join(QStringLiteral("\r\n"));
+
+        DomainList list;
+        list.Row(0).Name = QStringLiteral("evil");
+        list.Row(0).Whois = {reply, reply, reply, reply};
+        list.Row(1).Name = QStringLiteral("DNC1");
+        list.Row(2).Name = QString(QChar(5));
+        list.Row(3).Name = QStringLiteral("after");
+        list.Row(3).Ticked = true;
+        list.Row(3).Results = {1, 2, 4, 0};
+        const QByteArray bytes = DncFileBytes(list);
+
+        DomainList back;
+        const DncReadResult read = ReadDncBytes(bytes, back);
+        QVERIFY(read.Ok);
+        QCOMPARE(read.Records, 4);
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(back.Row(row), list.Row(row));
+        QCOMPARE(DncFileBytes(back), bytes);
+    }
+
+    // Files written before the escaping read as they always did: a line led
+    // by byte 6 that does not hide one of the format's lines stays whole.
+    void OlderFilesReadTheSame()
+    {
+        const QByteArray bytes =
+            "TBM2:DNC1\r\n\r\n\x05\r\n-\r\n\x06name\r\n\r\n0\r\n0\r\n0\r\n0\r\n"
+            "\x01\r\n\x06 note\r\n\x06\r\nDNC1x\r\n\x05\r\nX\r\nnext\r\nDNC1\r\n";
+        DomainList list;
+        QCOMPARE(ReadDncBytes(bytes, list).Records, 2);
+        QCOMPARE(list.Row(0).Name, QStringLiteral("\x06name"));
+        QCOMPARE(list.Row(0).Whois[ComColumn], QStringLiteral("\x06 note\r\n\x06\r\nDNC1x"));
+        QCOMPARE(list.Row(1).Name, QStringLiteral("next"));
+        // Written again, they stay as they are.
+        DomainList again;
+        QCOMPARE(ReadDncBytes(DncFileBytes(list), again).Records, 2);
+        QCOMPARE(again.Row(0), list.Row(0));
+    }
+
+    // A result that is none of the known codes reads as not checked.
+    void UnknownResultsReadAsNotChecked()
+    {
+        const QByteArray bytes =
+            "TBM2:DNC1\r\n\r\n\x05\r\nX\r\nn\r\n\r\n-5\r\n3\r\n99999999999\r\n4\r\nDNC1\r\n";
+        DomainList list;
+        QVERIFY(ReadDncBytes(bytes, list).Ok);
+        QCOMPARE(list.Row(0).Results, (std::array<int, 4>{0, 0, 0, DncResult::Error}));
+    }
+
     // Past 498 records the rest is left out and counted.
     void MoreRecordsThanRows()
     {

@@ -187,6 +187,15 @@ private Q_SLOTS:
                                                << ".com" << 4 << true;
         QTest::newRow("custom without a dot") << "free-a"
                                               << "de" << 4 << false;
+        // A free phrase in a reply the server did not finish proves nothing.
+        QTest::newRow("reset after a free phrase") << "reset-free-a"
+                                                   << ".com" << 4 << true;
+        QTest::newRow("stalled after a free reply") << "stall-free-a"
+                                                    << ".com" << 4 << true;
+        QTest::newRow("stalled after a taken reply") << "stall-a"
+                                                     << ".com" << 4 << true;
+        QTest::newRow("free reply past the cap") << "huge-free-a"
+                                                 << ".com" << 4 << true;
     }
     void Results()
     {
@@ -200,12 +209,19 @@ private Q_SLOTS:
         list.CustomTld = tld;
         const WhoisServers servers = AtFixture();
         DncLookup lookup(list, servers);
+        lookup.SetTimeouts(5000, 1500);
         QVERIFY(RunToEnd(lookup));
         QCOMPARE(list.Row(0).Results[CustomColumn], result);
         QCOMPARE(m_fixture.Requests().size(), asked ? 1 : 0);
+        const QString &text = list.Row(0).Whois[CustomColumn];
         if (asked && result == DncResult::Error && name.startsWith(u"silent"))
-            QCOMPARE(list.Row(0).Whois[CustomColumn], NoReplyText());
-        QVERIFY(!list.Row(0).Whois[CustomColumn].isEmpty());
+            QCOMPARE(text, NoReplyText());
+        // The reason first, then what arrived, for the details.
+        if (name.contains(u"-free-")) {
+            QVERIFY2(text.startsWith(QStringLiteral("Error WSAE")), qPrintable(text.left(80)));
+            QVERIFY(text.contains(QStringLiteral("No match for")));
+        }
+        QVERIFY(!text.isEmpty());
     }
 
     // A stop during the third row ends the lookup at once: later rows keep
@@ -230,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(1).toBool(), true);
         QCOMPARE(list.Row(2).Results[ComColumn], DncResult::NotChecked);
         QCOMPARE(list.Row(2).Whois[ComColumn], NoDomainInformation());
+        // The row in progress says it was stopped; the rows done keep theirs.
+        QCOMPARE(list.Row(2).Status, DncStatus::Stopped);
+        QCOMPARE(list.Row(1).Status, DncStatus::Received);
         QCOMPARE(list.Row(3), fourth);
         QCOMPARE(m_fixture.Requests().size(), 3);
         QVERIFY(!list.Busy());

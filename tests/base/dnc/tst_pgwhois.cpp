@@ -3,8 +3,10 @@
 #include "support/whoisfixture.h"
 
 #include <QSignalSpy>
+
 #include <QTcpServer>
 #include <QTest>
+#include <cerrno>
 
 // The whois client against a local server that answers like today's
 // registries.
@@ -19,6 +21,7 @@ private:
     struct Run
     {
         QString Result;
+        int Code = 0;
         QStringList Steps;
         bool Finished = false;
     };
@@ -46,8 +49,11 @@ private:
         QSignalSpy finished(&whois, &TPgWhois::Finished);
         whois.Query();
         run.Finished = finished.wait(20000);
-        if (run.Finished)
-            run.Result = finished.first().first().toString();
+        if (run.Finished) {
+            const auto reply = finished.first().first().value<WhoisReply>();
+            run.Result = reply.Text;
+            run.Code = reply.Code;
+        }
         for (const auto &connection : c)
             disconnect(connection);
         return run;
@@ -64,30 +70,41 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_fixture.Start()); }
 
     // The reply is assembled in arrival order; a zero byte ends its chunk.
+    // Only a reply the server ended by closing the connection is whole: a
+    // reset or a time-out keeps what arrived, with its code.
     void Replies_data()
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("taken") << "example.com" << WhoisFixture::ReplyFor("example.com");
-        QTest::newRow("verisign free") << "free-a.com" << WhoisFixture::ReplyFor("free-a.com");
+        QTest::addColumn<int>("code");
+        QTest::newRow("taken") << "example.com" << WhoisFixture::ReplyFor("example.com") << 0;
+        QTest::newRow("verisign free") << "free-a.com" << WhoisFixture::ReplyFor("free-a.com") << 0;
         QTest::newRow("many small writes over 500 bytes")
-            << "split-many.com" << WhoisFixture::ReplyFor("split-many.com");
+            << "split-many.com" << WhoisFixture::ReplyFor("split-many.com") << 0;
         const QByteArray zero = WhoisFixture::ReplyFor("zero-a.com");
-        QTest::newRow("zero byte") << "zero-a.com" << zero.left(zero.indexOf('\0'));
-        QTest::newRow("server closes without a word") << "silent-a.com" << QByteArray();
+        QTest::newRow("zero byte") << "zero-a.com" << zero.left(zero.indexOf('\0')) << 0;
+        QTest::newRow("server closes without a word") << "silent-a.com" << QByteArray() << 0;
+        const QByteArray free = WhoisFixture::ReplyFor("free-a.com");
+        QTest::newRow("reset halfway")
+            << "reset-free-a.com" << free.left(free.size() / 2) << WhoisCode::ConnectionReset;
+        QTest::newRow("stalls after the reply")
+            << "stall-free-a.com" << free << WhoisCode::TimedOut;
     }
     void Replies()
     {
         QFETCH(QString, request);
         QFETCH(QByteArray, expected);
+        QFETCH(int, code);
         QVERIFY(expected.size() < TPgWhois::MaxReplyBytes);
         if (request.startsWith(u"split"))
             QVERIFY(expected.size() > 3 * TPgWhois::ReceiveChunk);
         TPgWhois whois;
+        whois.SetTimeouts(5000, 1500);
         AtFixture(whois, request);
         const Run run = Query(whois);
         QVERIFY(run.Finished);
         QCOMPARE(run.Result.toUtf8(), expected);
+        QCOMPARE(run.Code, code);
         QCOMPARE(m_fixture.Requests().last(), request);
     }
 
@@ -182,16 +199,24 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.Requests(), QStringList());
     }
 
-    // A reply past 1 MiB is cut there.
+    // A reply past 1 MiB is cut there, and is no whole reply.
     void CapsTheReply()
     {
         const QByteArray huge(TPgWhois::MaxReplyBytes + 300000, 'w');
         m_fixture.SetReply(QStringLiteral("huge.com"), huge);
         TPgWhois whois;
         AtFixture(whois, QStringLiteral("huge.com"));
-        const Run run = Query(whois);
+        Run run = Query(whois);
         QVERIFY(run.Finished);
         QCOMPARE(run.Result.size(), TPgWhois::MaxReplyBytes);
+        QCOMPARE(run.Code, WhoisCode::MessageTooLong);
+
+        AtFixture(whois, QStringLiteral("huge-free-a.com"));
+        run = Query(whois);
+        QVERIFY(run.Finished);
+        QCOMPARE(run.Result.toUtf8(),
+                 WhoisFixture::ReplyFor("huge-free-a.com").left(TPgWhois::MaxReplyBytes));
+        QCOMPARE(run.Code, WhoisCode::MessageTooLong);
     }
 
     // An abandoned query says nothing more.
@@ -215,15 +240,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("host not found")
             << WhoisCodeOf(QHostInfo::HostNotFound) << "Error: Host not found";
-        QTest::newRow("refused") << WhoisCodeOf(QAbstractSocket::ConnectionRefusedError)
-                                 << "Error WSAECONNREFUSED";
-        QTest::newRow("timed out")
-            << WhoisCodeOf(QAbstractSocket::SocketTimeoutError) << "Error WSAETIMEDOUT";
-        QTest::newRow("unreachable")
-            << WhoisCodeOf(QAbstractSocket::NetworkError) << "Error WSAENETUNREACH";
+        QTest::newRow("refused") << WhoisCodeOfErrno(ECONNREFUSED) << "Error WSAECONNREFUSED";
+        QTest::newRow("timed out") << WhoisCodeOfErrno(ETIMEDOUT) << "Error WSAETIMEDOUT";
+        QTest::newRow("unreachable") << WhoisCodeOfErrno(ENETUNREACH) << "Error WSAENETUNREACH";
+        QTest::newRow("reset") << WhoisCodeOfErrno(ECONNRESET) << "Error WSAECONNRESET";
         QTest::newRow("resolver busy")
             << WhoisCodeOf(QHostInfo::UnknownError) << "Error WSATRY_AGAIN";
-        QTest::newRow("no name") << WhoisCodeOf(QAbstractSocket::UnknownSocketError) << "";
+        QTest::newRow("no name") << WhoisCodeOfErrno(ENOENT) << "";
         QTest::newRow("unlisted number") << 77 << "";
     }
     void ErrorTexts()

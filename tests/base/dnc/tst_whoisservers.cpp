@@ -222,9 +222,44 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(int, result);
         const WhoisServers servers;
-        const Availability a = ReadAvailability(reply, servers.NotFoundPhrases(tld));
+        const Availability a =
+            ReadAvailability({reply, 0, reply.size()}, servers.NotFoundPhrases(tld));
         QCOMPARE(a.Result, result);
         QCOMPARE(a.Text, reply.trimmed().isEmpty() ? NoReplyText() : reply);
+    }
+
+    // An exchange the server did not end by closing it says nothing about
+    // the name, whatever arrived: the reason comes first, then what arrived.
+    void UnfinishedExchangeIsAnError_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("reset after a free phrase")
+            << "No match for \"X.COM\".\r\n"
+            << WhoisCode::ConnectionReset << "Error WSAECONNRESET";
+        QTest::newRow("stalled after a taken reply") << "Domain Name: X.COM\r\n"
+                                                     << WhoisCode::TimedOut << "Error WSAETIMEDOUT";
+        QTest::newRow("cut at the cap") << "NO MATCH " + QString(2000, u'w')
+                                        << WhoisCode::MessageTooLong << "Error WSAEMSGSIZE";
+        QTest::newRow("unnamed failure") << "No match for \"X.COM\"." << WhoisCode::Unnamed
+                                         << "Error: the exchange with the whois server failed.";
+    }
+    void UnfinishedExchangeIsAnError()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const WhoisServers servers;
+        const Availability a =
+            ReadAvailability({reply, code, reply.size()}, servers.NotFoundPhrases(".com"));
+        QCOMPARE(a.Result, DncResult::Error);
+        QVERIFY2(a.Text.startsWith(reason + "\r\n"), qPrintable(a.Text));
+        QVERIFY(a.Text.endsWith(reply));
+        // Nothing arrived: the error text alone.
+        const Availability none = ReadAvailability({WhoisErrorText(code), code, 0}, {});
+        QCOMPARE(none.Result, DncResult::Error);
+        QCOMPARE(none.Text, reason);
     }
 };
 

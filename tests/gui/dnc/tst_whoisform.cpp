@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -207,6 +209,50 @@ private Q_SLOTS:
         else
             QVERIFY(!m_work->Store().Contains(SettingsKeys::Whois::CustomTld) ||
                     m_work->Store().Text(SettingsKeys::Whois::CustomTld) != u".co.uk");
+    }
+
+    // Stop ends the query in progress; its row says so, not "connected".
+    void StopShowsOnTheRow()
+    {
+        auto form = Open();
+        TypeNames(form.get(), {"free-one", "hang-two"});
+        QTest::mouseClick(Child<QPushButton>(form.get(), "SelectAllButton"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form.get(), "CheckTickedButton"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return m_fixture.Requests().size() == 4; }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return m_domains.Row(1).Status == DncStatus::Connected; },
+                                10000));
+        Child<QAction>(form.get(), "MenuStopLookup")->trigger();
+        QVERIFY(!form->Busy());
+        QCOMPARE(m_domains.Row(1).Status, DncStatus::Stopped);
+        QCOMPARE(Cell(form.get(), 1, DncGridModel::StatusColumn),
+                 DncGridModel::StatusText(DncStatus::Stopped));
+        QCOMPARE(Cell(form.get(), 0, DncGridModel::StatusColumn),
+                 DncGridModel::StatusText(DncStatus::Received));
+    }
+
+    // Lines of the servers' file that cannot be used are told once, at the
+    // first lookup, naming each; the lookup goes on with the rest.
+    void ServerFileProblemsToldOnce()
+    {
+        const QString conf =
+            QDir(m_work->Paths().DataDir).filePath(QStringLiteral("whois-servers.conf"));
+        QVERIFY(QDir().mkpath(m_work->Paths().DataDir));
+        QVERIFY(WriteWholeFile(conf, "# the servers\n.com = whois.example:99999\nwhat is this\n"));
+        const auto remove = qScopeGuard([&conf] { QFile::remove(conf); });
+        auto form = Open();
+        TypeNames(form.get(), {"free-one"});
+        QTest::mouseClick(Child<QPushButton>(form.get(), "SelectAllButton"), Qt::LeftButton);
+        for (int run = 0; run < 2; ++run) {
+            QTest::mouseClick(Child<QPushButton>(form.get(), "CheckTickedButton"), Qt::LeftButton);
+            QVERIFY(WaitIdle(*form));
+        }
+        QCOMPARE(m_prompter.Calls().size(), 1);
+        const ScriptedPrompter::Call &told = m_prompter.Calls().first();
+        QCOMPARE(told.kind, int(Prompter::Warning));
+        QVERIFY2(told.text.contains(QStringLiteral("line 2: not a server: whois.example:99999")),
+                 qPrintable(told.text));
+        QVERIFY(told.text.contains(QStringLiteral("line 3: not understood: what is this")));
+        QCOMPARE(m_domains.Row(0).Results[ComColumn], DncResult::Available);
     }
 
     // Open empties the list, reads the records and tells of those left out.
