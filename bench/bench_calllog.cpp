@@ -1,17 +1,21 @@
 // The call-log view over a full log of 16384 entries: the rebuild that runs
 // on every RefreshLogView (provider and user totals from the whole log, then
 // the rows and the totals table), compared with a plain pass over the log
-// file's 1.7 MB measured in the same run; the reorder by each sortable
+// file's 1.7 MB measured in the same run; the same with the data volume
+// columns read from a Usage.sqlite of 16384 segments; the reorder by each sortable
 // column; and the 16384-line report.
 
 #include "base/calllog/calllogview.h"
 #include "base/calllog/logreport.h"
+#include "base/core/stampkey.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -95,6 +99,41 @@ struct Fixture
         LogFile = file.readAll();
     }
 
+    // A segment for every entry in Usage.sqlite, written in one transaction.
+    void FillUsage()
+    {
+        if (Filled)
+            return;
+        Filled = true;
+        Work->Usage(); // makes the database with its tables
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+            db.setDatabaseName(Work->UsagePath());
+            if (!db.open() || !db.transaction())
+                qFatal("cannot fill the usage database");
+            QSqlQuery insert(db);
+            insert.prepare(QStringLiteral("INSERT OR REPLACE INTO segments (start, provider, "
+                                          "user, day, received, sent) VALUES (?, ?, ?, ?, ?, ?)"));
+            CallLogView names(*Work);
+            for (const rcalllog &e : Original) {
+                insert.addBindValue(StampKeyText(e.StartStamp));
+                insert.addBindValue(names.ProviderName(e.LogProvider));
+                insert.addBindValue(e.LogUser);
+                insert.addBindValue(e.StartStamp.Date().toString(Qt::ISODate));
+                insert.addBindValue(qint64(e.LogDuration) * 1000);
+                insert.addBindValue(qint64(e.LogDuration) * 100);
+                if (!insert.exec())
+                    qFatal("cannot fill the usage database");
+            }
+            if (!db.commit())
+                qFatal("cannot fill the usage database");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    }
+
+    bool Filled = false;
+
     void RestoreOrder()
     {
         std::copy(Original.begin(), Original.end(), Work->CallLog().Records.begin());
@@ -158,6 +197,33 @@ void BM_RefreshLogView(benchmark::State &state)
     state.counters["x_raw_pass"] = perRefresh / raw;
 }
 BENCHMARK(BM_RefreshLogView)->Unit(benchmark::kMillisecond);
+
+// The same refresh with the volume columns on and a Usage.sqlite holding a
+// segment for every entry, as the Internet Timer window refreshes after each
+// session's end.
+void BM_RefreshWithVolumes(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    f.RestoreOrder();
+    f.FillUsage();
+    CallLogView view(*f.Work);
+    view.SetShowVolumes(true);
+    const double raw = RawPassNs(f.LogFile);
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        view.Refresh(false, [](int i) { benchmark::DoNotOptimize(i); });
+        benchmark::DoNotOptimize(view.RowVolume(0));
+    }
+    const double perRefresh = double(t.nsecsElapsed()) / double(state.iterations());
+    state.counters["rows"] = view.RowCount();
+    int withVolume = 0;
+    for (int row = 0; row < view.RowCount(); ++row)
+        withVolume += view.RowVolume(row).has_value() ? 1 : 0;
+    state.counters["with_volume"] = withVolume;
+    state.counters["x_raw_pass"] = perRefresh / raw;
+}
+BENCHMARK(BM_RefreshWithVolumes)->Unit(benchmark::kMillisecond);
 
 void BM_RowsOnly(benchmark::State &state)
 {

@@ -5,6 +5,7 @@
 #include "base/calllog/usagestore.h"
 #include "base/core/dateserial.h"
 #include "base/core/saturating.h"
+#include "base/core/stampkey.h"
 #include "base/core/workspace.h"
 #include "base/platform/clock.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 CallLogView::CallLogView(Workspace &work) : m_work(work)
 {
@@ -164,18 +166,50 @@ void CallLogView::ReadVolumes()
     }
     if (!first.isValid())
         return;
-    const QHash<QString, ByteCounters> segments = store->SegmentsOfDays(first, last);
+    // Keyed by numbers: the start as one integer, the provider's and the
+    // user's names as small ones (a log has few of each), so a refresh of a
+    // full log makes no text per row.
+    QHash<QString, int> names;
+    const auto nameId = [&names](const QString &name) {
+        return *names.insert(name, int(names.size())).first;
+    };
+    const auto key = [](qint64 start, int provider, int user) {
+        return std::pair(start, (quint64(quint32(provider)) << 32) | quint32(user));
+    };
+    struct KeyHash
+    {
+        size_t operator()(const std::pair<qint64, quint64> &k) const
+        {
+            return qHash(k.first) ^ (qHash(k.second) * 1099511628211ULL);
+        }
+    };
+    std::unordered_map<std::pair<qint64, quint64>, ByteCounters, KeyHash> segments;
+    for (const UsageStore::StoredSegment &s : store->SegmentsOfDays(first, last)) {
+        if (s.Start >= 0)
+            segments.insert_or_assign(key(s.Start, nameId(s.Provider), nameId(s.User)), s.Bytes);
+    }
+    // The provider's name as the log shows it, once per provider.
+    std::array<int, 256> providerIds;
+    providerIds.fill(-1);
+    const QString *lastUser = nullptr;
+    int lastUserId = -1;
     m_volumes.reserve(m_rows.size());
     for (quint16 index : m_rows) {
         const rcalllog &e = log.Records[index];
-        const auto found = segments.constFind(
-            UsageStore::SegmentKey(e.StartStamp, ProviderName(e.LogProvider), e.LogUser));
-        if (found == segments.constEnd()) {
+        int &provider = providerIds[e.LogProvider];
+        if (provider < 0)
+            provider = nameId(ProviderName(e.LogProvider));
+        if (!lastUser || *lastUser != e.LogUser) {
+            lastUser = &e.LogUser;
+            lastUserId = nameId(e.LogUser);
+        }
+        const auto found = segments.find(key(StampKeyNumber(e.StartStamp), provider, lastUserId));
+        if (found == segments.end()) {
             m_volumes.emplace_back();
             continue;
         }
-        m_volumes.emplace_back(*found);
-        m_volumeTotal.Add(*found);
+        m_volumes.emplace_back(found->second);
+        m_volumeTotal.Add(found->second);
     }
 }
 

@@ -438,14 +438,9 @@ std::optional<ByteCounters> UsageStore::SegmentVolume(const CallStamp &start,
     return ByteCounters{Loaded(query.value(0)), Loaded(query.value(1))};
 }
 
-QString UsageStore::SegmentKey(const CallStamp &start, const QString &provider, const QString &user)
+std::vector<UsageStore::StoredSegment> UsageStore::SegmentsOfDays(QDate first, QDate last) const
 {
-    return StampKeyText(start) + u'\x1f' + provider + u'\x1f' + user;
-}
-
-QHash<QString, ByteCounters> UsageStore::SegmentsOfDays(QDate first, QDate last) const
-{
-    QHash<QString, ByteCounters> segments;
+    std::vector<StoredSegment> segments;
     if (!m_open)
         return segments;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -458,9 +453,10 @@ QHash<QString, ByteCounters> UsageStore::SegmentsOfDays(QDate first, QDate last)
     if (!query.exec())
         return segments;
     while (query.next()) {
-        segments.insert(query.value(0).toString() + u'\x1f' + query.value(1).toString() + u'\x1f' +
+        segments.push_back({StampKeyNumber(query.value(0).toString()),
+                            query.value(1).toString(),
                             query.value(2).toString(),
-                        {Loaded(query.value(3)), Loaded(query.value(4))});
+                            {Loaded(query.value(3)), Loaded(query.value(4))}});
     }
     return segments;
 }

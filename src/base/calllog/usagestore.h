@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The data volume of one call-log segment: the entry it belongs to is named
 // by its start stamp, provider and user, as the call log holds them.
@@ -90,10 +91,17 @@ public:
     }
     std::optional<ByteCounters> SegmentVolume(const CallStamp &start, const QString &provider,
                                               const QString &user) const;
-    // Every segment of the days from `first` to `last`, under SegmentKey.
-    QHash<QString, ByteCounters> SegmentsOfDays(QDate first, QDate last) const;
-    // How SegmentsOfDays names the segment of a call-log entry.
-    static QString SegmentKey(const CallStamp &start, const QString &provider, const QString &user);
+    // A stored segment as SegmentsOfDays reads it: its start as
+    // StampKeyNumber, its provider's and user's names.
+    struct StoredSegment
+    {
+        qint64 Start = -1;
+        QString Provider;
+        QString User;
+        ByteCounters Bytes;
+    };
+    // Every segment of the days from `first` to `last`.
+    std::vector<StoredSegment> SegmentsOfDays(QDate first, QDate last) const;
     // The days from `first` to `last` that had traffic, in date order; one
     // provider's or (empty name) every provider's, each day once per provider.
     QList<DayUsage> Days(QDate first, QDate last, const QString &provider = {}) const;
