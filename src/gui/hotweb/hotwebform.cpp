@@ -797,6 +797,7 @@ void THotWebForm::OpenFile()
         break;
     case HotWebLoad::Unreadable:
     case HotWebLoad::TooLarge:
+    case HotWebLoad::Foreign:
         Warn(result.Message);
         break;
     }
@@ -1116,10 +1117,14 @@ void THotWebForm::ImportFrom(HotWebSource kind)
     HotWebImportResult r =
         ImportHotWebSource(kind, path, m_c.NextFolderId, m_ctx.Work.GetClock().NowSerial());
     switch (r.Status) {
-    case HotWebImport::Imported:
+    case HotWebImport::Imported: {
+        const QString notice = r.Notice;
         AdoptImport(m_c, std::move(r));
         CollectionReplaced();
+        if (!notice.isEmpty())
+            m_ctx.Prompts.ShowNotice(Prompter::Information, notice);
         break;
+    }
     case HotWebImport::Missing:
         break;
     case HotWebImport::Foreign:

@@ -202,7 +202,8 @@ void NoticeStartLoad(TMainForm &window)
 {
     const MainServices &s = window.Services();
     const HotWebLoadResult &start = s.Tools.HotWebStartLoad();
-    if (start.Status == HotWebLoad::Unreadable || start.Status == HotWebLoad::TooLarge) {
+    if (start.Status == HotWebLoad::Unreadable || start.Status == HotWebLoad::TooLarge ||
+        start.Status == HotWebLoad::Foreign) {
         Prompter &prompts = s.Prompts;
         const QString message = start.Message;
         QTimer::singleShot(0, &window,
