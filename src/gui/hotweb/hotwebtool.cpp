@@ -8,6 +8,7 @@
 #include "base/core/workspace.h"
 #include "base/hotweb/browserbridge.h"
 #include "base/hotweb/hotwebaccess.h"
+#include "base/hotweb/hotwebrecovery.h"
 #include "gui/calllog/nettimertool.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
@@ -231,6 +232,8 @@ QWidget *CreateHotWeb(TMainForm &window, const HotWebCommands &c, QWidget *paren
             return nullptr;
         }
     }
+    // Unsaved bookmarks of a run that ended without asking.
+    OfferHotWebRecovery(s.Tools.HotWeb(), s.Prompts);
     DesktopHelpers &desktop = s.Desktop;
     // The running browsers, asked through the port the settings
     // name; the bridge lives as long as the window.

@@ -314,6 +314,36 @@ private Q_SLOTS:
         }
     }
 
+    // A run that ends without asking (a termination signal) keeps unsaved
+    // bookmarks beside their file, which it leaves alone; the manager's next
+    // start offers them back.
+    void unsavedBookmarksKeptAndOffered()
+    {
+        Program p(Folder(5, "Saved"));
+        const QString kept = p.path + QStringLiteral(".recovery");
+        p.window->Commands().OpenAction(ToolKind::HotWeb)->trigger();
+        Child<QAction>(p.window.get(), QStringLiteral("AddFolder"))->trigger();
+        QVERIFY(p.h.tools.HotWeb().HotWebModified);
+        p.window->CloseWithoutQuestions();
+        // That asked every event loop to end, as at the program's end; the
+        // application's own loop takes the request, so later dialogs run.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QVERIFY(QFileInfo::exists(kept));
+        QCOMPARE(ReadWholeFile(p.path), Folder(5, "Saved"));
+
+        Program next(Folder(5, "Saved"));
+        QVERIFY(WriteWholeFile(next.path + QStringLiteral(".recovery"), ReadWholeFile(kept)));
+        next.h.prompter.Queue(Prompter::Yes);
+        next.window->Commands().OpenAction(ToolKind::HotWeb)->trigger();
+        QVERIFY(next.HotWeb());
+        QCOMPARE(next.h.prompter.LastCall().variant, ScriptedPrompter::VariantYesNoCancel);
+        QCOMPARE(Child<QTreeView>(next.HotWeb(), QStringLiteral("vst"))->model()->rowCount(), 2);
+        QVERIFY(next.h.tools.HotWeb().HotWebModified);
+        QVERIFY(!QFileInfo::exists(next.path + QStringLiteral(".recovery")));
+        QCOMPARE(ReadWholeFile(next.path), Folder(5, "Saved"));
+    }
+
     void password_data()
     {
         QTest::addColumn<QString>("typed");
