@@ -1,7 +1,11 @@
 // Importing and exporting 10000 bookmarks: a Netscape bookmark file shaped
 // like a browser's export (dates and icons on every line), a Firefox
-// places.sqlite, and writing the collection back as a bookmark file.
+// places.sqlite and a Chromium Bookmarks file (each beside one plain pass
+// over the same file: every row selected, the JSON parsed; the counters give
+// both times and their ratio), and writing the collection back as a bookmark
+// file.
 
+#include "base/hotweb/chromiumimport.h"
 #include "base/hotweb/firefoximport.h"
 #include "base/hotweb/netscapeexport.h"
 #include "base/hotweb/netscapeimport.h"
@@ -9,11 +13,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -25,6 +34,7 @@ struct Fixture
     QTemporaryDir Dir;
     QString Html;
     QString Places;
+    QString Chromium;
 
     Fixture()
     {
@@ -62,13 +72,16 @@ struct Fixture
                                   "LONGVARCHAR, title LONGVARCHAR)"));
             q.exec(QStringLiteral("CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type "
                                   "INTEGER, fk INTEGER, parent INTEGER, position INTEGER, title "
-                                  "LONGVARCHAR, guid TEXT)"));
+                                  "LONGVARCHAR, guid TEXT, dateAdded INTEGER)"));
             db.transaction();
             const auto bookmark = [&q](int id, int type, QVariant fk, int parent, int position,
                                        const QString &title, const QString &guid) {
-                q.prepare(QStringLiteral("INSERT INTO moz_bookmarks VALUES (?, ?, ?, ?, ?, ?, ?)"));
-                for (const QVariant &v : {QVariant(id), QVariant(type), fk, QVariant(parent),
-                                          QVariant(position), QVariant(title), QVariant(guid)})
+                q.prepare(
+                    QStringLiteral("INSERT INTO moz_bookmarks VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+                for (const QVariant &v :
+                     {QVariant(id), QVariant(type), fk, QVariant(parent), QVariant(position),
+                      QVariant(title), QVariant(guid),
+                      QVariant(Q_INT64_C(1700000000000000) + id * Q_INT64_C(1000000))})
                     q.addBindValue(v);
                 q.exec();
             };
@@ -97,6 +110,38 @@ struct Fixture
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+
+        Chromium = Dir.filePath(QStringLiteral("Bookmarks"));
+        QJsonArray folders;
+        for (int f = 0; f < Folders; ++f) {
+            QJsonArray children;
+            for (int b = 0; b < PerFolder; ++b) {
+                const QString n = QString::number(f * PerFolder + b);
+                children.append(QJsonObject{
+                    {QStringLiteral("type"), QStringLiteral("url")},
+                    {QStringLiteral("name"), QStringLiteral("Site ") + n},
+                    {QStringLiteral("url"),
+                     QStringLiteral("https://www.example") + n + QStringLiteral(".org/page")},
+                    {QStringLiteral("date_added"), QStringLiteral("13345000000000000")},
+                    {QStringLiteral("guid"), QStringLiteral("00000000-0000-4000-8000-") + n},
+                    {QStringLiteral("id"), n}});
+            }
+            folders.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("folder")},
+                                       {QStringLiteral("name"), QStringLiteral("Folder %1").arg(f)},
+                                       {QStringLiteral("children"), children}});
+        }
+        const QJsonObject root{{QStringLiteral("type"), QStringLiteral("folder")},
+                               {QStringLiteral("name"), QStringLiteral("Bookmarks bar")},
+                               {QStringLiteral("children"), folders}};
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{QStringLiteral("checksum"), QStringLiteral("0")},
+                                      {QStringLiteral("version"), 1},
+                                      {QStringLiteral("roots"),
+                                       QJsonObject{{QStringLiteral("bookmark_bar"), root}}}})
+                .toJson();
+        QFile chromium(Chromium);
+        if (!chromium.open(QIODevice::WriteOnly) || chromium.write(json) != json.size())
+            qFatal("cannot write the Chromium fixture");
     }
 };
 
@@ -123,11 +168,86 @@ void BM_ImportNetscape(benchmark::State &state)
 }
 BENCHMARK(BM_ImportNetscape)->Unit(benchmark::kMillisecond);
 
+// Times an importer (the benchmark's own time) and, in each iteration, one
+// plain pass over the same file; the counters give both per iteration in
+// milliseconds and how many times the plain pass the import takes.
+template <typename Import, typename Plain>
+void TimeAgainstPlainPass(benchmark::State &state, Import import, Plain plain)
+{
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> imported{};
+    std::chrono::duration<double> plained{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        HotWebImportResult r = import(Shared());
+        const Clock::time_point middle = Clock::now();
+        state.PauseTiming();
+        const qsizetype rows = plain(Shared());
+        plained += Clock::now() - middle;
+        state.ResumeTiming();
+        imported += middle - start;
+        if (r.Collection.Bookmarks.size() != Folders * PerFolder || rows < Folders * PerFolder)
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(r);
+    }
+    const double n = double(state.iterations());
+    state.counters["import_ms"] = imported.count() * 1000 / n;
+    state.counters["plain_ms"] = plained.count() * 1000 / n;
+    state.counters["ratio"] = plained.count() > 0 ? imported.count() / plained.count() : 0;
+}
+
+// The plain pass: every bookmark row with its address, as one select.
+qsizetype SelectAllPlaces(Fixture &f)
+{
+    qsizetype rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "plain");
+        db.setDatabaseName(f.Places);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT b.id, b.type, b.parent, b.title, b.guid, p.url, "
+                                  "b.dateAdded FROM moz_bookmarks b LEFT JOIN moz_places p ON "
+                                  "p.id = b.fk"));
+            while (q.next()) {
+                for (int i = 0; i < 7; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                ++rows;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    return rows;
+}
+
 void BM_ImportPlaces(benchmark::State &state)
 {
-    TimeImport(state, [](Fixture &f) { return ImportFirefoxPlaces(f.Places, 100, 45000); });
+    TimeAgainstPlainPass(
+        state, [](Fixture &f) { return ImportFirefoxPlaces(f.Places, 100, 45000); },
+        SelectAllPlaces);
 }
 BENCHMARK(BM_ImportPlaces)->Unit(benchmark::kMillisecond);
+
+// The plain pass: the file read and parsed as JSON.
+qsizetype ParseChromium(Fixture &f)
+{
+    QFile file(f.Chromium);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    benchmark::DoNotOptimize(doc);
+    return doc.isObject() ? Folders * PerFolder : 0;
+}
+
+void BM_ImportChromium(benchmark::State &state)
+{
+    TimeAgainstPlainPass(
+        state, [](Fixture &f) { return ImportChromiumBookmarks(f.Chromium, 100, 45000); },
+        ParseChromium);
+}
+BENCHMARK(BM_ImportChromium)->Unit(benchmark::kMillisecond);
 
 void BM_ExportNetscape(benchmark::State &state)
 {

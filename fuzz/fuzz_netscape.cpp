@@ -6,6 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const FuzzFile file(data, size);
     ImportNetscapeFile(file.Path(), 1, 46000.0);
-    DecodeCharacterReferences(FuzzBytes(data, size));
+    DecodeBookmarkEntities(FuzzBytes(data, size));
     return 0;
 }

@@ -21,7 +21,7 @@
 namespace {
 
 // Loads a bookmark file as the manager opens it; false with one line on
-// stderr when it is missing, unreadable or too large.
+// stderr when it is missing, unreadable, too large or no bookmark file.
 bool LoadBookmarks(HotWebCollection &c, const QString &path, QTextStream &err)
 {
     const HotWebLoadResult r = c.LoadHotWebFile(path);
@@ -33,6 +33,7 @@ bool LoadBookmarks(HotWebCollection &c, const QString &path, QTextStream &err)
         return false;
     case HotWebLoad::Unreadable:
     case HotWebLoad::TooLarge:
+    case HotWebLoad::Foreign:
         err << "tollbeam-cli: " << r.Message << "\n";
         return false;
     }
@@ -43,12 +44,16 @@ QJsonObject Dump(const HotWebCollection &c)
 {
     QJsonArray folders;
     for (const rhotwebfolder &f : c.Folders) {
-        folders.append(QJsonObject{{QStringLiteral("id"), f.FolderId},
-                                   {QStringLiteral("name"), HotWebText(f.Name)},
-                                   {QStringLiteral("level"), f.Level},
-                                   {QStringLiteral("importance"), f.Importance},
-                                   {QStringLiteral("icon"), f.Icon},
-                                   {QStringLiteral("parentPosition"), f.ParentPosition}});
+        QJsonObject folder{{QStringLiteral("id"), f.FolderId},
+                           {QStringLiteral("name"), HotWebText(f.Name)},
+                           {QStringLiteral("level"), f.Level},
+                           {QStringLiteral("importance"), f.Importance},
+                           {QStringLiteral("icon"), f.Icon},
+                           {QStringLiteral("parentPosition"), f.ParentPosition}};
+        // Only a browser's own top folder says which it stands for.
+        if (f.Root != BookmarkRoot::None)
+            folder.insert(QStringLiteral("root"), qint32(f.Root));
+        folders.append(folder);
     }
     QJsonArray bookmarks;
     for (const rhotweb &b : c.Bookmarks) {
@@ -197,6 +202,9 @@ int RunImport(const CommandLine &line, const CliOptions &, QTextStream &out, QTe
     HotWebImportResult r = ImportHotWebSource(*kind, source, next, now);
     switch (r.Status) {
     case HotWebImport::Imported:
+        // What was left out or cut is said; the import itself went through.
+        if (!r.Notice.isEmpty())
+            err << "tollbeam-cli: " << r.Notice << "\n";
         break;
     case HotWebImport::Missing:
         err << "tollbeam-cli: cannot read " << QDir::toNativeSeparators(source)

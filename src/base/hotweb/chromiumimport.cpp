@@ -1,5 +1,7 @@
 #include "base/hotweb/chromiumimport.h"
 
+#include "base/hotweb/bookmarkdates.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,27 +23,39 @@ struct JsonWalk
 {
     ImportBuilder &Builder;
     qint64 Counter = 0;
+    UnixDates Dates = {};
 
-    void Folder(const QJsonObject &folder, qint64 level)
+    void Folder(const QJsonObject &folder, qint64 level, BookmarkRoot root = BookmarkRoot::None)
     {
         if (level > 1000 || Builder.Overflowed())
             return;
         const qint64 id = ++Counter;
         Builder.AddFolder(
-            id, TrimImportedText(folder.value(QStringLiteral("name")).toString().toUtf8()), level);
+            id, TrimImportedText(folder.value(QStringLiteral("name")).toString().toUtf8()), level,
+            root);
         const QJsonArray children = folder.value(QStringLiteral("children")).toArray();
         for (const QJsonValue &child : children) {
             const QJsonObject node = child.toObject();
             if (node.value(QStringLiteral("type")).toString() == u"url")
                 Builder.AddBookmark(
-                    id, TrimImportedText(node.value(QStringLiteral("name")).toString().toUtf8()),
-                    node.value(QStringLiteral("url")).toString().toUtf8());
+                    id,
+                    ImportedBookmark{
+                        TrimImportedText(node.value(QStringLiteral("name")).toString().toUtf8()),
+                        node.value(QStringLiteral("url")).toString().toUtf8(), AddedOf(node)});
         }
         for (const QJsonValue &child : children) {
             const QJsonObject node = child.toObject();
             if (node.value(QStringLiteral("type")).toString() == u"folder")
                 Folder(node, level + 1);
         }
+    }
+
+    // "date_added": microseconds since 1601 as a decimal text.
+    double AddedOf(const QJsonObject &node)
+    {
+        bool ok = false;
+        const double micro = node.value(QStringLiteral("date_added")).toString().toDouble(&ok);
+        return ok ? Dates.SerialOf(micro / 1e6 - 11644473600.0) : 0;
     }
 };
 
@@ -90,8 +104,12 @@ HotWebImportResult ImportChromiumBookmarks(const QString &source, qint32 nextFol
     }
     for (const QString &key : std::as_const(order)) {
         const QJsonObject root = roots.value(key).toObject();
+        const BookmarkRoot kind = key == u"bookmark_bar" ? BookmarkRoot::Toolbar
+                                  : key == u"other"      ? BookmarkRoot::Other
+                                  : key == u"synced"     ? BookmarkRoot::Mobile
+                                                         : BookmarkRoot::None;
         if (root.value(QStringLiteral("type")).toString() == u"folder")
-            walk.Folder(root, 0);
+            walk.Folder(root, 0, kind);
     }
     return builder.Finish(walk.Counter, path);
 }

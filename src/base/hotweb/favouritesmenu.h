@@ -25,10 +25,9 @@ struct FavouritesEntry
     bool operator==(const FavouritesEntry &) const = default;
 };
 
-// The favourites menu as data: one entry per top-level folder (Level 0) in
-// table order; below each folder, first the folders one level deeper whose
-// ParentPosition is its table position, then its bookmarks (by FolderId) in
-// table order. Empty when there are no folders. Deleted bookmarks belong to
-// no folder and never show.
-QList<FavouritesEntry> BuildFavouritesMenu(const QList<rhotwebfolder> &folders,
-                                           const QList<rhotweb> &bookmarks);
+// The favourites menu as data, as the folder tree shows the collection: one
+// entry per top-level folder of the tree, in the tree's order; below each
+// folder, first its sub-folders, then its bookmarks (by FolderId) in table
+// order. Empty when the tree has no folder. A deleted folder is in no tree,
+// so neither it nor its bookmarks show; deleted bookmarks belong to no folder.
+QList<FavouritesEntry> BuildFavouritesMenu(const HotWebCollection &c);

@@ -1,5 +1,6 @@
 #include "base/hotweb/firefoximport.h"
 
+#include "base/hotweb/bookmarkdates.h"
 #include "base/hotweb/favoritesimport.h"
 
 #include <QCoreApplication>
@@ -27,19 +28,20 @@ struct PlacesRow
     QByteArray Title;
     QByteArray Guid;
     QByteArray Url;
+    double Added = 0; // serial; 0 unknown
 };
 
-QByteArray RootName(const PlacesRow &row)
+BookmarkRoot RootOf(const PlacesRow &row)
 {
     if (row.Guid == "menu________")
-        return Translate("Bookmarks Menu").toUtf8();
+        return BookmarkRoot::Menu;
     if (row.Guid == "toolbar_____")
-        return Translate("Bookmarks Toolbar").toUtf8();
+        return BookmarkRoot::Toolbar;
     if (row.Guid == "unfiled_____")
-        return Translate("Other Bookmarks").toUtf8();
+        return BookmarkRoot::Other;
     if (row.Guid == "mobile______")
-        return Translate("Mobile Bookmarks").toUtf8();
-    return row.Title;
+        return BookmarkRoot::Mobile;
+    return BookmarkRoot::None;
 }
 
 struct PlacesWalk
@@ -48,22 +50,26 @@ struct PlacesWalk
     ImportBuilder &Builder;
     qint64 Counter = 0;
 
-    void Folder(const PlacesRow &folder, const QByteArray &name, qint64 level)
+    void Folder(const PlacesRow &folder, qint64 level)
     {
         if (level > 1000 || Builder.Overflowed())
             return;
         const qint64 id = ++Counter;
-        Builder.AddFolder(id, TrimImportedText(name), level);
+        const BookmarkRoot root = level == 0 ? RootOf(folder) : BookmarkRoot::None;
+        Builder.AddFolder(
+            id, TrimImportedText(root == BookmarkRoot::None ? folder.Title : BrowserRootName(root)),
+            level, root);
         const QList<PlacesRow> rows = Children.value(folder.Id);
         for (const PlacesRow &row : rows) {
             // Queries ("place:" addresses) are views of the history, not
             // bookmarks of their own.
             if (row.Type == 1 && !row.Url.startsWith("place:"))
-                Builder.AddBookmark(id, TrimImportedText(row.Title), row.Url);
+                Builder.AddBookmark(
+                    id, ImportedBookmark{TrimImportedText(row.Title), row.Url, row.Added});
         }
         for (const PlacesRow &row : rows) {
             if (row.Type == 2)
-                Folder(row, row.Title, level + 1);
+                Folder(row, level + 1);
         }
     }
 };
@@ -207,8 +213,10 @@ HotWebImportResult ImportFirefoxPlaces(const QString &source, qint32 nextFolderI
         } else {
             QSqlQuery q(db);
             q.setForwardOnly(true);
+            UnixDates dates;
             if (!q.exec(QStringLiteral(
-                    "SELECT b.id, b.type, b.parent, b.title, b.guid, p.url FROM moz_bookmarks b "
+                    "SELECT b.id, b.type, b.parent, b.title, b.guid, p.url, b.dateAdded "
+                    "FROM moz_bookmarks b "
                     "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id"))) {
                 failure = q.lastError().text();
             }
@@ -220,6 +228,8 @@ HotWebImportResult ImportFirefoxPlaces(const QString &source, qint32 nextFolderI
                 row.Title = q.value(3).toString().toUtf8();
                 row.Guid = q.value(4).toString().toUtf8();
                 row.Url = q.value(5).toString().toUtf8();
+                // Microseconds since 1970.
+                row.Added = dates.SerialOf(q.value(6).toDouble() / 1e6);
                 if (parent == 0 && row.Type == 2 && !haveRoot) {
                     root = row;
                     haveRoot = true;
@@ -238,7 +248,7 @@ HotWebImportResult ImportFirefoxPlaces(const QString &source, qint32 nextFolderI
     PlacesWalk walk{children, builder, nextFolderId};
     for (const PlacesRow &top : children.value(root.Id)) {
         if (top.Type == 2 && top.Guid != "tags________")
-            walk.Folder(top, RootName(top), 0);
+            walk.Folder(top, 0);
     }
     return builder.Finish(walk.Counter, places);
 }

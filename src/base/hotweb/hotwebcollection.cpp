@@ -160,12 +160,14 @@ HotWebLoadResult HotWebCollection::LoadHotWebFile(const QString &fileName)
 
     HotWebCollection fresh;
     bool anyFolder = false;
+    bool anyText = false;
     qint32 largestId = 0;
     qsizetype start = 0;
     while (start < content.size()) {
         const QByteArray line = TakeLine(content, start);
         if (line.isEmpty())
             continue;
+        anyText = anyText || !TrimBlanksAndControls(line).isEmpty();
         const QList<QByteArray> f = SplitFields(line);
         if (line[0] == '>') {
             if (f.size() < 7)
@@ -184,6 +186,11 @@ HotWebLoadResult HotWebCollection::LoadHotWebFile(const QString &fileName)
             r.Importance = ParseNumber(f[4]);
             r.Icon = ParseNumber(f[5]);
             r.ParentPosition = ParseNumber(f[6]);
+            if (f.size() > 7) {
+                const qint32 root = ParseNumber(f[7]);
+                if (root > 0 && root <= qint32(BookmarkRoot::Mobile))
+                    r.Root = BookmarkRoot(root);
+            }
             largestId = anyFolder ? std::max(largestId, r.FolderId) : r.FolderId;
             anyFolder = true;
             fresh.Folders.append(r);
@@ -218,6 +225,12 @@ HotWebLoadResult HotWebCollection::LoadHotWebFile(const QString &fileName)
             fresh.Bookmarks.append(r);
         }
     }
+
+    // Another kind of file (or random bytes) has no line of either kind; an
+    // empty collection saves as an empty file.
+    if (anyText && fresh.Folders.isEmpty() && fresh.Bookmarks.isEmpty())
+        return {HotWebLoad::Foreign,
+                Translate("%1 is not a HotWeb bookmark file. Nothing was loaded.").arg(shown)};
 
     // No folder may list more bookmarks than a listing holds.
     QHash<qint32, int> perFolder;
@@ -314,6 +327,8 @@ QByteArray HotWebCollection::EncodeHotWebFile() const
         number(f.Importance);
         number(f.Icon);
         number(parent < 0 ? -1 : Tree.PositionOf(parent));
+        if (f.Root != BookmarkRoot::None)
+            number(qint32(f.Root));
         out.chop(1); // the folder line has no trailing separator
         out.append("\r\n", 2);
         const auto listed = byFolder.constFind(f.FolderId);

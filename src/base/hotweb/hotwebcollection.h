@@ -25,6 +25,18 @@ inline constexpr qint64 MaxHotWebFileBytes = 64LL * 1024 * 1024;
 // The FolderId of deleted bookmarks: a value no folder has.
 inline constexpr qint32 DeletedBookmarkFolder = -2;
 
+// Which of a browser's own top folders a folder stands for, so an export
+// gives it back to the browser as that folder. Stored as a number in the
+// eighth field of a folder line, which only such folders have.
+enum class BookmarkRoot : qint32
+{
+    None = 0,
+    Menu = 1,    // Firefox's bookmarks menu
+    Toolbar = 2, // the bookmarks toolbar or bar
+    Other = 3,   // Firefox's other (unfiled) bookmarks, Chromium's other bookmarks
+    Mobile = 4,  // bookmarks of the browser's phone
+};
+
 // Texts are kept as the bytes of the file: UTF-8, or Latin-1 from older
 // installs, written back unchanged.
 struct rhotwebfolder
@@ -35,6 +47,7 @@ struct rhotwebfolder
     qint32 Importance = 0;
     qint32 Icon = 0;
     qint32 ParentPosition = -1;
+    BookmarkRoot Root = BookmarkRoot::None;
 };
 
 struct rhotweb
@@ -71,6 +84,7 @@ enum class HotWebLoad
     Missing,    // the file does not exist: nothing changed
     Unreadable, // it could not be read: nothing changed
     TooLarge,   // more records than the tables hold, or a huge file: nothing changed
+    Foreign,    // text in it, but not one folder or bookmark line: nothing changed
 };
 
 struct HotWebLoadResult

@@ -17,9 +17,9 @@
 
 namespace {
 
-QString Translate(const char *text)
+QString Translate(const char *text, int n = -1)
 {
-    return QCoreApplication::translate("HotWeb", text);
+    return QCoreApplication::translate("HotWeb", text, nullptr, n);
 }
 
 bool FitsId(qint64 id)
@@ -71,7 +71,45 @@ QByteArray TrimImportedText(const QByteArray &text)
     return text.mid(from, to - from);
 }
 
-void ImportBuilder::AddFolder(qint64 id, const QByteArray &name, qint64 level)
+QString ImportCutsNotice(const ImportCuts &cuts, const QString &source)
+{
+    QStringList parts;
+    if (cuts.LongAddresses > 0) {
+        QStringList names;
+        for (const QByteArray &name : cuts.FirstLeftOut)
+            names << u'"' + HotWebText(name) + u'"';
+        if (cuts.LongAddresses > cuts.FirstLeftOut.size())
+            names << Translate("...");
+        parts << Translate("Bookmarks of %1 left out because their address is longer than %2 "
+                           "characters: %n (%3).",
+                           cuts.LongAddresses)
+                     .arg(QDir::toNativeSeparators(source))
+                     .arg(BookmarkTextCapacity)
+                     .arg(names.join(QStringLiteral(", ")));
+    }
+    if (cuts.NamesCut > 0)
+        parts << Translate("Names cut to fit: %n.", cuts.NamesCut);
+    return parts.join(u' ');
+}
+
+QByteArray BrowserRootName(BookmarkRoot root)
+{
+    switch (root) {
+    case BookmarkRoot::Menu:
+        return Translate("Bookmarks Menu").toUtf8();
+    case BookmarkRoot::Toolbar:
+        return Translate("Bookmarks Toolbar").toUtf8();
+    case BookmarkRoot::Other:
+        return Translate("Other Bookmarks").toUtf8();
+    case BookmarkRoot::Mobile:
+        return Translate("Mobile Bookmarks").toUtf8();
+    case BookmarkRoot::None:
+        break;
+    }
+    return {};
+}
+
+void ImportBuilder::AddFolder(qint64 id, const QByteArray &name, qint64 level, BookmarkRoot root)
 {
     if (m_c.Folders.size() >= MaxHotWebFolders) {
         m_folderOverflow = true;
@@ -85,11 +123,20 @@ void ImportBuilder::AddFolder(qint64 id, const QByteArray &name, qint64 level)
     f.FolderId = qint32(id);
     f.Name = CutHotWebBytes(name, FolderNameCapacity);
     f.Level = qint32(level);
+    f.Root = root;
+    m_cuts.NamesCut += f.Name.size() < name.size();
     m_c.Folders.append(f);
 }
 
-void ImportBuilder::AddBookmark(qint64 folderId, const QByteArray &name, const QByteArray &url)
+void ImportBuilder::AddBookmark(qint64 folderId, const ImportedBookmark &source)
 {
+    if (source.Url.size() > BookmarkTextCapacity) {
+        if (++m_cuts.LongAddresses <= NamedLeftOut) {
+            const QByteArray named = source.Name.isEmpty() ? source.Url : source.Name;
+            m_cuts.FirstLeftOut << CutHotWebBytes(named, FolderNameCapacity);
+        }
+        return;
+    }
     if (m_c.Bookmarks.size() >= MaxHotWebBookmarks) {
         m_bookmarkOverflow = true;
         return;
@@ -98,9 +145,12 @@ void ImportBuilder::AddBookmark(qint64 folderId, const QByteArray &name, const Q
     // An identifier outside 32 bits belongs to no folder: such a bookmark
     // goes to "Unfiled" like one found before any folder.
     b.FolderId = FitsId(folderId) ? qint32(folderId) : DeletedBookmarkFolder;
-    b.Name = CutHotWebBytes(name, BookmarkTextCapacity);
-    b.Url = CutHotWebBytes(url, BookmarkTextCapacity);
-    b.Created = m_now;
+    b.Name = CutHotWebBytes(source.Name, BookmarkTextCapacity);
+    m_cuts.NamesCut += b.Name.size() < source.Name.size();
+    b.Url = source.Url;
+    b.Created = source.Created != 0 ? source.Created : m_now;
+    b.LastVisited = source.LastVisited;
+    b.Description = source.Description;
     m_c.Bookmarks.append(b);
 }
 
@@ -158,6 +208,8 @@ HotWebImportResult ImportBuilder::Finish(qint64 nextFolderId, const QString &sou
     HotWebImportResult r;
     r.Status = HotWebImport::Imported;
     r.Collection = std::move(m_c);
+    r.Cuts = m_cuts;
+    r.Notice = ImportCutsNotice(m_cuts, source);
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // How reading a bookmark source into a new collection ended. Only an
 // imported collection replaces the open one.
@@ -19,12 +20,33 @@ enum class HotWebImport
     TooLarge,   // more than the tables hold: message, nothing changes
 };
 
+// What an import left out or cut. An address longer than its field would
+// be another address: such a bookmark is left out. A name cut to its field
+// still names the same thing: it is kept, cut, and counted.
+struct ImportCuts
+{
+    int LongAddresses = 0;          // bookmarks left out
+    QList<QByteArray> FirstLeftOut; // the names (else addresses) of the first few
+    int NamesCut = 0;               // bookmark and folder names cut to their field
+    bool IsEmpty() const { return LongAddresses == 0 && NamesCut == 0; }
+};
+
 struct HotWebImportResult
 {
     HotWebImport Status = HotWebImport::Missing;
     QString Message;             // for the user; empty when imported or missing
     HotWebCollection Collection; // the new collection, when imported
+    ImportCuts Cuts;             // when imported
+    // For the user after an import that left out or cut something; else empty.
+    QString Notice;
 };
+
+// How many bookmarks left out are named in the notice.
+inline constexpr int NamedLeftOut = 5;
+// The notice of an import's cuts, naming `source`; empty when nothing was cut.
+QString ImportCutsNotice(const ImportCuts &cuts, const QString &source);
+// The name of a browser's own top folder as an import makes it.
+QByteArray BrowserRootName(BookmarkRoot root);
 
 HotWebImportResult ImportFailure(HotWebImport status, const QString &message = {});
 // The message of an unreadable file.
@@ -33,16 +55,39 @@ QString ImportReadError(const QString &path, const QString &reason);
 // missing, a folder or cannot be opened.
 std::optional<HotWebImportResult> OpenImportFile(QFile &file);
 
+// One bookmark as a source gives it. A date of 0 is unknown.
+struct ImportedBookmark
+{
+    ImportedBookmark() = default;
+    ImportedBookmark(QByteArray name, QByteArray url, double created = 0)
+        : Name(std::move(name)), Url(std::move(url)), Created(created)
+    {
+    }
+
+    QByteArray Name;
+    QByteArray Url;
+    double Created = 0; // unknown: the moment of the import
+    double LastVisited = 0;
+    QByteArray Description;
+};
+
 // Gathers what an importer reads: folders with the level they were found
-// at, bookmarks with the identifier of their folder, every text cut to its
-// capacity and every bookmark created at the moment of the import.
+// at, bookmarks with the identifier of their folder, every name cut to its
+// capacity (and counted), every bookmark whose address does not fit left out
+// (and counted), and every bookmark created when the source says, else at the
+// moment of the import.
 class ImportBuilder
 {
 public:
     explicit ImportBuilder(double now) : m_now(now) {}
 
-    void AddFolder(qint64 id, const QByteArray &name, qint64 level);
-    void AddBookmark(qint64 folderId, const QByteArray &name, const QByteArray &url);
+    void AddFolder(qint64 id, const QByteArray &name, qint64 level,
+                   BookmarkRoot root = BookmarkRoot::None);
+    void AddBookmark(qint64 folderId, const QByteArray &name, const QByteArray &url)
+    {
+        AddBookmark(folderId, ImportedBookmark{name, url});
+    }
+    void AddBookmark(qint64 folderId, const ImportedBookmark &bookmark);
     // True once the source holds more than the tables do: reading can stop.
     bool Overflowed() const { return m_folderOverflow || m_bookmarkOverflow; }
     // The new collection with its tree built. Bookmarks whose folder
@@ -54,6 +99,7 @@ public:
 
 private:
     HotWebCollection m_c;
+    ImportCuts m_cuts;
     double m_now = 0;
     bool m_folderOverflow = false;
     bool m_bookmarkOverflow = false;

@@ -1,33 +1,31 @@
 #include "base/hotweb/netscapeexport.h"
 
-#include "base/core/dateserial.h"
 #include "base/core/filewrite.h"
+#include "base/hotweb/bookmarkdates.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
+// The named references browsers write themselves (their importers decode
+// these, not always numeric ones); a control character as a numeric one.
 void AppendEscaped(QByteArray &out, const QByteArray &text)
 {
     for (char c : text) {
         switch (c) {
         case '&':
-            out.append("&#38;", 5);
+            out.append("&amp;", 5);
             break;
         case '<':
-            out.append("&#60;", 5);
+            out.append("&lt;", 4);
             break;
         case '>':
-            out.append("&#62;", 5);
+            out.append("&gt;", 4);
             break;
         case '"':
-            out.append("&#34;", 5);
-            break;
-        case '\'':
-            out.append("&#39;", 5);
+            out.append("&quot;", 6);
             break;
         default:
             if (quint8(c) < 0x20) {
@@ -49,30 +47,6 @@ void AppendText(QByteArray &out, const QByteArray &stored)
     AppendEscaped(out, ascii ? stored : HotWebText(stored).toUtf8());
 }
 
-// Seconds since 1970 of a serial date-time (local time); the offset of
-// each day is looked up once.
-class UnixTimes
-{
-public:
-    QByteArray Of(double serial)
-    {
-        if (serial == 0 || !std::isfinite(serial) || std::fabs(serial) > 3e6)
-            return {};
-        const double day = std::floor(serial);
-        auto midnight = m_days.constFind(qint64(day));
-        if (midnight == m_days.cend()) {
-            const QDateTime start = SerialToDateTime(day);
-            if (!start.isValid())
-                return {};
-            midnight = m_days.insert(qint64(day), start.toSecsSinceEpoch());
-        }
-        return QByteArray::number(*midnight + qint64(std::llround((serial - day) * 86400.0)));
-    }
-
-private:
-    QHash<qint64, qint64> m_days;
-};
-
 } // namespace
 
 QByteArray EncodeNetscapeFile(const HotWebCollection &c)
@@ -87,36 +61,29 @@ QByteArray EncodeNetscapeFile(const HotWebCollection &c)
                      "<H1>Bookmarks</H1>\n"
                      "<DL><p>\n";
     out.reserve(c.Bookmarks.size() * 96 + c.Folders.size() * 64 + out.size());
-    int depth = 0; // depth of the folder whose list is open
-    UnixTimes times;
+    int depth = 0; // lists open inside the file's own
+    UnixDates times;
     const auto indent = [&out](int level) { out.append(QByteArray(4 * (level + 1), ' ')); };
-    for (int node : c.Tree.PreOrder()) {
-        const int level = c.Tree.Depth(node);
+    const auto closeTo = [&](int level) {
         for (; depth > level; --depth) {
             indent(depth - 1);
             out.append("</DL><p>\n");
         }
-        const rhotwebfolder &f = c.Folders[c.Tree.PositionOf(node)];
-        indent(level);
-        out.append("<DT><H3>");
-        AppendText(out, f.Name);
-        out.append("</H3>\n");
-        indent(level);
-        out.append("<DL><p>\n");
-        depth = level + 1;
-        const auto listed = byFolder.constFind(f.FolderId);
+    };
+    const auto bookmarks = [&](qint32 folderId) {
+        const auto listed = byFolder.constFind(folderId);
         if (listed == byFolder.cend())
-            continue;
+            return;
         for (int i : *listed) {
             const rhotweb &b = c.Bookmarks[i];
             indent(depth);
             out.append("<DT><A HREF=\"");
             AppendText(out, b.Url);
             out.append('"');
-            if (const QByteArray added = times.Of(b.Created); !added.isEmpty())
-                out.append(" ADD_DATE=\"" + added + '"');
-            if (const QByteArray visited = times.Of(b.LastVisited); !visited.isEmpty())
-                out.append(" LAST_VISIT=\"" + visited + '"');
+            if (const auto added = times.SecondsOf(b.Created))
+                out.append(" ADD_DATE=\"" + QByteArray::number(*added) + '"');
+            if (const auto visited = times.SecondsOf(b.LastVisited))
+                out.append(" LAST_VISIT=\"" + QByteArray::number(*visited) + '"');
             out.append('>');
             AppendText(out, b.Name);
             out.append("</A>\n");
@@ -127,11 +94,39 @@ QByteArray EncodeNetscapeFile(const HotWebCollection &c)
                 out.append('\n');
             }
         }
+    };
+    // A browser's own top folders go back as that browser writes them: the
+    // menu's content outside every folder (one level up), the toolbar and
+    // the other bookmarks as marked folders.
+    bool inMenu = false;
+    for (int node : c.Tree.PreOrder()) {
+        const rhotwebfolder &f = c.Folders[c.Tree.PositionOf(node)];
+        const int treeDepth = c.Tree.Depth(node);
+        const BookmarkRoot root = treeDepth == 0 ? f.Root : BookmarkRoot::None;
+        if (treeDepth == 0)
+            inMenu = root == BookmarkRoot::Menu;
+        if (root == BookmarkRoot::Menu) {
+            closeTo(0);
+            bookmarks(f.FolderId);
+            continue;
+        }
+        const int level = treeDepth - (inMenu ? 1 : 0);
+        closeTo(level);
+        indent(level);
+        out.append("<DT><H3");
+        if (root == BookmarkRoot::Toolbar)
+            out.append(" PERSONAL_TOOLBAR_FOLDER=\"true\"");
+        else if (root == BookmarkRoot::Other)
+            out.append(" UNFILED_BOOKMARKS_FOLDER=\"true\"");
+        out.append('>');
+        AppendText(out, f.Name);
+        out.append("</H3>\n");
+        indent(level);
+        out.append("<DL><p>\n");
+        depth = level + 1;
+        bookmarks(f.FolderId);
     }
-    for (; depth > 0; --depth) {
-        indent(depth - 1);
-        out.append("</DL><p>\n");
-    }
+    closeTo(0);
     out.append("</DL><p>\n");
     return out;
 }

@@ -2,22 +2,28 @@
 
 #include "base/hotweb/hotwebimport.h"
 
-// The text helpers of the bookmark file reader. Entities (&nbsp; &amp; &lt;
-// &gt; &quot;, any letter case, in that order) are decoded before the tags
-// are scanned, so a decoded "<" or ">" counts as a bracket.
-QByteArray DecodeBookmarkEntities(QByteArray text);
-// The decoded text with everything inside angle brackets removed.
+// The text helpers of the bookmark file reader. Tags are found first: a
+// quoted attribute value ends only at its own quote, so a "<" or ">" inside
+// it (a data: address) is part of the value. References are decoded
+// afterwards, in each value and each text on its own, so a decoded "<", ">"
+// or quote never counts as markup.
+
+// The named references &nbsp; &amp; &lt; &gt; &quot; (any letter case) and
+// numeric ones (&#39; &#x27;, to UTF-8), decoded in one pass: "&amp;lt;"
+// gives "&lt;". Anything else, a broken reference included, is kept.
+QByteArray DecodeBookmarkEntities(const QByteArray &text);
+// The decoded text of `text` with every tag removed.
 QByteArray TextOutsideTags(const QByteArray &text);
-// The decoded text keeping only what lies inside angle brackets.
-QByteArray TextInsideTags(const QByteArray &text);
-// The value of the attribute `name` in `text`, or empty: quoted up to the
-// next quote of either kind, else the run of letters, digits and "-./:\_".
-QByteArray ExtractAttribute(const QByteArray &name, const QByteArray &text);
-// Numeric character references (&#39; &#x27;) decoded to UTF-8; applied to
-// the finished name and address, after the tag scan, so such a reference
-// never counts as a bracket or a quote.
-QByteArray DecodeCharacterReferences(const QByteArray &text);
+// The decoded value of the attribute `name` (any letter case) in the text of
+// one tag ("A HREF=... ADD_DATE=..."), or empty: quoted up to its own quote,
+// else up to a blank.
+QByteArray ExtractAttribute(const QByteArray &name, const QByteArray &tag);
 
 // Reads a Netscape bookmark file (the format browsers export bookmarks to
-// as HTML). Folders get identifiers after `nextFolderId`.
+// as HTML). Each <DL> opens the list of the folder named just before it and
+// each </DL> closes the list opened last, so an entry lands in the folder
+// whose list holds it. Folders get identifiers after `nextFolderId`; a
+// folder the browser marks as its toolbar or its other bookmarks becomes that
+// top folder, and bookmarks outside every folder of such a file go into its
+// menu folder (elsewhere into "Unfiled"). Dates added and last visits are kept.
 HotWebImportResult ImportNetscapeFile(const QString &path, qint32 nextFolderId, double now);

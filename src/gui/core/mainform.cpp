@@ -659,6 +659,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
     Workspace &work = m_services.Work;
     work.SaveSettings();
     work.SaveAllDataFiles();
+    // Nobody was asked about unsaved bookmarks: they are kept aside.
+    if (m_askNothing) {
+        if (const SaveResult kept = m_services.Tools.KeepUnsavedWork(); !kept)
+            qWarning("%s", qPrintable(kept.Error));
+    }
     m_tray->hide();
     // An open help window would keep the program running.
     m_services.Help.CloseHelp();

@@ -249,8 +249,7 @@ void Tsmallapp::OpenReadoutMenu()
 
 void Tsmallapp::OpenFavourites()
 {
-    const QList<FavouritesEntry> entries =
-        BuildFavouritesMenu(m_favourites.Folders, m_favourites.Bookmarks);
+    const QList<FavouritesEntry> entries = BuildFavouritesMenu(m_favourites);
     if (entries.isEmpty())
         return;
     m_favouritesMenu->clear();

@@ -1,6 +1,7 @@
 #include "gui/core/toolstores.h"
 
 #include "base/core/workspace.h"
+#include "base/hotweb/hotwebrecovery.h"
 
 ToolStores::ToolStores(Workspace &work, QObject *parent) : QObject(parent), m_work(work)
 {
@@ -24,4 +25,9 @@ void ToolStores::KeepFileNames(MainSettings &settings) const
         return;
     settings.OpenFilename = m_hotWeb.HotWebFileName;
     settings.LastHotWebFilePath = m_hotWeb.HotWebFilePath;
+}
+
+SaveResult ToolStores::KeepUnsavedWork() const
+{
+    return KeepUnsavedHotWeb(m_hotWeb);
 }

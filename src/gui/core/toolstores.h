@@ -24,6 +24,11 @@ public:
     // name. From then on the settings name the collection's file.
     void Start();
 
+    // The program ends without asking: the bookmark collection's unsaved
+    // changes go to their recovery file beside its file (never over it),
+    // which the manager offers back at its next start.
+    SaveResult KeepUnsavedWork() const;
+
     HotWebCollection &HotWeb() { return m_hotWeb; }
     const HotWebCollection &HotWeb() const { return m_hotWeb; }
     // What the start-up load of the bookmark file found.

@@ -10,6 +10,7 @@
 #include "gui/hotweb/hotwebicons.h"
 #include "gui/hotweb/hotwebmodels.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -32,12 +33,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -246,6 +250,8 @@ void THotWebForm::BuildWindow()
     QFont gridFont(QStringLiteral("Verdana"));
     gridFont.setPointSize(8);
     m_grid->setFont(gridFont);
+    m_gridModel->Bold = gridFont;
+    m_gridModel->Bold.setBold(true);
     rightLayout->addWidget(m_grid, 1);
     auto *ratingRow = new QHBoxLayout;
     m_ratingBar = Bar("RatingBar", right);
@@ -639,6 +645,29 @@ void THotWebForm::OnFolderFocused()
     FillListing();
 }
 
+int THotWebForm::RatingColumnWidth() const
+{
+    // The widest rating listed, as a matching row shows it (bold), and the
+    // heading; never narrower than the usual column.
+    constexpr int UsualWidth = 39;
+    int widest = m_grid->horizontalHeader()->sectionSizeHint(2);
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.font = m_gridModel->Bold;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    QSet<qint32> seen;
+    for (int row = 0; row < m_c.BookmarkListing.size(); ++row) {
+        const qint32 rating = m_c.Bookmarks[m_c.BookmarkListing[row].Position].Rating;
+        if (seen.contains(rating))
+            continue;
+        seen.insert(rating);
+        const QModelIndex cell = m_gridModel->index(row, 2);
+        widest =
+            std::max(widest, m_grid->itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+    }
+    return std::max(UsualWidth, widest);
+}
+
 void THotWebForm::FillListing()
 {
     m_c.FillBookmarkListing(m_c.CurrentFolderId, m_sort, CurrentNode() >= 0);
@@ -648,7 +677,7 @@ void THotWebForm::FillListing()
     header->resizeSection(0, 21);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     if (m_gridModel->columnCount() > 2)
-        header->resizeSection(2, 39);
+        header->resizeSection(2, RatingColumnWidth());
     if (!m_c.BookmarkListing.isEmpty())
         m_grid->setCurrentIndex(m_gridModel->index(0, 1));
     if (!m_editing)
@@ -804,6 +833,7 @@ void THotWebForm::OpenFile()
         break;
     case HotWebLoad::Unreadable:
     case HotWebLoad::TooLarge:
+    case HotWebLoad::Foreign:
         Warn(result.Message);
         break;
     }
@@ -1159,10 +1189,14 @@ void THotWebForm::ImportFrom(HotWebSource kind)
     HotWebImportResult r =
         ImportHotWebSource(kind, path, m_c.NextFolderId, m_ctx.Work.GetClock().NowSerial());
     switch (r.Status) {
-    case HotWebImport::Imported:
+    case HotWebImport::Imported: {
+        const QString notice = r.Notice;
         AdoptImport(m_c, std::move(r));
         CollectionReplaced();
+        if (!notice.isEmpty())
+            m_ctx.Prompts.ShowNotice(Prompter::Information, notice);
         break;
+    }
     case HotWebImport::Missing:
         break;
     case HotWebImport::Foreign:

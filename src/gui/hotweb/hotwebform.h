@@ -177,6 +177,7 @@ private:
     void FocusNode(int node);
     void OnFolderFocused();
     void FillListing();
+    int RatingColumnWidth() const;
     void ShowDetails();
     void SetEditing(bool editing);
     void Refresh();

@@ -213,11 +213,8 @@ QVariant BookmarkGridModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::FontRole:
         if (!SearchText.isEmpty() &&
-            (HotWebText(b.Name).contains(SearchText) || HotWebText(b.Url).contains(SearchText))) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
+            (HotWebText(b.Name).contains(SearchText) || HotWebText(b.Url).contains(SearchText)))
+            return Bold;
         return {};
     case Qt::ToolTipRole:
         return HintsAsTips ? HotWebText(b.Url) : QVariant();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QSet>
 
 #include <functional>
@@ -70,6 +71,8 @@ public:
     bool ShowRating = true;
     bool HintsAsTips = false; // ShowHotWebHint: the address as a tooltip
     QString SearchText;
+    // The grid's font in bold: rows matching the search text.
+    QFont Bold;
 
     void Reset();
     void Repaint();

@@ -8,6 +8,7 @@
 #include "base/core/workspace.h"
 #include "base/hotweb/browserbridge.h"
 #include "base/hotweb/hotwebaccess.h"
+#include "base/hotweb/hotwebrecovery.h"
 #include "gui/calllog/nettimertool.h"
 #include "gui/core/maincommands.h"
 #include "gui/core/mainform.h"
@@ -34,7 +35,7 @@ QString Translate(const char *text)
 struct HotWebCommands
 {
     QAction *NewHotWeb, *OpenHotWeb, *SaveHotWeb, *SaveHotWebAs;
-    QAction *ImportExplorer, *ImportNetscape, *ImportOpera;
+    QAction *ImportFavorites, *ImportNetscape, *ImportOpera;
     QAction *SortByTitle, *SortByDate, *SortByRating, *SortByUrl;
     QAction *ShowBookmarkDetails, *ShowRating, *ShowTitleColumn, *ShowUrlColumn;
     QAction *AddFolder, *AddSubFolder, *RenameFolder, *DeleteFolder, *FolderIcon;
@@ -53,12 +54,13 @@ void AddFileCommands(ToolCommands &t, HotWebCommands &c)
     c.SaveHotWeb->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     c.SaveHotWebAs = t.Make(Translate("Save HotWeb as..."), "SaveHotWebAs",
                             QStringLiteral("saveas"), Translate("Save as a different HotWeb file"));
-    c.ImportExplorer = t.Make(Translate("Import from Explorer"), "ImportExplorer");
+    // Explorer kept its favourites as a folder of shortcuts: this reads one.
+    c.ImportFavorites = t.Make(Translate("Import from Explorer"), "ImportFavorites");
     c.ImportNetscape = t.Make(Translate("Import from Netscape"), "ImportNetscape");
     c.ImportOpera = t.Make(Translate("Import from Opera"), "ImportOpera");
     t.AddToMenu(Menu::File, {c.NewHotWeb, c.OpenHotWeb, c.SaveHotWeb, c.SaveHotWebAs});
     t.AddSeparator(Menu::File);
-    t.AddToMenu(Menu::File, {c.ImportExplorer, c.ImportNetscape, c.ImportOpera});
+    t.AddToMenu(Menu::File, {c.ImportFavorites, c.ImportNetscape, c.ImportOpera});
 }
 
 QAction *Checkable(ToolCommands &t, const char *caption, const char *objectName)
@@ -169,6 +171,9 @@ void Forward(const HotWebCommands &c, QObject *commandsOwner, THotWebForm *form)
     to(c.OpenHotWeb, &F::OpenFile);
     to(c.SaveHotWeb, &F::SaveFile);
     to(c.SaveHotWebAs, &F::SaveFileAs);
+    to(c.ImportFavorites, [form] { form->ImportFrom(HotWebSource::Favorites); });
+    to(c.ImportNetscape, [form] { form->ImportFrom(HotWebSource::Netscape); });
+    to(c.ImportOpera, [form] { form->ImportFrom(HotWebSource::Opera); });
     to(c.AddFolder, &F::AddFolder);
     to(c.AddSubFolder, &F::AddSubFolder);
     to(c.RenameFolder, &F::RenameFolder);
@@ -202,7 +207,8 @@ void NoticeStartLoad(TMainForm &window)
 {
     const MainServices &s = window.Services();
     const HotWebLoadResult &start = s.Tools.HotWebStartLoad();
-    if (start.Status == HotWebLoad::Unreadable || start.Status == HotWebLoad::TooLarge) {
+    if (start.Status == HotWebLoad::Unreadable || start.Status == HotWebLoad::TooLarge ||
+        start.Status == HotWebLoad::Foreign) {
         Prompter &prompts = s.Prompts;
         const QString message = start.Message;
         QTimer::singleShot(0, &window,
@@ -226,6 +232,8 @@ QWidget *CreateHotWeb(TMainForm &window, const HotWebCommands &c, QWidget *paren
             return nullptr;
         }
     }
+    // Unsaved bookmarks of a run that ended without asking.
+    OfferHotWebRecovery(s.Tools.HotWeb(), s.Prompts);
     DesktopHelpers &desktop = s.Desktop;
     // The running browsers, asked through the port the settings
     // name; the bridge lives as long as the window.

@@ -40,6 +40,7 @@ class TestBookmarksCli : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_file;
+    QString m_other; // a file of another kind
 
 private Q_SLOTS:
     void initTestCase()
@@ -51,6 +52,8 @@ private Q_SLOTS:
                         Folder(1, 300, "Caf\xe9", 0) +
                         Bookmark(300, "Beans", "http://beans/", "dark\x06\x05roast") +
                         Folder(0, 12, "Art") + Bookmark(12, "Gallery", "http://LIONS.example/")));
+        m_other = m_dir.filePath(QStringLiteral("other.hwb"));
+        QVERIFY(WriteWholeFile(m_other, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\x10", 18)));
     }
 
     void dump()
@@ -130,6 +133,8 @@ private Q_SLOTS:
         QTest::newRow("dump of a missing file")
             << QStringList{"bookmarks", "dump", "/nonexistent/x.hwb"};
         QTest::newRow("find in a folder") << QStringList{"bookmarks", "find", "/", "x"};
+        QTest::newRow("dump of a file of another kind")
+            << QStringList{"bookmarks", "dump", m_other};
         QTest::newRow("resave without -o") << QStringList{"bookmarks", "resave", "in.hwb"};
         QTest::newRow("unknown subcommand") << QStringList{"bookmarks", "sort"};
     }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,8 +212,6 @@ private Q_SLOTS:
         QTest::newRow("bare LF line ends and no final line end")
             << QByteArray(FolderLine(0, 8, "A") + "\n" + BookmarkLine(8, "b", "u")) << 1 << 1 << 0
             << 8;
-        QTest::newRow("binary noise")
-            << QByteArray("\x00\xff\x02\x02>\x02\r\n\x05\x06", 10) << 0 << 0 << 0 << 0;
     }
     void brokenLines()
     {
@@ -537,6 +536,63 @@ private Q_SLOTS:
             c.LoadHotWebFile(Write(QStringLiteral("many.hwb"), FileOf(lines)));
         QCOMPARE(r.Status, HotWebLoad::TooLarge);
         QCOMPARE(c.Folders.size(), 1);
+    }
+
+    // A file of another kind (random bytes, a text without one folder or
+    // bookmark line) loads nothing and names the file; an empty file is an
+    // empty collection, as an empty one saves.
+    void otherFilesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loads");
+        QByteArray noise(4096, '\0');
+        QRandomGenerator random(20261217);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        QTest::newRow("random bytes") << noise << false;
+        QTest::newRow("binary noise with separators")
+            << QByteArray("\x00\xff\x02\x02>\x02\r\n\x05\x06", 10) << false;
+        QTest::newRow("a text file") << QByteArray("Dear diary,\r\ntoday...\r\n") << false;
+        QTest::newRow("only short lines") << FileOf({"+\x02"
+                                                     "5\x02x"})
+                                          << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << true;
+        QTest::newRow("one good line among others")
+            << QByteArray("junk\r\n" + FolderLine(0, 3, "Kept") + "\r\n") << true;
+    }
+    void otherFilesRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loads);
+        HotWebCollection c = Loaded(FileOf({FolderLine(0, 9, "Before")}));
+        const QString before = c.HotWebFileName;
+        const QString path = Write(QStringLiteral("other.hwb"), bytes);
+        const HotWebLoadResult r = c.LoadHotWebFile(path);
+        if (loads) {
+            QCOMPARE(r.Status, HotWebLoad::Loaded);
+            QCOMPARE(c.HotWebFileName, QFileInfo(path).absoluteFilePath());
+            return;
+        }
+        QCOMPARE(r.Status, HotWebLoad::Foreign);
+        QVERIFY2(r.Message.contains(QDir::toNativeSeparators(path)), qPrintable(r.Message));
+        QCOMPARE(TreeOutline(c), QStringList{"Before"});
+        QCOMPARE(c.HotWebFileName, before);
+    }
+
+    // A browser's own top folder carries which it is in an eighth field,
+    // kept through a load and a save; other folder lines keep their seven.
+    void browserRootField()
+    {
+        const QByteArray file =
+            FileOf({FolderLine(0, 4, "Bar") + Sep + "2", FolderLine(0, 5, "Mine")});
+        HotWebCollection c = Loaded(file);
+        QCOMPARE(c.Folders[0].Root, BookmarkRoot::Toolbar);
+        QCOMPARE(c.Folders[1].Root, BookmarkRoot::None);
+        QCOMPARE(c.EncodeHotWebFile(), file);
+        // A number that names no such folder is an ordinary folder.
+        const HotWebCollection odd = Loaded(FileOf({FolderLine(0, 4, "X") + Sep + "9"}));
+        QCOMPARE(odd.Folders[0].Root, BookmarkRoot::None);
     }
 
     void missingAndUnreadable()

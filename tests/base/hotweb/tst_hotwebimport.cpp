@@ -1,6 +1,8 @@
 // Reading bookmarks from browsers' files into a new collection, and writing
 // the collection as a bookmark file browsers read.
 
+#include "base/core/dateserial.h"
+#include "base/hotweb/bookmarkdates.h"
 #include "base/hotweb/chromiumimport.h"
 #include "base/hotweb/favoritesimport.h"
 #include "base/hotweb/firefoximport.h"
@@ -14,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -51,7 +55,7 @@ void CheckConsistent(const HotWebCollection &c)
     QCOMPARE(c.Tree.Count(), int(c.Folders.size()));
     for (const rhotweb &b : c.Bookmarks) {
         QVERIFY2(ids.contains(b.FolderId), qPrintable(HotWebText(b.Name)));
-        QCOMPARE(b.Created, ImportMoment);
+        QVERIFY(b.Created != 0);
     }
     QVERIFY(c.HotWebModified);
 }
@@ -89,9 +93,11 @@ void CreatePlaces(const QString &path, const QList<QVariantList> &bookmarks,
         db.transaction();
         for (const QVariantList &row : bookmarks) {
             q.prepare(QStringLiteral("INSERT INTO moz_bookmarks (id, type, fk, parent, position, "
-                                     "title, guid) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                     "title, guid, dateAdded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             for (const QVariant &v : row)
                 q.addBindValue(v);
+            if (row.size() < 8)
+                q.addBindValue(QVariant()); // no date added
             QVERIFY(q.exec());
         }
         for (const QVariantList &row : places) {
@@ -123,35 +129,44 @@ private Q_SLOTS:
             << QByteArray("Tom cat");
         QTest::newRow("outside: entities any case")
             << QByteArray("outside") << QByteArray("a&AMP;b&nbsp;c&Quot;") << QByteArray("a&b c\"");
-        QTest::newRow("outside: decoded brackets are tags")
-            << QByteArray("outside") << QByteArray("Keep &lt;lost&gt; this")
-            << QByteArray("Keep  this");
-        QTest::newRow("outside: &amp; first, then &lt;")
-            << QByteArray("outside") << QByteArray("x&amp;lt;y&amp;gt;z") << QByteArray("xz");
-        QTest::newRow("outside: stray close")
-            << QByteArray("outside") << QByteArray("a>b<c>d") << QByteArray("abd");
-        QTest::newRow("inside: only tag text")
-            << QByteArray("inside") << QByteArray("<a>b<c>") << QByteArray("ac");
-        QTest::newRow("inside: negative depth resets")
-            << QByteArray("inside") << QByteArray("x>y<z>") << QByteArray("z");
+        QTest::newRow("outside: decoded brackets stay text")
+            << QByteArray("outside") << QByteArray("Keep &lt;this&gt; whole")
+            << QByteArray("Keep <this> whole");
+        QTest::newRow("outside: one pass, &amp;lt; gives &lt;")
+            << QByteArray("outside") << QByteArray("x&amp;lt;y&amp;gt;z")
+            << QByteArray("x&lt;y&gt;z");
+        QTest::newRow("outside: a > inside a quoted value ends no tag")
+            << QByteArray("outside") << QByteArray("<A HREF=\"data:,<b>x</b>\">Name</A>")
+            << QByteArray("Name");
+        QTest::newRow("outside: stray brackets are text")
+            << QByteArray("outside") << QByteArray("a>b< c<d>e") << QByteArray("a>b< ce");
         QTest::newRow("attribute: quoted")
             << QByteArray("HREF") << QByteArray("A HREF=\"http://a/?b=1\" ADD_DATE=\"2\"")
             << QByteArray("http://a/?b=1");
-        QTest::newRow("attribute: name any case, spaces after =")
-            << QByteArray("HREF") << QByteArray("a href=   'http://s/'") << QByteArray("http://s/");
-        QTest::newRow("attribute: first quote of either kind ends")
-            << QByteArray("HREF") << QByteArray("A HREF='http://q/it\"s'")
-            << QByteArray("http://q/it");
-        QTest::newRow("attribute: unquoted stops at ?")
-            << QByteArray("HREF") << QByteArray("A HREF=http://x.example/p_1.php?id=1/A")
-            << QByteArray("http://x.example/p_1.php");
+        QTest::newRow("attribute: name any case, spaces around =")
+            << QByteArray("HREF") << QByteArray("a href =   'http://s/'")
+            << QByteArray("http://s/");
+        QTest::newRow("attribute: a value ends at its own quote")
+            << QByteArray("HREF") << QByteArray("A HREF='http://q/it\"s' X=\"y\"")
+            << QByteArray("http://q/it\"s");
+        QTest::newRow("attribute: unquoted runs to a blank")
+            << QByteArray("HREF") << QByteArray("A HREF=http://x.example/p_1.php?id=1&amp;k=2 X")
+            << QByteArray("http://x.example/p_1.php?id=1&k=2");
+        QTest::newRow("attribute: decoded after it was found")
+            << QByteArray("HREF") << QByteArray("A HREF=\"http://q/?a=&quot;1&quot;&amp;b=&lt;\"")
+            << QByteArray("http://q/?a=\"1\"&b=<");
+        QTest::newRow("attribute: a name inside another's value is no attribute")
+            << QByteArray("HREF") << QByteArray("A TITLE=\"HREF=x\"") << QByteArray();
         QTest::newRow("attribute: missing")
             << QByteArray("HREF") << QByteArray("A NAME=\"x\"") << QByteArray();
         QTest::newRow("attribute: nothing after =")
             << QByteArray("HREF") << QByteArray("A HREF=   ") << QByteArray();
         QTest::newRow("references: decimal, hex, invalid kept")
-            << QByteArray("references") << QByteArray("&#39;&#x27;&#X41;&#0;&#abc;&#233;")
+            << QByteArray("decode") << QByteArray("&#39;&#x27;&#X41;&#0;&#abc;&#233;")
             << QByteArray("''A&#0;&#abc;\xc3\xa9");
+        QTest::newRow("references: named and numeric in one pass")
+            << QByteArray("decode") << QByteArray("&amp;#38;&#38;amp;&lt;&unknown;")
+            << QByteArray("&#38;&amp;<&unknown;");
     }
     void tagHelpers()
     {
@@ -160,10 +175,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         if (helper == "outside")
             QCOMPARE(TextOutsideTags(text), expected);
-        else if (helper == "inside")
-            QCOMPARE(TextInsideTags(text), expected);
-        else if (helper == "references")
-            QCOMPARE(DecodeCharacterReferences(text), expected);
+        else if (helper == "decode")
+            QCOMPARE(DecodeBookmarkEntities(text), expected);
         else
             QCOMPARE(ExtractAttribute(helper, text), expected);
     }
@@ -207,14 +220,14 @@ private Q_SLOTS:
                    "    </DL><p>\n"
                    "</DL>\n")
             << QStringList{
+                   QStringLiteral("[Bookmarks Menu]"),
+                   QStringLiteral("  Get Help <https://support.mozilla.org/>"),
                    QStringLiteral("[Bookmarks Toolbar]"),
                    QStringLiteral("  Caf\u00e9 Stra\u00dfe <https://www.example.org/caf%C3%A9>"),
                    QStringLiteral("  [Nested]"),
                    QStringLiteral("    Deep & Down <https://deep.example/?a=1&b=2>"),
                    QStringLiteral("[Other Bookmarks]"),
-                   QStringLiteral("  It's other <https://other.example/>"),
-                   QStringLiteral("[Unfiled]"),
-                   QStringLiteral("  Get Help <https://support.mozilla.org/>")};
+                   QStringLiteral("  It's other <https://other.example/>")};
         QTest::newRow("Chromium export")
             << QByteArray(NetscapeHead +
                           "<!-- This is an automatically generated file.\n"
@@ -249,18 +262,59 @@ private Q_SLOTS:
         QTest::newRow("&amp; in name and address")
             << QByteArray(OneFolder + "<DT><A HREF=\"http://a/?x=1&amp;y=2\">R&amp;D</A>\n")
             << QStringList{QStringLiteral("[F]"), QStringLiteral("  R&D <http://a/?x=1&y=2>")};
-        QTest::newRow("&lt;...&gt; in a title loses the text between")
-            << QByteArray(OneFolder + "<DT><A HREF=\"http://a/\">Keep &lt;lost&gt; this</A>\n")
-            << QStringList{QStringLiteral("[F]"), QStringLiteral("  Keep  this <http://a/>")};
-        QTest::newRow("unquoted address ends at ?")
+        QTest::newRow("&lt;...&gt; in a title stays text")
+            << QByteArray(OneFolder + "<DT><A HREF=\"http://a/\">Keep &lt;this&gt; whole</A>\n")
+            << QStringList{QStringLiteral("[F]"),
+                           QStringLiteral("  Keep <this> whole <http://a/>")};
+        QTest::newRow("unquoted address taken whole")
             << QByteArray(OneFolder + "<DT><A HREF=http://x.example/page.php?id=1>Plain</A>\n")
             << QStringList{QStringLiteral("[F]"),
-                           QStringLiteral("  Plain <http://x.example/page.php>")};
-        QTest::newRow("a bookmark after a folder closed joins the folder opened last")
-            << QByteArray(NetscapeHead + "<DL>\n<DT><H3>A</H3>\n<DL>\n<DT><H3>B</H3>\n<DL>\n"
-                                         "</DL>\n</DL>\n<DT><A HREF=\"http://late/\">Late</A>\n")
-            << QStringList{QStringLiteral("[A]"), QStringLiteral("  [B]"),
-                           QStringLiteral("    Late <http://late/>")};
+                           QStringLiteral("  Plain <http://x.example/page.php?id=1>")};
+        QTest::newRow("data: address with brackets and quotes inside taken whole")
+            << QByteArray(OneFolder + "<DT><A HREF=\"data:text/html,<p class='x'>a > b</p>&amp;c\" "
+                                      "ADD_DATE=\"1\">Data <i>page</i></A>\n"
+                                      "<DT><A HREF='javascript:alert(\"<hi>\")'>Script</A>\n")
+            << QStringList{QStringLiteral("[F]"),
+                           QStringLiteral("  Data page <data:text/html,<p class='x'>a > b</p>&c>"),
+                           QStringLiteral("  Script <javascript:alert(\"<hi>\")>")};
+        QTest::newRow("& and quotes in names and query strings")
+            << QByteArray(OneFolder + "<DT><A HREF=\"http://q/?a=1&amp;b=&quot;2&quot;&amp;c='3'\">"
+                                      "Tom &amp; &quot;Jerry&quot; &#39;s</A>\n")
+            << QStringList{QStringLiteral("[F]"),
+                           QStringLiteral("  Tom & \"Jerry\" 's <http://q/?a=1&b=\"2\"&c='3'>")};
+        // Each </DL> closes the list opened last: what follows belongs to the
+        // folder whose list is open again, or to none.
+        QTest::newRow("entries after a closed sub-folder stay in their own folder")
+            << QByteArray(NetscapeHead +
+                          "<DL><p>\n"
+                          "  <DT><H3>Nested A</H3>\n"
+                          "  <DL><p>\n"
+                          "    <DT><A HREF=\"http://a1/\">In A 1</A>\n"
+                          "    <DT><H3>Nested B</H3>\n"
+                          "    <DL><p>\n"
+                          "      <DT><H3>Nested C</H3>\n"
+                          "      <DL><p>\n"
+                          "        <DT><A HREF=\"http://c/\">In C</A>\n"
+                          "      </DL><p>\n"
+                          "    </DL><p>\n"
+                          "    <DT><A HREF=\"http://a2/\">In A 2 after sub-folder</A>\n"
+                          "  </DL><p>\n"
+                          "  <DT><H3>Work</H3>\n"
+                          "  <DL><p>\n"
+                          "    <DT><A HREF=\"http://w/\">In Work</A>\n"
+                          "  </DL><p>\n"
+                          "  <DT><A HREF=\"http://top/\">Top after Work</A>\n"
+                          "</DL><p>\n")
+            << QStringList{QStringLiteral("[Nested A]"),
+                           QStringLiteral("  In A 1 <http://a1/>"),
+                           QStringLiteral("  In A 2 after sub-folder <http://a2/>"),
+                           QStringLiteral("  [Nested B]"),
+                           QStringLiteral("    [Nested C]"),
+                           QStringLiteral("      In C <http://c/>"),
+                           QStringLiteral("[Unfiled]"),
+                           QStringLiteral("  Top after Work <http://top/>"),
+                           QStringLiteral("[Work]"),
+                           QStringLiteral("  In Work <http://w/>")};
         QTest::newRow("CR LF lines") << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL>\r\n"
                                                    "<DT><H3>Win</H3>\r\n")
                                      << QStringList{QStringLiteral("[Win]")};
@@ -295,6 +349,105 @@ private Q_SLOTS:
         QCOMPARE(r.Collection.Folders[2].FolderId, 45);
         QCOMPARE(r.Collection.NextFolderId, 45);
         QCOMPARE(r.Collection.Bookmarks[0].FolderId, 45);
+    }
+
+    // A browser's marked folders become its top folders, its loose
+    // bookmarks its menu; each bookmark keeps the date it was added, and the
+    // import's moment stands in only where the file has none.
+    void netscapeRootsDatesAndDescriptions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("b.html"));
+        QVERIFY(WriteWholeFile(path, NetscapeHead +
+                                         "<DL><p>\n"
+                                         "<DT><A HREF=\"http://m/\" ADD_DATE=\"1700000000\" "
+                                         "LAST_VISIT=\"1700086400\">In menu</A>\n"
+                                         "<DD>About &lt;m&gt;\n"
+                                         "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Bar</H3>\n"
+                                         "<DL><p>\n"
+                                         "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Deeper</H3>\n"
+                                         "<DL><p><DT><A HREF=\"http://d/\">Undated</A></DL><p>\n"
+                                         "</DL><p>\n"
+                                         "<DT><H3 UNFILED_BOOKMARKS_FOLDER=\"true\">Rest</H3>\n"
+                                         "<DL><p></DL><p>\n"
+                                         "</DL>\n"));
+        const HotWebImportResult r = ImportNetscapeFile(path, 0, ImportMoment);
+        QCOMPARE(r.Status, HotWebImport::Imported);
+        const HotWebCollection &c = r.Collection;
+        QCOMPARE(Describe(c),
+                 (QStringList{QStringLiteral("[Bar]"), QStringLiteral("  [Deeper]"),
+                              QStringLiteral("    Undated <http://d/>"),
+                              QStringLiteral("[Bookmarks Menu]"),
+                              QStringLiteral("  In menu <http://m/>"), QStringLiteral("[Rest]")}));
+        CheckConsistent(c);
+        QHash<QString, BookmarkRoot> roots;
+        for (const rhotwebfolder &f : c.Folders)
+            roots.insert(HotWebText(f.Name), f.Root);
+        QCOMPARE(roots.value(QStringLiteral("Bar")), BookmarkRoot::Toolbar);
+        // Only a top folder is the browser's own.
+        QCOMPARE(roots.value(QStringLiteral("Deeper")), BookmarkRoot::None);
+        QCOMPARE(roots.value(QStringLiteral("Rest")), BookmarkRoot::Other);
+        QCOMPARE(roots.value(QStringLiteral("Bookmarks Menu")), BookmarkRoot::Menu);
+        const rhotweb &menu = c.Bookmarks[0];
+        QCOMPARE(menu.Created, DateTimeToSerial(QDateTime::fromSecsSinceEpoch(1700000000)));
+        QCOMPARE(menu.LastVisited, DateTimeToSerial(QDateTime::fromSecsSinceEpoch(1700086400)));
+        QCOMPARE(menu.Description, QByteArray("About <m>"));
+        QCOMPARE(c.Bookmarks[1].Created, ImportMoment);
+    }
+
+    // A date written to a browser's file and read back is the same date, on
+    // the days the clocks change too (the tests run in Europe/London).
+    void datesWrittenAndReadBack()
+    {
+        UnixDates dates;
+        const double changes = DateToSerial(QDate(2024, 3, 31));
+        for (double serial : {changes + 0.02, changes + 0.5, changes + 0.99, 45000.25,
+                              DateToSerial(QDate(2024, 10, 27)) + 0.1}) {
+            const std::optional<qint64> seconds = dates.SecondsOf(serial);
+            QVERIFY(seconds);
+            QCOMPARE(dates.SerialOf(double(*seconds)), serial);
+        }
+        const QDateTime noon(QDate(2023, 11, 14), QTime(12, 0));
+        QCOMPARE(dates.SerialOf(double(noon.toSecsSinceEpoch())), DateTimeToSerial(noon));
+        QVERIFY(!dates.SecondsOf(0));
+        QCOMPARE(dates.SerialOf(0), 0.0);
+        QCOMPARE(dates.SerialOf(1e15), 0.0);
+    }
+
+    // An address longer than its field would be another address once cut:
+    // such bookmarks stay out and are named; a name cut to its field is kept
+    // and counted.
+    void longAddressesLeftOut()
+    {
+        const QByteArray longUrl = "http://long.example/" + QByteArray(300, 'x');
+        QByteArray file = OneFolder + "<DT><A HREF=\"http://fits/" +
+                          QByteArray(BookmarkTextCapacity - 12, 'y') + "\">Fits</A>\n";
+        for (int i = 1; i <= NamedLeftOut + 2; ++i)
+            file += "<DT><A HREF=\"" + longUrl + "\">Long " + QByteArray::number(i) + "</A>\n";
+        file += "<DT><A HREF=\"http://n/\">" + QByteArray(300, 'n') + "</A>\n";
+        file += "</DL><DT><H3>" + QByteArray(100, 'f') + "</H3>\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.html"));
+        QVERIFY(WriteWholeFile(path, file));
+        const HotWebImportResult r = ImportNetscapeFile(path, 0, ImportMoment);
+        QCOMPARE(r.Status, HotWebImport::Imported);
+        QCOMPARE(r.Collection.Bookmarks.size(), 2);
+        QCOMPARE(r.Collection.Bookmarks[0].Url.size(), BookmarkTextCapacity);
+        QCOMPARE(r.Collection.Bookmarks[1].Name.size(), BookmarkTextCapacity);
+        QCOMPARE(r.Cuts.LongAddresses, NamedLeftOut + 2);
+        QCOMPARE(r.Cuts.FirstLeftOut.size(), NamedLeftOut);
+        QCOMPARE(r.Cuts.NamesCut, 2);
+        QVERIFY2(r.Notice.contains(QStringLiteral("\"Long 1\"")), qPrintable(r.Notice));
+        QVERIFY(r.Notice.contains(QStringLiteral("\"Long %1\"").arg(NamedLeftOut)));
+        QVERIFY(!r.Notice.contains(QStringLiteral("\"Long %1\"").arg(NamedLeftOut + 1)));
+        QVERIFY(r.Notice.contains(QString::number(NamedLeftOut + 2)));
+        QVERIFY(r.Notice.contains(QString::number(BookmarkTextCapacity)));
+        // Nothing cut, nothing to say.
+        const QString plain = dir.filePath(QStringLiteral("plain.html"));
+        QVERIFY(WriteWholeFile(plain, OneFolder + "<DT><A HREF=\"http://p/\">P</A>\n"));
+        const HotWebImportResult fine = ImportNetscapeFile(plain, 0, ImportMoment);
+        QVERIFY(fine.Cuts.IsEmpty());
+        QVERIFY(fine.Notice.isEmpty());
     }
 
     void refused_data()
@@ -526,7 +679,8 @@ private Q_SLOTS:
              {4, 2, QVariant(), 1, 2, QStringLiteral("tags"), QStringLiteral("tags________")},
              {5, 2, QVariant(), 1, 3, QStringLiteral("unfiled"), QStringLiteral("unfiled_____")},
              {6, 2, QVariant(), 1, 4, QStringLiteral("mobile"), QStringLiteral("mobile______")},
-             {10, 1, 100, 2, 1, QStringLiteral("Second"), QStringLiteral("g10")},
+             {10, 1, 100, 2, 1, QStringLiteral("Second"), QStringLiteral("g10"),
+              Q_INT64_C(1700000000123456)},
              {11, 1, 101, 2, 0, QStringLiteral("First \u00e9"), QStringLiteral("g11")},
              {12, 3, QVariant(), 2, 2, QString(), QStringLiteral("g12")},
              {13, 2, QVariant(), 3, 0, QStringLiteral("Dev"), QStringLiteral("g13")},
@@ -553,6 +707,20 @@ private Q_SLOTS:
                               QStringLiteral("[Other Bookmarks]")}));
         CheckConsistent(r.Collection);
         QCOMPARE(r.Collection.Folders[0].FolderId, 21);
+        // The four top folders are the browser's own, to go back as such.
+        QList<BookmarkRoot> roots;
+        for (int node : r.Collection.Tree.ChildrenOf(-1))
+            roots << r.Collection.Folders[r.Collection.Tree.PositionOf(node)].Root;
+        QCOMPARE(roots, (QList<BookmarkRoot>{BookmarkRoot::Menu, BookmarkRoot::Toolbar,
+                                             BookmarkRoot::Mobile, BookmarkRoot::Other}));
+        // The date added (microseconds since 1970) where the store has one.
+        for (const rhotweb &b : r.Collection.Bookmarks) {
+            const double added =
+                b.Name == "Second"
+                    ? DateTimeToSerial(QDateTime::fromMSecsSinceEpoch(Q_INT64_C(1700000000123)))
+                    : ImportMoment;
+            QVERIFY2(std::fabs(b.Created - added) < 1e-6, b.Name.constData());
+        }
         // Read from a copy: the store itself is left exactly as it was.
         QCOMPARE(ReadWholeFile(places), original);
     }
@@ -599,7 +767,7 @@ private Q_SLOTS:
         QVERIFY(WriteWholeFile(
             QDir(profile).filePath(QStringLiteral("Bookmarks")),
             "{\"checksum\":\"0\",\"roots\":{\"bookmark_bar\":{\"children\":[{\"type\":\"url\","
-            "\"name\":\"Qt\","
+            "\"name\":\"Qt\",\"date_added\":\"13345000000000000\","
             "\"url\":\"https://qt.io/"
             "\"},{\"type\":\"folder\",\"name\":\"Tools\",\"children\":[{\"type\":\"url\","
             "\"name\":\"CMake\",\"url\":\"https://cmake.org/\"}]}],\"name\":\"Bookmarks "
@@ -620,16 +788,31 @@ private Q_SLOTS:
                               QStringLiteral("  Phone \u00fc <https://m.example/>"),
                               QStringLiteral("[Other bookmarks]")}));
         CheckConsistent(r.Collection);
+        QList<BookmarkRoot> roots;
+        for (int node : r.Collection.Tree.ChildrenOf(-1))
+            roots << r.Collection.Folders[r.Collection.Tree.PositionOf(node)].Root;
+        QCOMPARE(roots, (QList<BookmarkRoot>{BookmarkRoot::Toolbar, BookmarkRoot::Mobile,
+                                             BookmarkRoot::Other}));
+        // Microseconds since 1601.
+        const double qtAdded = DateTimeToSerial(
+            QDateTime::fromSecsSinceEpoch(Q_INT64_C(13345000000) - Q_INT64_C(11644473600)));
+        for (const rhotweb &b : r.Collection.Bookmarks)
+            QCOMPARE(b.Created, b.Name == "Qt" ? qtAdded : ImportMoment);
     }
 
+    // Export and import again: names, addresses with "&" and quotes,
+    // descriptions, folders, dates added and the browser's own top folders
+    // come back. Named references are written, as browsers write them.
     void exportRoundTrip()
     {
         HotWebCollection c;
-        const auto folder = [&c](qint32 id, const QByteArray &name, qint32 level) {
+        const auto folder = [&c](qint32 id, const QByteArray &name, qint32 level,
+                                 BookmarkRoot root = BookmarkRoot::None) {
             rhotwebfolder f;
             f.FolderId = id;
             f.Name = name;
             f.Level = level;
+            f.Root = root;
             c.Folders.append(f);
         };
         const auto bookmark = [&c](qint32 folderId, const QByteArray &name, const QByteArray &url) {
@@ -637,7 +820,7 @@ private Q_SLOTS:
             b.FolderId = folderId;
             b.Name = name;
             b.Url = url;
-            b.Created = ImportMoment;
+            b.Created = ImportMoment + 3 * c.Bookmarks.size();
             b.Description = "first\r\nsecond <DL>";
             c.Bookmarks.append(b);
         };
@@ -645,12 +828,20 @@ private Q_SLOTS:
         folder(6, "Inner <DL>", 1);
         folder(7, "Caf\xc3\xa9 & co", 0);
         folder(8, "Empty", 1);
+        folder(9, "Bookmarks Toolbar", 0, BookmarkRoot::Toolbar);
+        folder(10, "Bookmarks Menu", 0, BookmarkRoot::Menu);
+        folder(11, "Other Bookmarks", 0, BookmarkRoot::Other);
+        folder(12, "On the bar", 1);
         bookmark(5, "Tom & Jerry", "http://x/?a=1&b='2'");
         bookmark(5, "<b>bold</b> \"quoted\"", "http://y/\"q\"");
         bookmark(6, "&amp; literal &#39; too", "http://z/");
         bookmark(7, "it's", "http://w/,comma");
         bookmark(-2, "deleted", "http://gone/");
-        c.NextFolderId = 8;
+        bookmark(9, "Bar & grill", "http://bar/?q=\"x\"&r=<y>");
+        bookmark(10, "From the menu", "http://menu/");
+        bookmark(11, "Left over", "http://other/");
+        bookmark(12, "Deep on the bar", "http://deep/");
+        c.NextFolderId = 12;
         c.BuildFolderTree();
 
         QTemporaryDir dir;
@@ -659,10 +850,35 @@ private Q_SLOTS:
         const QByteArray written = ReadWholeFile(path);
         QVERIFY(!written.contains("<b>"));
         QVERIFY(!written.contains("http://gone/"));
-        const HotWebImportResult back = ImportNetscapeFile(path, 0, ImportMoment);
+        QVERIFY(written.contains("Tom &amp; Jerry"));
+        QVERIFY(written.contains("http://bar/?q=&quot;x&quot;&amp;r=&lt;y&gt;"));
+        for (const char *numeric : {"&#38;", "&#60;", "&#62;", "&#34;"})
+            QVERIFY2(!written.contains(numeric), numeric);
+        QCOMPARE(written.count("PERSONAL_TOOLBAR_FOLDER=\"true\""), 1);
+        QCOMPARE(written.count("UNFILED_BOOKMARKS_FOLDER=\"true\""), 1);
+        // The menu's content is written outside every folder, as browsers
+        // read their menu.
+        QVERIFY(!written.contains("Bookmarks Menu</H3>"));
+
+        const HotWebImportResult back = ImportNetscapeFile(path, 0, ImportMoment - 100);
         QCOMPARE(back.Status, HotWebImport::Imported);
         QCOMPARE(Describe(back.Collection), Describe(c));
         CheckConsistent(back.Collection);
+        QHash<QByteArray, BookmarkRoot> roots;
+        for (const rhotwebfolder &f : back.Collection.Folders)
+            roots.insert(f.Name, f.Root);
+        for (const rhotwebfolder &f : std::as_const(c.Folders))
+            QCOMPARE(roots.value(f.Name), f.Root);
+        QHash<QByteArray, rhotweb> byName;
+        for (const rhotweb &b : back.Collection.Bookmarks)
+            byName.insert(b.Name, b);
+        for (const rhotweb &b : std::as_const(c.Bookmarks)) {
+            if (b.FolderId == DeletedBookmarkFolder)
+                continue;
+            QVERIFY2(byName.contains(b.Name), b.Name.constData());
+            QCOMPARE(byName[b.Name].Created, b.Created);
+            QCOMPARE(byName[b.Name].Description, b.Description);
+        }
     }
 };
 

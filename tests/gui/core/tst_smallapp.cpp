@@ -297,6 +297,7 @@ void TestSmallApp::favouritesMenu()
     favourites.Folders = {Folder(1, "News", 0, -1), Folder(2, "Local", 1, 0)};
     favourites.Bookmarks = {Bookmark(2, "Town", "http://town.invalid/"),
                             Bookmark(1, "World", "http://world.invalid/")};
+    favourites.BuildFolderTree();
     hotWeb->click();
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), hotWeb->mapToGlobal(QPoint(0, 23)));
@@ -323,6 +324,14 @@ void TestSmallApp::favouritesMenu()
     QSignalSpy manage(&bar, &Tsmallapp::ManageFavouritesRequested);
     menu->actions().at(0)->trigger();
     QCOMPARE(manage.count(), 1);
+
+    // A folder deleted in the manager is gone, with its bookmarks.
+    favourites.DeleteFolder(favourites.NodeOfFolder(1));
+    hotWeb->click();
+    news = SubMenu(menu, QStringLiteral("News"));
+    QVERIFY(news);
+    QVERIFY(!SubMenu(news, QStringLiteral("Local")));
+    QVERIFY(Item(news, QStringLiteral("World")));
 
     // Opening another list closes this one.
     bar.OpenReadoutMenu();
@@ -448,6 +457,7 @@ void TestSmallApp::switchingToSmallModeAndBack()
     HotWebCollection &favourites = h.tools.HotWeb();
     favourites.Folders = {Folder(1, "Daily", 0, -1)};
     favourites.Bookmarks = {Bookmark(1, "Paper", "https://paper.invalid/")};
+    favourites.BuildFolderTree();
     auto *hotWeb = Child<QPushButton>(bar, QStringLiteral("HotWebButton"));
     hotWeb->click();
     QMenu *daily = SubMenu(bar->FavouritesMenu(), QStringLiteral("Daily"));

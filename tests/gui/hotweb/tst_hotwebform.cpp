@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +386,32 @@ private Q_SLOTS:
         QCOMPARE(h.opened, QStringList{QStringLiteral("http://needle/")});
         QVERIFY(h.tools.HotWeb().Bookmarks[1].LastVisited > 0);
         QVERIFY(!Text(w.get(), "LastVisited").isEmpty());
+    }
+
+    // A bold rating (a row the search text matches) shows whole: the column
+    // is as wide as the widest rating listed needs.
+    void widestRatingShowsWhole()
+    {
+        Harness h;
+        h.Load(Folder(1, "A") + Bookmark(1, "Big", "http://big/", 250) +
+               Bookmark(1, "Small", "http://small/", 5) +
+               Bookmark(1, "Low", "http://low/", -2000000000));
+        auto w = h.Open();
+        QTest::keyClicks(Child<QLineEdit>(w.get(), QStringLiteral("SearchText")),
+                         QStringLiteral("http"));
+        auto *grid = Child<QTableView>(w.get(), QStringLiteral("dg"));
+        const int margin =
+            grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, 2);
+            const QFont font = cell.data(Qt::FontRole).value<QFont>();
+            QVERIFY(font.bold());
+            const int needed =
+                QFontMetrics(font).horizontalAdvance(cell.data().toString()) + 2 * margin;
+            QVERIFY2(grid->columnWidth(2) >= needed,
+                     qPrintable(cell.data().toString() + QStringLiteral(" needs ") +
+                                QString::number(needed)));
+        }
     }
 
     // Dropping selected rows onto a folder moves them all; a folder dropped
