@@ -171,7 +171,8 @@ void CallLogView::ReadVolumes()
     // full log makes no text per row.
     QHash<QString, int> names;
     const auto nameId = [&names](const QString &name) {
-        return *names.insert(name, int(names.size())).first;
+        const auto known = names.constFind(name);
+        return known != names.cend() ? *known : *names.insert(name, int(names.size()));
     };
     const auto key = [](qint64 start, int provider, int user) {
         return std::pair(start, (quint64(quint32(provider)) << 32) | quint32(user));

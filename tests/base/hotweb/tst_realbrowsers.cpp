@@ -9,6 +9,8 @@
 #include "base/hotweb/browserbridge.h"
 #include "base/hotweb/chromiumimport.h"
 #include "base/hotweb/firefoximport.h"
+#include "base/hotweb/netscapeexport.h"
+#include "base/hotweb/netscapeimport.h"
 #include "support/realbrowsers.h"
 
 #include <QCoreApplication>
@@ -42,6 +44,23 @@ QStringList Listing(const HotWebCollection &c)
     }
     out.sort();
     return out;
+}
+
+// "name: date added" of every bookmark, sorted, to the second.
+QStringList Dates(const HotWebCollection &c)
+{
+    QStringList out;
+    for (const rhotweb &b : c.Bookmarks)
+        out << HotWebText(b.Name) + QStringLiteral(": ") +
+                   QString::number(qRound64(b.Created * 86400.0));
+    out.sort();
+    return out;
+}
+
+bool WriteText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
 // Asks until `browser` gives a page whose address is `url` (browsers take
@@ -169,13 +188,72 @@ private Q_SLOTS:
         // and the user is told why.
         firefox.Kill();
         const QDir store(QDir(profile).filePath(QStringLiteral("sessionstore-backups")));
-        QVERIFY2(debuggingPort || !store.entryList({QStringLiteral("recovery.*")}).isEmpty(),
-                 qPrintable(store.entryList().join(u' ') + u'|' +
-                            QDir(profile).entryList().join(u' ')));
+        QVERIFY2(
+            debuggingPort || !store.entryList({QStringLiteral("recovery.*")}).isEmpty(),
+            qPrintable(store.entryList().join(u' ') + u'|' + QDir(profile).entryList().join(u' ')));
         const BrowserAnswer after = QueryBrowserNow(bridge, BrowserIndex::Firefox);
         QVERIFY2(after.Reply.isEmpty(), qPrintable(after.Reply));
         if (!debuggingPort)
             QVERIFY(!after.Why.isEmpty());
+    }
+
+    // Our export, read by Firefox itself (its first start imports the
+    // bookmark file its prefs name), then read back from the places.sqlite
+    // Firefox wrote: folders, the toolbar, names and addresses with & and
+    // quotes, and the dates added come through.
+    void exportReadByFirefox()
+    {
+        NeedNamespace();
+        QString why;
+        if (RealBrowser::Firefox(why).isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir home;
+        const QString source = home.filePath(QStringLiteral("source.html"));
+        QVERIFY(WriteText(source,
+                          "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n"
+                          "<DT><A HREF=\"http://127.0.0.1/menu?a=1&amp;b=%22q%22\" "
+                          "ADD_DATE=\"1700000000\">Menu &amp; \"more\"</A>\n"
+                          "<DT><H3 ADD_DATE=\"1700000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">"
+                          "Bookmarks Toolbar</H3>\n<DL><p>\n"
+                          "<DT><A HREF=\"http://127.0.0.1/bar\" ADD_DATE=\"1710000000\">"
+                          "On the bar &lt;1&gt;</A>\n"
+                          "<DT><H3>Work</H3>\n<DL><p>\n"
+                          "<DT><A HREF=\"http://127.0.0.1/w\" ADD_DATE=\"1720000000\">"
+                          "Z\xc3\xbcrich</A>\n</DL><p>\n"
+                          "<DT><A HREF=\"http://127.0.0.1/after\" ADD_DATE=\"1730000000\">"
+                          "After Work</A>\n</DL><p>\n</DL><p>\n"));
+        const HotWebImportResult ours = ImportNetscapeFile(source, 1, ImportMoment);
+        QCOMPARE(ours.Status, HotWebImport::Imported);
+        const QString exported = home.filePath(QStringLiteral("exported.html"));
+        QVERIFY(WriteText(exported, EncodeNetscapeFile(ours.Collection)));
+
+        const QString profile = RealBrowser::MakeFirefoxProfile(
+            home.filePath(QStringLiteral(".config/mozilla/firefox")),
+            QStringLiteral("t2.default-esr"),
+            {QStringLiteral("browser.places.importBookmarksHTML\", true"),
+             QStringLiteral("browser.bookmarks.file\", \"%1\"").arg(exported)});
+        RealBrowser firefox;
+        QVERIFY2(firefox.StartFirefox(home.path(), {QStringLiteral("about:blank")}, why),
+                 qPrintable(why));
+        HotWebImportResult theirs;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                theirs = ImportFirefoxPlaces(profile, 1, ImportMoment);
+                if (theirs.Status == HotWebImport::Imported &&
+                    Listing(theirs.Collection).size() >= Listing(ours.Collection).size())
+                    return true;
+                QTest::qWait(500);
+                return false;
+            },
+            60000);
+        QVERIFY2(arrived, qPrintable(theirs.Message + u'\n' + firefox.Output()));
+        const QStringList expected = Listing(ours.Collection);
+        QVERIFY2(expected.size() == 4 && expected.join(u'\n').contains(QStringLiteral(
+                                             "/Work | Z\u00fcrich | http://127.0.0.1/w")),
+                 qPrintable(expected.join(u'\n')));
+        QCOMPARE(Listing(theirs.Collection), expected);
+        // The dates added, to the second.
+        QCOMPARE(Dates(theirs.Collection), Dates(ours.Collection));
     }
 
     void chromiumBookmarksImported()

@@ -305,7 +305,9 @@ private Q_SLOTS:
             DialogAnswers dialogs(answers.value(name));
             const QString before = Snapshot(p, 0);
             item->trigger();
-            QVERIFY2(Snapshot(p, dialogs.Count) != before, qPrintable(name));
+            // Asking the browsers answers a moment later.
+            QTRY_VERIFY2_WITH_TIMEOUT(Snapshot(p, dialogs.Count) != before, qPrintable(name),
+                                      10000);
             // The sources chosen are what was read.
             if (const QString folder = readFolders.value(name); !folder.isEmpty())
                 QVERIFY2(
