@@ -1,5 +1,6 @@
 #include "base/dnc/dncfile.h"
 
+#include "base/core/fileread.h"
 #include "base/core/filewrite.h"
 #include "base/core/shortstring.h"
 
@@ -21,6 +22,10 @@ QByteArray Marker(char n)
 // reader takes one byte 6 off exactly those lines. Any other line is written
 // as it is, so files of old read the same.
 constexpr QChar EscapeByte = QChar(6);
+
+// 498 rows with four whois answers each come to a few megabytes with real
+// registries' answers; a file far past that is not read into memory.
+constexpr qint64 MaxDncFileBytes = 64LL * 1024 * 1024;
 
 bool IsFormatLine(QStringView line)
 {
@@ -196,18 +201,15 @@ DncReadResult ReadDncBytes(const QByteArray &bytes, DomainList &list)
 
 DncReadResult ReadDncFile(const QString &path, DomainList &list)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read through the one bounded reader: a device or a pipe is refused,
+    // and a file past what the list can hold is not read into memory.
+    const FileRead read = ReadRegularFile(path, MaxDncFileBytes);
+    if (!read.Ok()) {
         DncReadResult failed;
-        failed.Error = file.errorString();
+        failed.Error = read.Error;
         return failed;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        DncReadResult failed;
-        failed.Error = file.errorString();
-        return failed;
-    }
+    const QByteArray &bytes = read.Bytes;
     DncReadResult result = ReadDncBytes(bytes, list);
     if (result.Ok)
         list.FileName = path;

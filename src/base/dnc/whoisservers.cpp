@@ -1,5 +1,6 @@
 #include "base/dnc/whoisservers.h"
 
+#include "base/core/fileread.h"
 #include "base/core/settingsstore.h"
 #include "base/core/shortstring.h"
 
@@ -225,12 +226,13 @@ WhoisServers::WhoisServers() : m_notFound(DefaultNotFound())
 
 QStringList WhoisServers::LoadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // A servers file is a few kilobytes; a device or a pipe is refused.
+    const FileRead read = ReadRegularFile(path, 1024 * 1024);
+    if (read.Result == FileRead::Outcome::Missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {file.errorString()};
-    return LoadText(DecodeText(file.readAll()));
+    if (!read.Ok())
+        return {read.Error};
+    return LoadText(DecodeText(read.Bytes));
 }
 
 QStringList WhoisServers::LoadText(const QString &text)

@@ -83,11 +83,11 @@ HotWebImportResult ImportChromiumBookmarks(const QString &source, qint32 nextFol
                                 .arg(QDir::toNativeSeparators(path));
     if (file.size() > MaxBookmarksFileBytes)
         return ImportFailure(HotWebImport::Foreign, foreign);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
+    QByteArray content;
+    if (auto failure = ReadImportFile(path, MaxBookmarksFileBytes, content))
+        return failure->Status == HotWebImport::TooLarge
+                   ? ImportFailure(HotWebImport::Foreign, foreign)
+                   : std::move(*failure);
     const QJsonObject roots =
         QJsonDocument::fromJson(content).object().value(QStringLiteral("roots")).toObject();
     if (roots.isEmpty())

@@ -1,5 +1,7 @@
 #include "base/hotweb/favoritesimport.h"
 
+#include "base/core/fileread.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -36,10 +38,11 @@ Shortcut ReadShortcut(const QFileInfo &info)
     const bool desktop = suffix == u"desktop";
     if ((!url && !desktop) || info.size() > MaxShortcutBytes)
         return {};
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A shortcut that links to a device or a pipe is left out, never read.
+    const FileRead read = ReadRegularFile(info.filePath(), MaxShortcutBytes);
+    if (!read.Ok())
         return {};
-    const QByteArray content = file.readAll();
+    const QByteArray &content = read.Bytes;
     Shortcut s;
     s.Name = info.completeBaseName().toUtf8();
     if (url) {

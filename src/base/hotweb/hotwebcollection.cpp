@@ -1,5 +1,6 @@
 #include "base/hotweb/hotwebcollection.h"
 
+#include "base/core/fileread.h"
 #include "base/core/filewrite.h"
 #include "base/core/shortstring.h"
 #include "base/core/textlines.h"
@@ -148,15 +149,13 @@ HotWebLoadResult HotWebCollection::LoadHotWebFile(const QString &fileName)
                     .arg(file.size() / (1024 * 1024))
                     .arg(MaxHotWebFileBytes / (1024 * 1024))};
     }
-    if (QFileInfo(path).isDir())
-        return {HotWebLoad::Unreadable, Translate("Could not read %1: it is a folder").arg(shown)};
-    if (!file.open(QIODevice::ReadOnly))
-        return {HotWebLoad::Unreadable,
-                Translate("Could not read %1: %2").arg(shown, file.errorString())};
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {HotWebLoad::Unreadable,
-                Translate("Could not read %1: %2").arg(shown, file.errorString())};
+    // A device or a pipe named as the file is refused, never read forever.
+    const FileRead read = ReadRegularFile(path, MaxHotWebFileBytes);
+    if (!read.Ok())
+        return {read.Result == FileRead::Outcome::TooLarge ? HotWebLoad::TooLarge
+                                                           : HotWebLoad::Unreadable,
+                Translate("Could not read %1: %2").arg(shown, read.Error)};
+    const QByteArray &content = read.Bytes;
 
     HotWebCollection fresh;
     bool anyFolder = false;

@@ -1,5 +1,6 @@
 #include "base/hotweb/hotwebimport.h"
 
+#include "base/core/fileread.h"
 #include "base/hotweb/chromiumimport.h"
 #include "base/hotweb/favoritesimport.h"
 #include "base/hotweb/firefoximport.h"
@@ -58,6 +59,25 @@ std::optional<HotWebImportResult> OpenImportFile(QFile &file)
     if (!file.open(QIODevice::ReadOnly))
         return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
     return std::nullopt;
+}
+
+std::optional<HotWebImportResult> ReadImportFile(const QString &path, qint64 cap,
+                                                 QByteArray &content)
+{
+    FileRead read = ReadRegularFile(path, cap);
+    switch (read.Result) {
+    case FileRead::Outcome::Read:
+        content = std::move(read.Bytes);
+        return std::nullopt;
+    case FileRead::Outcome::Missing:
+        return ImportFailure(HotWebImport::Missing);
+    case FileRead::Outcome::TooLarge:
+        return ImportFailure(HotWebImport::TooLarge, ImportReadError(path, read.Error));
+    case FileRead::Outcome::NotAFile:
+    case FileRead::Outcome::Failed:
+        break;
+    }
+    return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, read.Error));
 }
 
 QByteArray TrimImportedText(const QByteArray &text)

@@ -54,6 +54,11 @@ QString ImportReadError(const QString &path, const QString &reason);
 // Opens an import source file for reading; the failure to report when it is
 // missing, a folder or cannot be opened.
 std::optional<HotWebImportResult> OpenImportFile(QFile &file);
+// Reads a whole import source file of at most `cap` bytes into `content`;
+// the failure to report when it is missing, not a regular file (a folder, a
+// device, a pipe), too large or unreadable.
+std::optional<HotWebImportResult> ReadImportFile(const QString &path, qint64 cap,
+                                                 QByteArray &content);
 
 // One bookmark as a source gives it. A date of 0 is unknown.
 struct ImportedBookmark

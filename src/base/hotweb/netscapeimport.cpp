@@ -409,19 +409,17 @@ QByteArray ExtractAttribute(const QByteArray &name, const QByteArray &tag)
 
 HotWebImportResult ImportNetscapeFile(const QString &path, qint32 nextFolderId, double now)
 {
-    QFile file(path);
-    if (auto failure = OpenImportFile(file))
-        return std::move(*failure);
-    if (file.size() > MaxBookmarkFileBytes)
+    const qint64 size = QFileInfo(path).size();
+    if (QFileInfo(path).isFile() && size > MaxBookmarkFileBytes)
         return ImportFailure(HotWebImport::TooLarge,
                              Translate("%1 is too large for a bookmark file (%2 MB; at most %3 MB "
                                        "are read). Nothing was imported.")
                                  .arg(QDir::toNativeSeparators(path),
-                                      QString::number(file.size() / (1024 * 1024)),
+                                      QString::number(size / (1024 * 1024)),
                                       QString::number(MaxBookmarkFileBytes / (1024 * 1024))));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
+    QByteArray content;
+    if (auto failure = ReadImportFile(path, MaxBookmarkFileBytes, content))
+        return std::move(*failure);
     qsizetype start = 0;
     if (content.isEmpty() || TakeLine(content, start) != "<!DOCTYPE NETSCAPE-Bookmark-file-1>")
         return ImportFailure(HotWebImport::Foreign,

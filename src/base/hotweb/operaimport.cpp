@@ -1,12 +1,14 @@
 #include "base/hotweb/operaimport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdlib>
 
 namespace {
+
+// A hotlist bigger than this is not one a browser wrote.
+constexpr qint64 MaxOperaFileBytes = 64LL * 1024 * 1024;
 
 QString Translate(const char *text)
 {
@@ -27,9 +29,13 @@ QByteArray WithoutFirst(const QByteArray &line, QByteArrayView key)
 
 HotWebImportResult ImportOperaHotlist(const QString &path, qint32 nextFolderId, double now)
 {
-    QFile file(path);
-    if (auto failure = OpenImportFile(file))
+    // Read whole through the one bounded reader (a device or a pipe is
+    // refused), then taken line by line.
+    QByteArray content;
+    if (auto failure = ReadImportFile(path, MaxOperaFileBytes, content))
         return std::move(*failure);
+    QBuffer file(&content);
+    file.open(QIODevice::ReadOnly);
     const auto readLine = [&file]() {
         QByteArray line = file.readLine();
         if (line.endsWith('\n'))
@@ -81,7 +87,5 @@ HotWebImportResult ImportOperaHotlist(const QString &path, qint32 nextFolderId, 
             --d;
         }
     }
-    if (file.error() != QFileDevice::NoError)
-        return ImportFailure(HotWebImport::Unreadable, ImportReadError(path, file.errorString()));
     return builder.Finish(c - 1, path);
 }
