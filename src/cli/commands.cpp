@@ -146,6 +146,7 @@ int RunInit(const CommandLine &, const CliOptions &options, QTextStream &out, QT
         err << "tollbeam-cli: " << login.WriteResult.Error << "\n";
         return 2;
     }
+    workspace.CheckUsageAtOpen();
     const auto started = workspace.Start();
     RecoverLeftSessionForCommand(workspace, err);
     // A run stopped between the call log's save and the totals' leaves the

@@ -8,7 +8,9 @@
 #include "base/platform/clock.h"
 #include "base/platform/volumemeter.h"
 #include "base/timing/providerbook.h"
+#include "base/timing/sessionjournal.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -80,7 +82,11 @@ int RunUsage(const CommandLine &line, const CliOptions &options, QTextStream &ou
     }
 
     // A database that is there but cannot be read is not shown as 0 B.
-    UsageStore store(work.UsagePath(), UsageStore::Access::ReadOnly);
+    // The whole file is read for damage only after a run that did not end
+    // cleanly; otherwise a failed read says so below.
+    const bool uncleanEnd = QFileInfo::exists(SessionJournalPath(work.Paths().DataDir));
+    UsageStore store(work.UsagePath(), UsageStore::Access::ReadOnly,
+                     uncleanEnd ? UsageStore::Integrity::Check : UsageStore::Integrity::Trust);
     if (!store.IsOpen() && !store.Problem().isEmpty()) {
         err << "tollbeam-cli: the data volumes could not be read: " << store.Problem() << "\n";
         return 2;
@@ -93,6 +99,10 @@ int RunUsage(const CommandLine &line, const CliOptions &options, QTextStream &ou
     query.Provider = provider;
     query.PeriodStartDay = ReportPeriodStartDay(work.Store(), provider);
     const QList<UsageRow> rows = BuildUsageRows(work.Providers(), work.CallLog(), &store, query);
+    if (!store.Problem().isEmpty()) {
+        err << "tollbeam-cli: the data volumes could not be read: " << store.Problem() << "\n";
+        return 2;
+    }
 
     QByteArray bytes;
     if (format == u"csv")

@@ -104,9 +104,9 @@ const char *const CreateStatements[] = {
 
 } // namespace
 
-UsageStore::UsageStore(const QString &path, Access access)
+UsageStore::UsageStore(const QString &path, Access access, Integrity integrity)
     : m_path(path), m_connection(QStringLiteral("usage-%1").arg(quintptr(this), 0, 16)),
-      m_access(access)
+      m_access(access), m_integrity(integrity)
 {
     m_open = Open();
 }
@@ -189,11 +189,13 @@ bool UsageStore::CreateOrMigrate()
     QString error;
     // A file that is no SQLite database fails here, a damaged one reports;
     // one that cannot be read just now says why and is left alone.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
-        return FailOn(query.lastError());
-    if (!query.next() || query.value(0).toString() != u"ok")
-        return Fail(Tr("the database is damaged"));
-    query.finish();
+    if (m_integrity == Integrity::Check) {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+            return FailOn(query.lastError());
+        if (!query.next() || query.value(0).toString() != u"ok")
+            return Fail(Tr("the database is damaged"));
+        query.finish();
+    }
     // Nothing is changed in a database until it is known to be ours.
     const auto writeAhead = [&] {
         query.prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -450,8 +452,11 @@ std::vector<UsageStore::StoredSegment> UsageStore::SegmentsOfDays(QDate first, Q
                                  "WHERE start >= ? AND start < ? AND day <> ''"));
     query.addBindValue(DayText(first));
     query.addBindValue(DayText(last.addDays(1)));
-    if (!query.exec())
+    if (!query.exec()) {
+        m_problem = Tr("The usage database %1 could not be read: %2")
+                        .arg(QDir::toNativeSeparators(m_path), Cause(query.lastError()));
         return segments;
+    }
     while (query.next()) {
         segments.push_back({StampKeyNumber(query.value(0).toString()),
                             query.value(1).toString(),
@@ -474,8 +479,11 @@ QList<DayUsage> UsageStore::Days(QDate first, QDate last, const QString &provide
          {QVariant(DayText(first)), QVariant(DayText(last)),
           QVariant(provider.isNull() ? QStringLiteral("") : provider), QVariant(provider)})
         query.addBindValue(v);
-    if (!query.exec())
+    if (!query.exec()) {
+        m_problem = Tr("The usage database %1 could not be read: %2")
+                        .arg(QDir::toNativeSeparators(m_path), Cause(query.lastError()));
         return days;
+    }
     while (query.next()) {
         days.append({QDate::fromString(query.value(0).toString(), Qt::ISODate),
                      query.value(1).toString(),

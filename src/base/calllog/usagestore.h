@@ -66,7 +66,18 @@ public:
         ReadOnly,
     };
 
-    explicit UsageStore(const QString &path, Access access = Access::ReadWrite);
+    // Whether the opening reads the whole file for damage (PRAGMA
+    // quick_check, some milliseconds per megabyte). A file that is no
+    // database or not ours is found either way; Trust leaves damage inside
+    // it to the reads and writes, which then fail and say so.
+    enum class Integrity
+    {
+        Check,
+        Trust,
+    };
+
+    explicit UsageStore(const QString &path, Access access = Access::ReadWrite,
+                        Integrity integrity = Integrity::Check);
     ~UsageStore();
     UsageStore(const UsageStore &) = delete;
     UsageStore &operator=(const UsageStore &) = delete;
@@ -122,9 +133,10 @@ private:
     QString m_path;
     QString m_connection;
     Access m_access = Access::ReadWrite;
+    Integrity m_integrity = Integrity::Check;
     bool m_open = false;
     // The last failure was a lock, a full disk or a read-only file: the file
     // is fine and a later write tries again.
     bool m_passing = false;
-    QString m_problem;
+    mutable QString m_problem; // a failed read says so too
 };

@@ -34,7 +34,9 @@ QString Workspace::UsagePath() const
 UsageStore &Workspace::Usage()
 {
     if (!m_usage) {
-        m_usage = std::make_unique<UsageStore>(UsagePath());
+        m_usage = std::make_unique<UsageStore>(UsagePath(), UsageStore::Access::ReadWrite,
+                                               m_checkUsage ? UsageStore::Integrity::Check
+                                                            : UsageStore::Integrity::Trust);
         if (const QString problem = m_usage->TakeProblem(); !problem.isEmpty()) {
             m_usageFailureTold = !m_usage->IsOpen();
             Q_EMIT SaveFailed(problem);

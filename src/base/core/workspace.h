@@ -205,6 +205,11 @@ public:
     // exists); nullptr otherwise, so a reader never makes one.
     UsageStore *ExistingUsage();
     QString UsagePath() const;
+    // The usage database is checked through for damage when it is opened:
+    // after a run that did not end cleanly (a session's journal was left)
+    // and in init; otherwise its opening trusts it (the check reads the
+    // whole file).
+    void CheckUsageAtOpen() { m_checkUsage = true; }
     // Keeps a log segment's volume; a failure is reported once per run
     // through SaveFailed and never stops the timer.
     bool RecordUsage(const UsageSegment &segment);
@@ -254,6 +259,7 @@ private:
     AlertTable m_alerts;
     UserTable m_users;
     std::unique_ptr<UsageStore> m_usage;
+    bool m_checkUsage = false;
     bool m_usageFailureTold = false;
     quint64 m_usageGeneration = 0;
     std::array<bool, 5> m_held{};

@@ -198,6 +198,8 @@ JournalRecovery RecoverLeftSession(Workspace &work)
     RemoveLeftJournalCopies(folder);
     if (!info.exists())
         return result;
+    // The last run did not end cleanly: its files are checked through.
+    work.CheckUsageAtOpen();
     result.Found = true;
 
     std::optional<JournalState> state;
