@@ -15,6 +15,7 @@
 #include "gui/core/mainform.h"
 #include "gui/core/programtools.h"
 #include "gui/core/toolstores.h"
+#include "gui/platform/qtsystemtray.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -100,6 +101,7 @@ struct Program
     SilentPlayer Sounds;
     InertShell Shell;
     NoHelp Help;
+    QtSystemTray Tray;
     DesktopHelpers Desktop{
         Sounds, Shell, QString(),
         DesktopSettings{[] { return false; }, [] { return QString(); }, [] { return QString(); }}};
@@ -152,7 +154,7 @@ struct Program
         s.Engine = std::make_unique<TimingEngine>(*s.Work, Clock, *s.DialUp, Prompts, Desktop);
         s.Tools = std::make_unique<ToolStores>(*s.Work);
         s.Window = std::make_unique<TMainForm>(
-            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp, *s.Tools},
+            MainServices{*s.Work, Prompts, Desktop, Help, *s.Engine, *s.DialUp, *s.Tools, Tray},
             ProgramTools());
         s.Window->show();
         QElapsedTimer waited;

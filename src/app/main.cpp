@@ -13,6 +13,7 @@
 #include "base/platform/shutdownsignals.h"
 #include "base/platform/volumemeter.h"
 #include "base/timing/sessionusage.h"
+#include "base/timing/startconnect.h"
 #include "base/timing/timingengine.h"
 #include "desktopnotices.h"
 #include "gui/core/dynamess.h"
@@ -26,6 +27,7 @@
 #include "gui/help/helpwindow.h"
 #include "gui/platform/desktopshell.h"
 #include "gui/platform/qtsoundplayer.h"
+#include "gui/platform/qtsystemtray.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -218,7 +220,10 @@ int main(int argc, char *argv[])
             return status;
     }
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(true);
+    // The program ends when the main window closes, not when the last window
+    // shown does: the main window may be hidden in the tray while the help
+    // window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     ProgramOptions options;
     if (const int status = options.Read(QCoreApplication::arguments()); status >= 0)
         return status;
@@ -295,8 +300,11 @@ int main(int argc, char *argv[])
     app.installEventFilter(&toolTips);
 
     ToolStores tools(work);
-    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp, tools},
+    QtSystemTray tray;
+    TMainForm window(MainServices{work, prompter, desktop, help, engine, *dialUp, tools, tray},
                      ProgramTools());
+    QObject::connect(&window, &TMainForm::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     dialogs.SetParent(&window);
     toolTips.SetEnabled(work.Settings().ShowHint);
     window.InstallTools();
@@ -305,7 +313,8 @@ int main(int argc, char *argv[])
     AlarmWiring alarms(window, clock);
     DesktopNotices notices(window, alarms.Monitor());
     instance.ShowOnRequest(window);
-    window.show();
+    window.ShowAtStart();
+    StartConnect startConnect(engine, *dialUp, work.Settings().ConnectOnStartup);
     // A termination signal or the desktop session's end closes as the user
     // would, asking nothing.
     ShutdownSignals shutdownSignals;

@@ -44,8 +44,8 @@ expected=(
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
-  "share/man/man1/tollbeam.1"
-  "share/man/man1/tollbeam-cli.1"
+  "share/man/man1/tollbeam.1.gz"
+  "share/man/man1/tollbeam-cli.1.gz"
   "share/bash-completion/completions/tollbeam-cli"
 )
 sizes=(16 22 24 32 48 64 128 256)

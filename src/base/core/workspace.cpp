@@ -81,6 +81,7 @@ Workspace::Environment SystemEnvironment(const QString &dataDirOption, const QSt
     in.ConfigOption = configOption;
     Workspace::Environment env;
     env.Paths = ResolveAppPaths(in);
+    TakeOverFormerSettings(env.Paths);
     env.System = SystemFormats::FromLocale(QLocale::system());
     env.AutostartHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     env.ProgramPath = programPath;

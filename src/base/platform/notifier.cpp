@@ -2,6 +2,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,27 +13,42 @@ DBusNotifier::DBusNotifier(QDBusConnection connection, QString applicationName, 
 {
 }
 
-void DBusNotifier::Notify(const QString &title, const QString &message)
+void DBusNotifier::Notify(NoticeKind kind, const QString &title, const QString &message)
 {
     if (!m_connection.isConnected())
         return;
     QDBusMessage call =
         QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(Path),
                                        QLatin1String(Interface), QStringLiteral("Notify"));
-    // An alarm asks for attention: critical urgency, which servers keep on
-    // screen until it is dismissed.
+    constexpr uchar NormalUrgency = 1;
     constexpr uchar CriticalUrgency = 2;
+    const bool connection = kind != NoticeKind::Alert;
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency));
+    hints.insert(QStringLiteral("urgency"),
+                 QVariant::fromValue(connection ? NormalUrgency : CriticalUrgency));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(TOLLBEAM_APP_ID));
-    hints.insert(QStringLiteral("category"), QStringLiteral("device"));
+    hints.insert(QStringLiteral("category"),
+                 kind == NoticeKind::Connected      ? QStringLiteral("network.connected")
+                 : kind == NoticeKind::Disconnected ? QStringLiteral("network.disconnected")
+                                                    : QStringLiteral("device"));
     constexpr int ServerDefaultTimeout = -1;
+    const uint replaces = connection ? m_lastConnectionNotice : 0;
     // The body may be read as markup by the server; it is plain text here.
-    call << m_applicationName << uint(0) << m_iconName << title << message.toHtmlEscaped()
+    call << m_applicationName << replaces << m_iconName << title << message.toHtmlEscaped()
          << QStringList() << hints << ServerDefaultTimeout;
     // A service the bus can start on demand is started; without one the call
     // fails on its own and nothing is shown.
-    m_connection.asyncCall(call);
+    const QDBusPendingCall pending = m_connection.asyncCall(call);
+    if (!connection)
+        return;
+    auto *watcher = new QDBusPendingCallWatcher(pending, &m_replies);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_replies,
+                     [this](QDBusPendingCallWatcher *done) {
+                         const QDBusPendingReply<uint> reply = *done;
+                         if (!reply.isError())
+                             m_lastConnectionNotice = reply.value();
+                         done->deleteLater();
+                     });
 }
 
 bool DBusNotifier::ServiceAvailable() const
@@ -51,10 +68,10 @@ void UnseenWindowNotifier::Capture()
     m_captured = m_windowUnseen();
 }
 
-void UnseenWindowNotifier::Notify(const QString &title, const QString &message)
+void UnseenWindowNotifier::Notify(NoticeKind kind, const QString &title, const QString &message)
 {
     const bool unseen = m_captured.has_value() ? *m_captured : m_windowUnseen();
     m_captured.reset();
     if (unseen)
-        m_target.Notify(title, message);
+        m_target.Notify(kind, title, message);
 }

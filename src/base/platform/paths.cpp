@@ -1,9 +1,14 @@
 #include "base/platform/paths.h"
 
+#include "base/core/filewrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <utility>
 
 AppPaths ResolveAppPaths(const PathInputs &in)
 {
@@ -26,8 +31,13 @@ AppPaths ResolveAppPaths(const PathInputs &in)
         paths.ConfigFile = in.ConfigEnv;
     else if (portable)
         paths.ConfigFile = QDir(in.ExecutableDir).filePath(QStringLiteral("tollbeam.conf"));
-    else
+    else {
         paths.ConfigFile = QDir(in.StandardConfigDir).filePath(QStringLiteral("tollbeam.conf"));
+        if (!in.FormerConfigFile.isEmpty() && !QFileInfo::exists(paths.ConfigFile) &&
+            QFileInfo(in.FormerConfigFile).isFile())
+            paths.FormerConfigFile =
+                QDir::cleanPath(QFileInfo(in.FormerConfigFile).absoluteFilePath());
+    }
 
     paths.DataDir = QDir::cleanPath(QDir(paths.DataDir).absolutePath());
     paths.ConfigFile = QDir::cleanPath(QFileInfo(paths.ConfigFile).absoluteFilePath());
@@ -42,7 +52,26 @@ PathInputs SystemPathInputs()
     in.ExecutableDir = QCoreApplication::applicationDirPath();
     in.StandardDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     in.StandardConfigDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString organisation = QCoreApplication::organizationName();
+    if (!organisation.isEmpty()) {
+        in.FormerConfigFile =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+            organisation + QStringLiteral("/tollbeam.conf");
+    }
     return in;
+}
+
+void TakeOverFormerSettings(AppPaths &paths)
+{
+    if (paths.FormerConfigFile.isEmpty())
+        return;
+    const QString former = std::exchange(paths.FormerConfigFile, QString());
+    QFile source(former);
+    const QString folder = QFileInfo(paths.ConfigFile).absolutePath();
+    if (source.open(QIODevice::ReadOnly) && QDir().mkpath(folder) &&
+        WriteFileWhole(paths.ConfigFile, source.readAll(), true).Ok)
+        return;
+    paths.ConfigFile = former;
 }
 
 QString SharedDataDir(const QString &executableDir)

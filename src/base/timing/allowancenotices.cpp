@@ -43,6 +43,6 @@ void AllowanceNotices::Reached(AllowanceLevel level, quint64 used, const DataAll
     if (level == AllowanceLevel::Reached && allowance.DisconnectWhenUsedUp && m_disconnectAlert &&
         m_disconnectAlert(text + u' ' + tr("The connection ends when the countdown runs out.")))
         return;
-    m_notifier.Notify(tr("Data allowance"), text);
+    m_notifier.Notify(NoticeKind::Alert, tr("Data allowance"), text);
     m_prompts.ShowNotice(Prompter::Warning, text);
 }

@@ -20,7 +20,8 @@ void SessionNotices::Started()
     m_provider = m_engine.SessionProviderName();
     m_seconds = 0;
     m_cost = 0;
-    m_notifier.Notify(tr("Connected"), tr("Timing the session with %1.").arg(m_provider));
+    m_notifier.Notify(NoticeKind::Connected, tr("Connected"),
+                      tr("Timing the session with %1.").arg(m_provider));
 }
 
 void SessionNotices::Counted()
@@ -31,7 +32,7 @@ void SessionNotices::Counted()
 
 void SessionNotices::Ended()
 {
-    m_notifier.Notify(tr("Disconnected"),
+    m_notifier.Notify(NoticeKind::Disconnected, tr("Disconnected"),
                       tr("The session with %1 lasted %2 and cost %3.")
                           .arg(m_provider, DisplayFormats::FormatDuration(m_seconds),
                                m_work.Formats().FormatMoney(m_cost)));

@@ -7,6 +7,7 @@
 #include "base/dialup/dialupservice.h"
 #include "base/platform/clock.h"
 #include "base/platform/helpviewer.h"
+#include "base/platform/systemtray.h"
 #include "base/timing/sessionjournal.h"
 #include "base/timing/timingengine.h"
 #include "gui/core/aboutbox.h"
@@ -235,18 +236,13 @@ void TMainForm::BuildWindow()
     bar->addWidget(m_statusCost);
 
     m_tray = new QSystemTrayIcon(TollbeamIcon(QStringLiteral("tray-offline")), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon"));
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason != QSystemTrayIcon::Trigger)
-                    return;
-                if (isMinimized())
-                    showNormal();
-                show();
-                raise();
-                activateWindow();
+                if (reason == QSystemTrayIcon::Trigger)
+                    RestoreFromTray();
             });
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray->show();
+    ShowTrayIcon();
 
     m_hintPanel->setText(u' ' + m_services.Work.Display().HintText);
 }
@@ -668,6 +664,55 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // An open help window would keep the program running.
     m_services.Help.CloseHelp();
     event->accept();
+    Q_EMIT Closed();
+}
+
+bool TMainForm::ShowTrayIcon()
+{
+    if (!m_services.Tray.Available())
+        return false;
+    m_tray->show();
+    return true;
+}
+
+void TMainForm::RestoreFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::ShowAtStart()
+{
+    const MainSettings &s = m_services.Work.Settings();
+    switch (StartingWindow(s.LoadMinimised, s.MinimiseToTray, ShowTrayIcon())) {
+    case StartWindow::Shown:
+        show();
+        break;
+    case StartWindow::Minimised:
+        showMinimized();
+        break;
+    case StartWindow::InTray:
+        // The tool area fills when the window is first shown from the tray.
+        break;
+    }
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_closing)
+        return;
+    if (!HidesWhenMinimised(m_services.Work.Settings().MinimiseToTray, ShowTrayIcon()))
+        return;
+    // Hidden once the minimising has run its course; the tray icon brings
+    // the window back.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized())
+            hide();
+    });
 }
 
 void TMainForm::CloseWithoutQuestions()

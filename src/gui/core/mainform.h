@@ -24,6 +24,7 @@ class QLabel;
 class QSystemTrayIcon;
 class QMenu;
 class QTimer;
+class SystemTray;
 class TimingEngine;
 class ToolStores;
 class Workspace;
@@ -39,6 +40,7 @@ struct MainServices
     TimingEngine &Engine;
     DialUpService &DialUp;
     ToolStores &Tools;
+    SystemTray &Tray;
 };
 
 // The one top-level window that stays for the whole run: menus, toolbars, the
@@ -71,6 +73,10 @@ public:
     // running session is logged and everything is saved; the program ends.
     void CloseWithoutQuestions();
 
+    // Shows the window as the program starts: normally, or with "Load in a
+    // minimised state" minimised or hidden in the tray (StartingWindow).
+    void ShowAtStart();
+
     ToolHost &Tools() const { return *m_tools; }
     const MainServices &Services() const { return m_services; }
     MainCommands &Commands() const { return *m_commands; }
@@ -100,9 +106,14 @@ public:
     // The help topic of "How to use Tollbeam" for the open tool.
     QString HowToUseTopic() const;
 
+Q_SIGNALS:
+    // The window closed for good (its close was accepted): the program ends.
+    void Closed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -124,6 +135,9 @@ private:
     void ShowAbout();
     void FirstStart();
     bool ConfirmClose();
+    // Shows the tray icon when the desktop has a tray; false without one.
+    bool ShowTrayIcon();
+    void RestoreFromTray();
 
     MainServices m_services;
     ToolRegistry m_registry;

@@ -68,7 +68,7 @@ AlarmWiring::AlarmWiring(TMainForm &window, Clock &clock)
     actions.PlaySound = [&desktop](const QString &path) { desktop.PlaySoundFile(path); };
     actions.RunApplication = [&desktop](const QString &line) { desktop.RunCommandLine(line); };
     actions.Notify = [this](const QString &title, const QString &message) {
-        m_notifier.Notify(title, message);
+        m_notifier.Notify(NoticeKind::Alert, title, message);
     };
     actions.Disconnect = [&engine] { engine.Disconnect(); };
     m_monitor = std::make_unique<AlarmMonitor>(s.Work.Alerts(), actions);

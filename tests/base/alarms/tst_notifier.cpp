@@ -3,6 +3,7 @@
 #include "support/recordingnotifier.h"
 
 #include <QDBusConnection>
+#include <QMap>
 #include <QTest>
 
 // A notification server on the private bus that keeps what it was sent.
@@ -15,6 +16,7 @@ public:
     struct Received
     {
         QString App;
+        uint Replaces = 0;
         QString Summary;
         QString Body;
         QVariantMap Hints;
@@ -26,12 +28,12 @@ public Q_SLOTS:
                 const QString &body, const QStringList &actions, const QVariantMap &hints,
                 int timeout)
     {
-        Q_UNUSED(replaces);
         Q_UNUSED(icon);
         Q_UNUSED(actions);
         Q_UNUSED(timeout);
-        Calls.append({app, summary, body, hints});
-        return uint(Calls.size());
+        Calls.append({app, replaces, summary, body, hints});
+        // As servers do: a replaced notification keeps its id.
+        return replaces != 0 ? replaces : uint(100 + Calls.size());
     }
 };
 
@@ -66,16 +68,40 @@ private Q_SLOTS:
             if (list[i] == u"c")
                 gate.Capture();
             else if (list[i] == u"n")
-                gate.Notify(QStringLiteral("Alarm"), QString::number(i));
+                gate.Notify(NoticeKind::Alert, QStringLiteral("Alarm"), QString::number(i));
             else
                 unseen = list[i] == u"u";
         }
         QCOMPARE(target.Messages(), posted);
     }
 
-    // The notification reaches the service with the alarm's title and text.
+    // Each notification reaches the service with its title, text, urgency
+    // and category. An alert stays until dismissed (critical); each
+    // connection notice (normal) takes the place of the one before it, an
+    // alert in between being left alone.
+    void reachesTheService_data()
+    {
+        QTest::addColumn<QString>("kinds"); // a: alert, c: connected, d: disconnected
+        QTest::addColumn<QList<int>>("urgencies");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QList<int>>("replaced"); // index of the call replaced, -1: none
+        QTest::newRow("an alarm") << "a" << QList<int>{2} << QStringList{"device"}
+                                  << QList<int>{-1};
+        QTest::newRow("a session's start and end")
+            << "c d" << QList<int>{1, 1} << QStringList{"network.connected", "network.disconnected"}
+            << QList<int>{-1, 0};
+        QTest::newRow("sessions with an alarm between")
+            << "c a d c d" << QList<int>{1, 2, 1, 1, 1}
+            << QStringList{"network.connected", "device", "network.disconnected",
+                           "network.connected", "network.disconnected"}
+            << QList<int>{-1, -1, 0, 0, 0};
+    }
     void reachesTheService()
     {
+        QFETCH(QString, kinds);
+        QFETCH(QList<int>, urgencies);
+        QFETCH(QStringList, categories);
+        QFETCH(QList<int>, replaced);
         DBusMockFixture bus;
         QString why;
         if (!bus.StartBus(why))
@@ -88,14 +114,33 @@ private Q_SLOTS:
 
         DBusNotifier notifier(bus.Connect());
         QTRY_VERIFY(notifier.ServiceAvailable());
-        notifier.Notify(QStringLiteral("Tollbeam Alarm"),
-                        QStringLiteral("Your current connection session time has expired."));
-        QTRY_COMPARE(server.Calls.size(), 1);
-        const NotificationServer::Received &r = server.Calls.first();
-        QCOMPARE(r.App, QStringLiteral("Tollbeam"));
-        QCOMPARE(r.Summary, QStringLiteral("Tollbeam Alarm"));
-        QCOMPARE(r.Body, QStringLiteral("Your current connection session time has expired."));
-        QCOMPARE(r.Hints.value(QStringLiteral("urgency")).toInt(), 2);
+        const QStringList steps = kinds.split(u' ');
+        const QMap<QString, NoticeKind> kindOf{{"a", NoticeKind::Alert},
+                                               {"c", NoticeKind::Connected},
+                                               {"d", NoticeKind::Disconnected}};
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            notifier.Notify(kindOf.value(steps[i]), QStringLiteral("Title %1").arg(i),
+                            QStringLiteral("Text <%1> & more").arg(i));
+            QTRY_COMPARE(server.Calls.size(), i + 1);
+            // The service's answer, with the id, arrives before the next step.
+            QTest::qWait(50);
+        }
+        // The id the service gave each call: its own, or the one it replaced.
+        auto idOf = [&server](qsizetype i) {
+            const uint replaces = server.Calls[i].Replaces;
+            return replaces != 0 ? replaces : uint(100 + i + 1);
+        };
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const NotificationServer::Received &r = server.Calls[i];
+            QCOMPARE(r.App, QStringLiteral("Tollbeam"));
+            QCOMPARE(r.Summary, QStringLiteral("Title %1").arg(i));
+            QCOMPARE(r.Body, QStringLiteral("Text &lt;%1&gt; &amp; more").arg(i));
+            QCOMPARE(r.Hints.value(QStringLiteral("urgency")).toInt(), urgencies[i]);
+            QCOMPARE(r.Hints.value(QStringLiteral("category")).toString(), categories[i]);
+            QCOMPARE(r.Hints.value(QStringLiteral("desktop-entry")).toString(),
+                     QStringLiteral(TOLLBEAM_APP_ID));
+            QCOMPARE(r.Replaces, replaced[i] < 0 ? 0u : idOf(replaced[i]));
+        }
         bus.StopBus();
     }
 
@@ -108,9 +153,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(why));
         DBusNotifier notifier(bus.Connect());
         QVERIFY(!notifier.ServiceAvailable());
-        notifier.Notify(QStringLiteral("t"), QStringLiteral("m"));
+        notifier.Notify(NoticeKind::Connected, QStringLiteral("t"), QStringLiteral("m"));
         DBusNotifier unconnected(QDBusConnection(QStringLiteral("no such connection")));
-        unconnected.Notify(QStringLiteral("t"), QStringLiteral("m"));
+        unconnected.Notify(NoticeKind::Alert, QStringLiteral("t"), QStringLiteral("m"));
         QVERIFY(!unconnected.ServiceAvailable());
         bus.StopBus();
     }

@@ -185,8 +185,10 @@ void TestCliInit::unreadableFileIsNeverOverwritten()
     for (const QString &path : QDir(data).entryList(QDir::Files))
         QCOMPARE(::chown(QFile::encodeName(data + u'/' + path).constData(), Nobody, Nobody), 0);
     QCOMPARE(::chown(QFile::encodeName(data).constData(), Nobody, Nobody), 0);
-    // The settings file exists only once something was stored.
-    ::chown(QFile::encodeName(dir.path() + QStringLiteral("/t.conf")).constData(), Nobody, Nobody);
+    // The settings file exists only once something was stored: a failure
+    // here says nothing.
+    [[maybe_unused]] const int settingsOwned = ::chown(
+        QFile::encodeName(dir.path() + QStringLiteral("/t.conf")).constData(), Nobody, Nobody);
     // Writable but not readable by its owner.
     QVERIFY(QFile::setPermissions(log, QFile::WriteOwner));
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void stampKeyText();
     void dataFolderRules_data();
     void dataFolderRules();
+    void formerSettingsTakenOver_data();
+    void formerSettingsTakenOver();
 };
 
 void TestCoreTypes::parseMoney_data()
@@ -295,6 +299,99 @@ void TestCoreTypes::dataFolderRules()
                                        ? root.filePath(QStringLiteral("exe/tollbeam.conf"))
                                        : root.filePath(QStringLiteral("stdconf/tollbeam.conf"));
     QCOMPARE(paths.ConfigFile, expectedConfig);
+}
+
+void TestCoreTypes::formerSettingsTakenOver_data()
+{
+    QTest::addColumn<QString>("setup"); // words: former, standard, portable, option, blocked
+    QTest::addColumn<QString>("used");  // the settings file of the run: std, former, exe, opt
+    QTest::addColumn<bool>("copied");   // the former file's bytes are now at the standard place
+    QTest::newRow("only the former place") << "former"
+                                           << "std" << true;
+    QTest::newRow("both: the standard one stays") << "former standard"
+                                                  << "std" << false;
+    QTest::newRow("neither") << ""
+                             << "std" << false;
+    QTest::newRow("portable program") << "former portable"
+                                      << "exe" << false;
+    QTest::newRow("named file") << "former option"
+                                << "opt" << false;
+    QTest::newRow("standard folder cannot be made") << "former blocked"
+                                                    << "former" << false;
+}
+
+// A settings file where the manual once said it was is taken over once, when
+// the standard place has none; a file that is there or a chosen file wins.
+void TestCoreTypes::formerSettingsTakenOver()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, used);
+    QFETCH(bool, copied);
+    const QStringList words = setup.split(u' ', Qt::SkipEmptyParts);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QDir root(tmp.path());
+    QVERIFY(root.mkpath(QStringLiteral("exe")));
+    QVERIFY(root.mkpath(QStringLiteral("config/Velmora")));
+    const QString formerFile = root.filePath(QStringLiteral("config/Velmora/tollbeam.conf"));
+    const QString standardDir = root.filePath(QStringLiteral("config/Velmora/Tollbeam"));
+    const QString standardFile = standardDir + QStringLiteral("/tollbeam.conf");
+    const QByteArray formerBytes = "[Main]\nConfirmExit=0\n";
+    const QByteArray standardBytes = "[Main]\nConfirmExit=1\n";
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    if (words.contains(u"former"))
+        QVERIFY(write(formerFile, formerBytes));
+    if (words.contains(u"standard")) {
+        QVERIFY(root.mkpath(standardDir));
+        QVERIFY(write(standardFile, standardBytes));
+    }
+    if (words.contains(u"portable"))
+        QVERIFY(write(root.filePath(QStringLiteral("exe/portable")), {}));
+    if (words.contains(u"blocked"))
+        QVERIFY(write(standardDir, "a file where the folder would be"));
+
+    PathInputs in;
+    in.ExecutableDir = root.filePath(QStringLiteral("exe"));
+    in.StandardDataDir = root.filePath(QStringLiteral("data"));
+    in.StandardConfigDir = standardDir;
+    in.FormerConfigFile = formerFile;
+    if (words.contains(u"option"))
+        in.ConfigOption = root.filePath(QStringLiteral("opt.conf"));
+    AppPaths paths = ResolveAppPaths(in);
+    TakeOverFormerSettings(paths);
+    const QMap<QString, QString> files{{QStringLiteral("std"), standardFile},
+                                       {QStringLiteral("former"), formerFile},
+                                       {QStringLiteral("exe"), in.ExecutableDir + "/tollbeam.conf"},
+                                       {QStringLiteral("opt"), in.ConfigOption}};
+    QCOMPARE(paths.ConfigFile, files.value(used));
+    QVERIFY(paths.FormerConfigFile.isEmpty());
+    if (copied) {
+        QFile taken(standardFile);
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), formerBytes);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(taken.permissions() & others, QFileDevice::Permissions());
+        // Once: the next start finds the standard file and leaves the former.
+        const AppPaths again = ResolveAppPaths(in);
+        QCOMPARE(again.ConfigFile, standardFile);
+        QVERIFY(again.FormerConfigFile.isEmpty());
+    } else if (words.contains(u"standard")) {
+        QFile kept(standardFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), standardBytes);
+    } else if (used != u"former") {
+        QVERIFY(!QFileInfo::exists(standardFile));
+    }
+    if (words.contains(u"former")) {
+        QFile former(formerFile);
+        QVERIFY(former.open(QIODevice::ReadOnly));
+        QCOMPARE(former.readAll(), formerBytes); // the user's file is left as it was
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCoreTypes)

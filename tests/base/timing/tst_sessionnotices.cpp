@@ -50,6 +50,7 @@ void TestSessionNotices::startAndEndOfASession()
     QCOMPARE(entry.LogDuration, seconds);
     const QString end = posted.Posted[1].second;
     QCOMPARE(posted.Posted[1].first, QStringLiteral("Disconnected"));
+    QCOMPARE(posted.Kinds, (QList<NoticeKind>{NoticeKind::Connected, NoticeKind::Disconnected}));
     QVERIFY2(end.contains(provider), qPrintable(end));
     QVERIFY2(end.contains(DisplayFormats::FormatDuration(entry.LogDuration)), qPrintable(end));
     QVERIFY2(end.contains(f.work.Formats().FormatMoney(entry.LogCost)), qPrintable(end));

@@ -23,7 +23,8 @@ MainHarness::~MainHarness() = default;
 std::unique_ptr<TMainForm> MainHarness::Open()
 {
     return std::make_unique<TMainForm>(
-        MainServices{work, prompter, desktop, help, engine, dialUpService, tools}, ProgramTools());
+        MainServices{work, prompter, desktop, help, engine, dialUpService, tools, tray},
+        ProgramTools());
 }
 
 std::unique_ptr<TMainForm> MainHarness::OpenWhole()

@@ -8,6 +8,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialup.h"
+#include "support/fakesystemtray.h"
 #include "support/recordinghelpviewer.h"
 #include "support/scriptedprompter.h"
 
@@ -60,5 +61,6 @@ struct MainHarness
     DialUpService &dialUpService; // dialUp unless the setup named another
     TimingEngine engine;
     ToolStores tools{work};
+    FakeSystemTray tray;
     ToolTipSwitch toolTips;
 };
