@@ -20,7 +20,7 @@ TOLLBEAM_PACKAGES=(
 # Only the tests need these: the real browsers whose bookmarks and pages the
 # bookmark manager reads.
 TOLLBEAM_TEST_PACKAGES=(
-  chromium firefox-esr
+  chromium firefox-esr lintian
 )
 
 # With "test", the packages only the tests need are included.
