@@ -18,7 +18,7 @@ TOLLBEAM_PACKAGES=(
 )
 
 # Only the tests need these: the real browsers whose bookmarks and pages the
-# bookmark manager reads.
+# bookmark manager reads, and lintian for the package check.
 TOLLBEAM_TEST_PACKAGES=(
   chromium firefox-esr lintian
 )
