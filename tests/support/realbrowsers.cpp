@@ -1,4 +1,5 @@
 #include "support/realbrowsers.h"
+#include "support/testfiles.h"
 
 #include "base/hotweb/browserbridge.h"
 
@@ -100,12 +101,6 @@ const QStringList QuietFirefoxPrefs{
     QStringLiteral("toolkit.telemetry.unified\", false"),
 };
 
-bool WriteText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
-
 } // namespace
 
 RealBrowser::~RealBrowser()
@@ -134,13 +129,13 @@ QString RealBrowser::MakeFirefoxProfile(const QString &root, const QString &name
 {
     const QString folder = QDir(root).filePath(name);
     QDir().mkpath(folder);
-    WriteText(QDir(root).filePath(QStringLiteral("profiles.ini")),
-              "[General]\nStartWithLastProfile=1\nVersion=2\n\n[Profile0]\nName=" + name.toUtf8() +
-                  "\nIsRelative=1\nPath=" + name.toUtf8() + "\nDefault=1\n");
+    WriteWholeFile(QDir(root).filePath(QStringLiteral("profiles.ini")),
+                   "[General]\nStartWithLastProfile=1\nVersion=2\n\n[Profile0]\nName=" +
+                       name.toUtf8() + "\nIsRelative=1\nPath=" + name.toUtf8() + "\nDefault=1\n");
     QByteArray js;
     for (const QString &p : QuietFirefoxPrefs + prefs)
         js += "user_pref(\"" + p.toUtf8() + ");\n";
-    WriteText(QDir(folder).filePath(QStringLiteral("user.js")), js);
+    WriteWholeFile(QDir(folder).filePath(QStringLiteral("user.js")), js);
     return folder;
 }
 

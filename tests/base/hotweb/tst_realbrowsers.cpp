@@ -12,6 +12,7 @@
 #include "base/hotweb/netscapeexport.h"
 #include "base/hotweb/netscapeimport.h"
 #include "support/realbrowsers.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,12 +56,6 @@ QStringList Dates(const HotWebCollection &c)
                    QString::number(qRound64(b.Created * 86400.0));
     out.sort();
     return out;
-}
-
-bool WriteText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
 // Asks until `browser` gives a page whose address is `url` (browsers take
@@ -209,23 +204,23 @@ private Q_SLOTS:
             QSKIP(qPrintable(why));
         QTemporaryDir home;
         const QString source = home.filePath(QStringLiteral("source.html"));
-        QVERIFY(WriteText(source,
-                          "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n"
-                          "<DT><A HREF=\"http://127.0.0.1/menu?a=1&amp;b=%22q%22\" "
-                          "ADD_DATE=\"1700000000\">Menu &amp; \"more\"</A>\n"
-                          "<DT><H3 ADD_DATE=\"1700000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">"
-                          "Bookmarks Toolbar</H3>\n<DL><p>\n"
-                          "<DT><A HREF=\"http://127.0.0.1/bar\" ADD_DATE=\"1710000000\">"
-                          "On the bar &lt;1&gt;</A>\n"
-                          "<DT><H3>Work</H3>\n<DL><p>\n"
-                          "<DT><A HREF=\"http://127.0.0.1/w\" ADD_DATE=\"1720000000\">"
-                          "Z\xc3\xbcrich</A>\n</DL><p>\n"
-                          "<DT><A HREF=\"http://127.0.0.1/after\" ADD_DATE=\"1730000000\">"
-                          "After Work</A>\n</DL><p>\n</DL><p>\n"));
+        QVERIFY(WriteWholeFile(
+            source, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n"
+                    "<DT><A HREF=\"http://127.0.0.1/menu?a=1&amp;b=%22q%22\" "
+                    "ADD_DATE=\"1700000000\">Menu &amp; \"more\"</A>\n"
+                    "<DT><H3 ADD_DATE=\"1700000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">"
+                    "Bookmarks Toolbar</H3>\n<DL><p>\n"
+                    "<DT><A HREF=\"http://127.0.0.1/bar\" ADD_DATE=\"1710000000\">"
+                    "On the bar &lt;1&gt;</A>\n"
+                    "<DT><H3>Work</H3>\n<DL><p>\n"
+                    "<DT><A HREF=\"http://127.0.0.1/w\" ADD_DATE=\"1720000000\">"
+                    "Z\xc3\xbcrich</A>\n</DL><p>\n"
+                    "<DT><A HREF=\"http://127.0.0.1/after\" ADD_DATE=\"1730000000\">"
+                    "After Work</A>\n</DL><p>\n</DL><p>\n"));
         const HotWebImportResult ours = ImportNetscapeFile(source, 1, ImportMoment);
         QCOMPARE(ours.Status, HotWebImport::Imported);
         const QString exported = home.filePath(QStringLiteral("exported.html"));
-        QVERIFY(WriteText(exported, EncodeNetscapeFile(ours.Collection)));
+        QVERIFY(WriteWholeFile(exported, EncodeNetscapeFile(ours.Collection)));
 
         const QString profile = RealBrowser::MakeFirefoxProfile(
             home.filePath(QStringLiteral(".config/mozilla/firefox")),
