@@ -68,7 +68,13 @@ FirefoxBiDiQuery::FirefoxBiDiQuery(quint16 port, int timeoutMs, Handler done, QO
     m_socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/session").arg(port)));
 }
 
-FirefoxBiDiQuery::~FirefoxBiDiQuery() = default;
+FirefoxBiDiQuery::~FirefoxBiDiQuery()
+{
+    // The socket goes after this body and tells of its closing then: by that
+    // time nobody is to be answered (the asker is gone), and the timer is
+    // gone already.
+    m_socket->disconnect(this);
+}
 
 void FirefoxBiDiQuery::Send(const QString &method, const QJsonObject &params)
 {
