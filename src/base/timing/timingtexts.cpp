@@ -129,7 +129,7 @@ QString AttemptingConnection(const QString &provider)
 QString CallLogFull()
 {
     return Tr("The call log is full: it holds 16384 entries and none of them is a deleted one "
-              "that could make room.\r\rSessions are no longer written to the call log until "
+              "that could make room.\n\nSessions are no longer written to the call log until "
               "entries are deleted; the provider totals are still kept.");
 }
 
