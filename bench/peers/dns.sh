@@ -37,12 +37,15 @@ no-resolv
 no-hosts
 no-poll
 pid-file=
-host-record=www.example.test,192.0.2.10
+host-record=www.example.test,192.0.2.10,2001:db8::10
+txt-record=example.test,"v=spf1 -all"
+srv-host=_sip._udp.example.test,sip.example.test,5060,10,20
+dns-rr=example.test,257,0005697373756563612e6578616d706c652e74657374
 host-record=ns1.example.test,192.0.2.53
 mx-host=example.test,mail.example.test,10
 cname=web.example.test,www.example.test
 auth-server=ns1.example.test,lo
-auth-zone=example.test,192.0.2.0/24
+auth-zone=example.test,192.0.2.0/24,2001:db8::/64
 auth-soa=2026121601,hostmaster.example.test,1200,120,604800
 CONF
 "$dnsmasq" --keep-in-foreground --conf-file="$work/dnsmasq.conf" &
@@ -58,7 +61,8 @@ normal() { awk 'NF >= 4 { $2 = ""; print }' | tr -s ' \t' ' ' | sort -u; }
 echo "== answers: dig @127.0.0.1 -p $port  |  tollbeam-cli dns --server 127.0.0.1:$port"
 same=0 differ=0
 for q in "www.example.test A" "example.test NS" "web.example.test CNAME" "example.test SOA" \
-         "example.test MX" "192.0.2.10 PTR" "nope.example.test A"; do
+         "example.test MX" "192.0.2.10 PTR" "nope.example.test A" "www.example.test AAAA" \
+         "example.test TXT" "_sip._udp.example.test SRV" "example.test CAA"; do
     set -- $q
     if [ "$2" = PTR ]; then digq=(-x "$1"); else digq=("$1" "$2"); fi
     d=$(dig @127.0.0.1 -p "$port" +noall +answer "${digq[@]}" | normal)
@@ -68,7 +72,7 @@ for q in "www.example.test A" "example.test NS" "web.example.test CNAME" "exampl
     printf '   dig:  %s\n' "${d:-(no answer)}"
     printf '   cli:  %s\n' "${t:-(no answer)}"
 done
-# ALL: dnsmasq declines ANY, so dig shows nothing; tollbeam asks the six types.
+# ALL: dnsmasq declines ANY, so dig shows nothing; tollbeam asks each type in turn.
 printf -- '-- example.test ALL (dig: ANY)\n'
 printf '   dig:  %s\n' "$(dig @127.0.0.1 -p "$port" +noall +answer example.test ANY | normal | paste -sd'|')"
 printf '   cli:  %s\n' "$("$cli" dns example.test --type ALL --server "127.0.0.1:$port" | normal | paste -sd'|')"
