@@ -83,14 +83,11 @@ int RunUsage(const CommandLine &line, const CliOptions &options, QTextStream &ou
 
     // A database that is there but cannot be read is not shown as 0 B.
     // The whole file is read for damage only after a run that did not end
-    // cleanly; otherwise a failed read says so below.
+    // cleanly. A database that is there but could not be opened or read is
+    // not shown as 0 B (a missing one has no problem).
     const bool uncleanEnd = QFileInfo::exists(SessionJournalPath(work.Paths().DataDir));
     UsageStore store(work.UsagePath(), UsageStore::Access::ReadOnly,
                      uncleanEnd ? UsageStore::Integrity::Check : UsageStore::Integrity::Trust);
-    if (!store.IsOpen() && !store.Problem().isEmpty()) {
-        err << "tollbeam-cli: the data volumes could not be read: " << store.Problem() << "\n";
-        return 2;
-    }
 
     UsageQuery query;
     query.Span = span;

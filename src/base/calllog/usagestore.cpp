@@ -301,6 +301,12 @@ bool UsageStore::Fail(const QString &what)
     return false;
 }
 
+void UsageStore::ReadFailed(const QSqlError &error) const
+{
+    m_problem = Tr("The usage database %1 could not be read: %2")
+                    .arg(QDir::toNativeSeparators(m_path), Cause(error));
+}
+
 QString UsageStore::WriteProblem(const QString &cause) const
 {
     return Tr("Could not write the usage database %1: %2. The volume is kept for the next save.")
@@ -453,8 +459,7 @@ std::vector<UsageStore::StoredSegment> UsageStore::SegmentsOfDays(QDate first, Q
     query.addBindValue(DayText(first));
     query.addBindValue(DayText(last.addDays(1)));
     if (!query.exec()) {
-        m_problem = Tr("The usage database %1 could not be read: %2")
-                        .arg(QDir::toNativeSeparators(m_path), Cause(query.lastError()));
+        ReadFailed(query.lastError());
         return segments;
     }
     while (query.next()) {
@@ -480,8 +485,7 @@ QList<DayUsage> UsageStore::Days(QDate first, QDate last, const QString &provide
           QVariant(provider.isNull() ? QStringLiteral("") : provider), QVariant(provider)})
         query.addBindValue(v);
     if (!query.exec()) {
-        m_problem = Tr("The usage database %1 could not be read: %2")
-                        .arg(QDir::toNativeSeparators(m_path), Cause(query.lastError()));
+        ReadFailed(query.lastError());
         return days;
     }
     while (query.next()) {

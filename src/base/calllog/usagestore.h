@@ -127,6 +127,8 @@ private:
     // Fails with the cause of `error`, noting whether it passes.
     bool FailOn(const QSqlError &error);
     QString WriteProblem(const QString &cause) const;
+    // A read that failed is the store's problem from then on.
+    void ReadFailed(const QSqlError &error) const;
     // Open, or opened again after a passing failure.
     bool Usable();
 

@@ -2,6 +2,7 @@
 
 #include "base/hotweb/firefoxbidi.h"
 #include "base/hotweb/firefoximport.h"
+#include "base/hotweb/netscapeimport.h"
 #include "base/platform/directsocket.h"
 
 #include <QCoreApplication>
@@ -38,53 +39,6 @@ constexpr QByteArrayView MozLz4Magic("mozLz40\0", 8);
 // A session store holds more than this only when something is wrong.
 constexpr qint64 MaxSessionBytes = 256LL * 1024 * 1024;
 constexpr qsizetype MaxListingBytes = 8 * 1024 * 1024;
-
-// Text as HTML shows it: the character references a listing may hold
-// decoded (named ones for the five markup characters, numeric ones).
-QString DecodeHtmlText(const QString &text)
-{
-    if (!text.contains(u'&'))
-        return text;
-    static const QList<QPair<QLatin1String, QChar>> named{
-        {QLatin1String("amp"), u'&'},   {QLatin1String("lt"), u'<'},
-        {QLatin1String("gt"), u'>'},    {QLatin1String("quot"), u'"'},
-        {QLatin1String("apos"), u'\''}, {QLatin1String("nbsp"), QChar(0xa0)}};
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype semi = text.at(i) == u'&' ? text.indexOf(u';', i + 1) : -1;
-        if (semi < 0 || semi - i > 10) {
-            out.append(text.at(i));
-            continue;
-        }
-        const QStringView name = QStringView(text).mid(i + 1, semi - i - 1);
-        bool done = false;
-        if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive)
-                                  ? name.mid(2).toUInt(&ok, 16)
-                                  : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff)) {
-                const char32_t c = code;
-                out.append(QString::fromUcs4(&c, 1));
-                done = true;
-            }
-        } else {
-            for (const auto &[n, c] : named) {
-                if (name == n) {
-                    out.append(c);
-                    done = true;
-                    break;
-                }
-            }
-        }
-        if (done)
-            i = semi;
-        else
-            out.append(text.at(i));
-    }
-    return out;
-}
 
 // 1-based index from the store, clamped into the list; -1 for an empty list.
 int Selected(const QJsonObject &o, const char *key, qsizetype count)
@@ -200,7 +154,9 @@ QString DevToolsReply(const QByteArray &listing)
         const QJsonObject target = value.toObject();
         if (target.value(QStringLiteral("type")).toString() == u"page")
             return BrowserReply(target.value(QStringLiteral("url")).toString(),
-                                DecodeHtmlText(target.value(QStringLiteral("title")).toString()));
+                                // The bookmark files' decoding: the same references.
+                                QString::fromUtf8(DecodeBookmarkEntities(
+                                    target.value(QStringLiteral("title")).toString().toUtf8())));
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "base/hotweb/firefoximport.h"
 
+#include "base/core/fileread.h"
 #include "base/hotweb/bookmarkdates.h"
 #include "base/hotweb/favoritesimport.h"
 
@@ -114,11 +115,11 @@ using IniSections = QList<QPair<QByteArray, QHash<QByteArray, QByteArray>>>;
 // case); empty when the file is missing or beyond reason.
 IniSections ReadIniSections(const QString &path)
 {
-    QFile ini(path);
-    if (!ini.open(QIODevice::ReadOnly) || ini.size() > 1024 * 1024)
+    const FileRead ini = ReadRegularFile(path, 1024 * 1024);
+    if (!ini.Ok())
         return {};
     IniSections sections;
-    for (QByteArray line : ini.read(1024 * 1024).split('\n')) {
+    for (QByteArray line : ini.Bytes.split('\n')) {
         line = line.trimmed();
         if (line.startsWith('[') && line.endsWith(']')) {
             sections.append({line.mid(1, line.size() - 2), {}});
